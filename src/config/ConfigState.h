@@ -1,0 +1,5 @@
+#pragma once
+// Configuration and languages share of the hub.
+
+struct ConfigState {
+};

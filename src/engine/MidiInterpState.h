@@ -1,0 +1,5 @@
+#pragma once
+// MIDI interpretation share of the hub.
+
+struct MidiInterpState {
+};

@@ -1,0 +1,5 @@
+#pragma once
+// Instruments, channels and voices share of the hub.
+
+struct SynthState {
+};

@@ -1,0 +1,5 @@
+#pragma once
+// Offline rendering share of the hub.
+
+struct RenderState {
+};

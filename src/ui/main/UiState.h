@@ -1,0 +1,5 @@
+#pragma once
+// Main window share of the hub.
+
+struct UiState {
+};
