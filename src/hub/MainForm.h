@@ -6,6 +6,7 @@
 #include "config/ConfigState.h"
 #include "core/CoreServicesState.h"
 #include "core/CoreState.h"
+#include "core/InstrumentState.h"
 #include "core/StartupState.h"
 #include "engine/MidiInterpState.h"
 #include "engine/SongState.h"
@@ -15,7 +16,7 @@
 #include "output/SoundState.h"
 #include "ui/main/UiState.h"
 
-struct MainForm : CoreState, CoreServicesState, StartupState, SongState, SynthState, MidiInterpState,
+struct MainForm : CoreState, CoreServicesState, StartupState, InstrumentState, SongState, SynthState, MidiInterpState,
                   SoundState, RenderState, DeviceState, ConfigState, UiState {
   MainForm() = default;
   MainForm(const MainForm&) = delete;
