@@ -1,5 +1,29 @@
 #pragma once
 // Start-up, command line, shutdown and child processes share of the hub.
+#include <array>
+#include <cstdint>
+#include <string>
 
 struct StartupState {
+  // Set by the command-line pre-pass.
+  bool UsingConsole = false;      // "/console": banner, play line, progress and "Finished." on stdout
+  bool ConsoleShowInfo = false;   // "/infolevel" 1 or 2: status texts to stdout
+  bool ConsoleShowLog = false;    // "/infolevel" 2: log lines to stdout as well
+  bool ScanWinMMOverride = false; // "/scanwinmm 0|1" given: overrides the stored setting
+  bool ScanWinMMValue = false;
+
+  // "/nosave" (implied by console and invisible runs): the settings file is left as it was.
+  bool NoSaveSettings = false;
+
+  // "/pitdump": a timer-interval dump was asked for; started by its prompt.
+  bool PITDumpRequested = false;
+  bool PITDumpStarted = false;
+
+  // The locale's decimal separator, from the text of 1.1.
+  std::string LocaleDecimal = ".";
+  // Clock ticks per second of the playback clock.
+  int64_t TickFreq = 0;
+
+  std::array<std::string, 6> OscWaveNames{};
+  bool DescribeSingleNotes = false;
 };

@@ -1,5 +1,9 @@
 #pragma once
 // Offline rendering share of the hub.
+#include <string>
 
 struct RenderState {
+  std::string WAVFileName;  // target of the export under way
+  int OGGQualityCur = -1;   // quality of the export under way; -1 = not chosen or cancelled
+  int OGGQuality = -1;      // remembered quality ("OGGQuality" setting); -1 = ask every time
 };
