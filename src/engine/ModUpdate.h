@@ -1,0 +1,10 @@
+#pragma once
+// Channel LFOs, glide countdown, voice frequencies, and the two ways a voice ends.
+#include <cstdint>
+
+void UpdateMIDIChanModLFO(int32_t Ms);
+void UpdateSCPortaAll(int32_t Ms);
+void UpdateSCFreqAll();
+void UpdateSCFreq(int32_t UsingSC, uint8_t& UsingMIDIChan);  // 255 = the voice's own channel
+void CutSC(int32_t UsingSC);
+void StopSC(int32_t UsingSC);
