@@ -153,7 +153,6 @@ struct SynthState {
   int32_t SysMode = 0;                         // 0 GS (also after a GM reset), 1 XG
   std::array<bool, 128> PercRxNoteOff{};       // per drum note: a note off ends a built-in drum
   std::array<bool, 16> MIDIChanInstRedraw{};   // channel's instrument name must be redrawn
-  bool DescribeSingleNotes = true;             // false while notes are released in bulk
 
   // Detune range of new voices (octaves) and stereo width (0..1).
   float FreqOffsetMax = 0;
