@@ -1,0 +1,73 @@
+#include "hub/pending/midi.h"
+
+#include <cstdio>
+
+MidiHubRecord& MidiHubCalls() {
+  static MidiHubRecord record;
+  return record;
+}
+
+void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
+
+// real ones: main window and message view
+[[gnu::weak]] void AddSDIQMessage(uint8_t Data1, uint8_t Data2, uint8_t Status, uint8_t Channel,
+                                  const std::string& Text, int32_t Colour) {
+  MidiHubCalls().Rows.push_back({Data1, Data2, Status, Channel, Text, Colour});
+}
+[[gnu::weak]] void SetSCText(const std::string& Text) { MidiHubCalls().SCTexts.push_back(Text); }
+[[gnu::weak]] void ShowSCPage(uint8_t Page) { MidiHubCalls().SCPagesShown.push_back(Page); }
+[[gnu::weak]] void tmrSCPageHide_Timer() { MidiHubCalls().SCPagesHidden++; }
+[[gnu::weak]] void SetSCPageHideInterval(int32_t Ms) { MidiHubCalls().SCPageHideInterval = Ms; }
+[[gnu::weak]] int32_t GetSCPageHideInterval() { return MidiHubCalls().SCPageHideInterval; }
+
+// real ones: the display's number texts
+[[gnu::weak]] std::string NumText3(int32_t Value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3d", static_cast<int>(Value));
+  return buf;
+}
+[[gnu::weak]] std::string ValPctText(int32_t Value) {
+  // whole percent, halves to even
+  const double pct = Value * 100.0 / 127.0;
+  long whole = static_cast<long>(pct);
+  const double frac = pct - whole;
+  if (frac > 0.5 || (frac == 0.5 && (whole % 2) != 0)) whole++;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3ld%%", whole);
+  return buf;
+}
+[[gnu::weak]] std::string PercNames(int32_t Note) { return "Drum " + std::to_string(Note); }
+
+// real ones: MIDI output
+[[gnu::weak]] void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status) {
+  MidiHubCalls().ShortsSent.push_back({Data1, Data2, Status});
+}
+[[gnu::weak]] void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7) {
+  std::vector<uint8_t> buffer;
+  if (AddF0F7) {
+    buffer.push_back(0xF0);
+    buffer.insert(buffer.end(), Bytes.begin(), Bytes.end());
+    buffer.push_back(0xF7);
+  } else {
+    buffer = Bytes;
+    if (!buffer.empty()) {
+      buffer.front() = 0xF0;
+      buffer.back() = 0xF7;
+    }
+  }
+  MidiHubCalls().SysExSent.push_back(buffer);
+}
+[[gnu::weak]] int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, bool DropFirst,
+                                       int32_t MinLen) {
+  const int32_t len = static_cast<int32_t>(Text.size());
+  Bytes.assign(static_cast<size_t>(len > MinLen ? len : (MinLen > 0 ? MinLen : 0)), 0);
+  for (int32_t i = 0; i < len; i++) Bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(Text[static_cast<size_t>(i)]);
+  if (!DropFirst) return len;
+  if (len < 1) {
+    Bytes.clear();
+    return 0;
+  }
+  Bytes.erase(Bytes.begin());
+  Bytes.resize(static_cast<size_t>(len - 1));
+  return len - 1;
+}
