@@ -1,0 +1,371 @@
+#pragma once
+// Control models: the state and events of the window controls, without any display.
+//
+// A model holds what the program reads and sets (Caption, Value, ListIndex, ...). Setting a value from
+// code raises the control's event exactly where the classic control would: a check box's Click when its
+// Value changes, a combo box's Click when its ListIndex changes, a text box's Change when its Text changes,
+// a slider's Change when its Value changes. The User* calls are what a bound view calls when the user acts;
+// they are ignored while the control is disabled.
+//
+// Views (Qt widgets, made only when a window is shown) re-read a model when its ViewRefresh runs; that
+// callback is for views only and never carries program logic.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ctl {
+
+enum class Kind {
+  Label,
+  CommandButton,
+  CheckBox,
+  OptionButton,
+  TextBox,
+  ComboBox,
+  ListBox,
+  Slider,
+  PictureBox,
+  Frame,
+  TabStrip,
+  MenuItem,
+  Timer,
+};
+
+const char* KindName(Kind kind);
+
+// Mouse buttons and shift state as the classic events pass them.
+inline constexpr int vbLeftButton = 1;
+inline constexpr int vbRightButton = 2;
+inline constexpr int vbMiddleButton = 4;
+inline constexpr int vbShiftMask = 1;
+inline constexpr int vbCtrlMask = 2;
+inline constexpr int vbAltMask = 4;
+
+// Check box values.
+inline constexpr int vbUnchecked = 0;
+inline constexpr int vbChecked = 1;
+inline constexpr int vbGrayed = 2;
+
+using Handler = std::function<void()>;
+using MouseHandler = std::function<void(int Button, int Shift, float X, float Y)>;
+
+class Form;
+
+class Control {
+ public:
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control() = default;
+
+  Kind GetKind() const { return kind_; }
+  const std::string& Name() const { return name_; }
+  // Position in a control array; -1 for a control that is not part of one.
+  int Index() const { return index_; }
+  Form* Parent() const { return parent_; }
+  // The frame or picture box that holds the control (nullptr: the form itself). Option buttons form
+  // one group per container.
+  Control* Container() const { return container_; }
+
+  // Common properties. Each setter refreshes the view when the value changes.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool on);
+  const std::string& Tag() const { return tag_; }
+  void SetTag(const std::string& text);
+  const std::string& ToolTipText() const { return toolTip_; }
+  void SetToolTipText(const std::string& text);
+  // Caption: labels, buttons, check boxes, option buttons, frames, menu items (others keep it unused).
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& text);
+
+  // Geometry in the form's units (the program's windows use pixels).
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Move(int left, int top, int width, int height);
+  void SetWidth(int width);
+  void SetHeight(int height);
+
+  // Look: colours are Windows colour values (red in the lowest byte); -1 = the platform's default.
+  int32_t ForeColor() const { return foreColor_; }
+  void SetForeColor(int32_t colour);
+  int32_t BackColor() const { return backColor_; }
+  void SetBackColor(int32_t colour);
+  const std::string& FontName() const { return fontName_; }
+  void SetFontName(const std::string& name);
+  bool FontBold() const { return fontBold_; }
+  void SetFontBold(bool bold);
+  int FontCharset() const { return fontCharset_; }
+  void SetFontCharset(int charset);
+  float FontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  // The control's style as the design numbers it (check box 0 = standard, combo box 2 = drop-down list...).
+  int Style() const { return style_; }
+  void SetStyle(int style);
+  bool HasFocus() const { return hasFocus_; }
+  void SetFocus();
+
+  // Events every control may raise.
+  Handler Click;
+  Handler DblClick;
+  MouseHandler MouseDown;
+  MouseHandler MouseMove;
+  MouseHandler MouseUp;
+  Handler GotFocus;
+  Handler LostFocus;
+
+  // What a view calls when the user acts on the control (nothing while disabled).
+  void UserMouseDown(int button, int shift, float x, float y);
+  void UserMouseMove(int button, int shift, float x, float y);
+  void UserMouseUp(int button, int shift, float x, float y);
+  void UserDblClick();
+
+  // Views only: runs after any property change.
+  std::function<void(Control&)> ViewRefresh;
+
+ protected:
+  explicit Control(Kind kind) : kind_(kind) {}
+  void Refresh();
+  virtual void EnabledChanged() {}
+  static void Raise(const Handler& h) {
+    if (h) h();
+  }
+
+ private:
+  friend class Form;
+  Kind kind_;
+  std::string name_;
+  int index_ = -1;
+  Form* parent_ = nullptr;
+  Control* container_ = nullptr;
+  bool enabled_ = true;
+  bool visible_ = true;
+  bool hasFocus_ = false;
+  std::string tag_;
+  std::string toolTip_;
+  std::string caption_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int32_t foreColor_ = -1;
+  int32_t backColor_ = -1;
+  std::string fontName_;
+  bool fontBold_ = false;
+  int fontCharset_ = 0;
+  float fontSize_ = 8.25f;
+  int style_ = 0;
+};
+
+class Label : public Control {
+ public:
+  Label() : Control(Kind::Label) {}
+  void UserClick();
+};
+
+class CommandButton : public Control {
+ public:
+  CommandButton() : Control(Kind::CommandButton) {}
+  // Setting Value to True from code clicks the button, as the classic button does.
+  void SetValue(bool pressed);
+  void UserClick();
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox() : Control(Kind::CheckBox) {}
+  int Value() const { return value_; }
+  // 0 unchecked, 1 checked, 2 grayed; raises Click when the value changes. Other values are refused.
+  void SetValue(int value);
+  // A user click toggles between checked and unchecked (grayed becomes checked) and raises Click.
+  void UserClick();
+
+ private:
+  int value_ = vbUnchecked;
+};
+
+class OptionButton : public Control {
+ public:
+  OptionButton() : Control(Kind::OptionButton) {}
+  bool Value() const { return value_; }
+  // Setting True clears the other option buttons of the same container and raises Click when the
+  // value was False; setting False only clears it.
+  void SetValue(bool on);
+  void UserClick();
+
+ private:
+  bool value_ = false;
+};
+
+class TextBox : public Control {
+ public:
+  TextBox() : Control(Kind::TextBox) {}
+  const std::string& Text() const { return text_; }
+  // Raises Change when the text changes.
+  void SetText(const std::string& text);
+  void UserEdit(const std::string& text);
+  bool Locked() const { return locked_; }
+  void SetLocked(bool on);
+  Handler Change;
+
+ private:
+  std::string text_;
+  bool locked_ = false;
+};
+
+// The list shared by combo boxes and list boxes.
+class ListControl : public Control {
+ public:
+  int ListCount() const { return static_cast<int>(list_.size()); }
+  // Entry i; empty outside the list.
+  std::string List(int i) const;
+  void SetList(int i, const std::string& text);
+  const std::vector<std::string>& Items() const { return list_; }
+  // Adds at the end (index -1) or before index; an index beyond the end is refused.
+  void AddItem(const std::string& text, int index = -1);
+  // Removes entry i; the selection moves as the classic list does (the selected entry removed: none).
+  void RemoveItem(int i);
+  void Clear();
+  // Per-entry number (ItemData).
+  int32_t ItemData(int i) const;
+  void SetItemData(int i, int32_t data);
+  // The index of the entry added last.
+  int NewIndex() const { return newIndex_; }
+
+  // Selected entry, -1 for none. Setting a different index (-1 to ListCount - 1) raises Click;
+  // an index outside that range is refused.
+  int ListIndex() const { return listIndex_; }
+  void SetListIndex(int i);
+  void UserSelect(int i);
+
+ protected:
+  explicit ListControl(Kind kind) : Control(kind) {}
+  virtual void SelectionMoved() {}
+
+  std::vector<std::string> list_;
+  std::vector<int32_t> itemData_;
+  int listIndex_ = -1;
+  int newIndex_ = -1;
+};
+
+class ComboBox : public ListControl {
+ public:
+  ComboBox() : ListControl(Kind::ComboBox) {}
+  // The edit text; for a drop-down list (style 2) the text of the selected entry.
+  const std::string& Text() const { return text_; }
+  // Sets the edit text and raises Change when it changes; in a drop-down list the text selects the entry
+  // that matches it exactly (case-insensitively), as the classic list does.
+  void SetText(const std::string& text);
+  void UserEdit(const std::string& text);
+  Handler Change;
+
+ private:
+  void SelectionMoved() override;
+  std::string text_;
+};
+
+class ListBox : public ListControl {
+ public:
+  ListBox() : ListControl(Kind::ListBox) {}
+  std::string Text() const { return List(listIndex_); }
+};
+
+class Slider : public Control {
+ public:
+  Slider() : Control(Kind::Slider) {}
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  // A range change keeps Value inside it (raising Change if it moves).
+  void SetMin(int v);
+  void SetMax(int v);
+  int Value() const { return value_; }
+  // Clamped to Min..Max; raises Change when the value changes. Code never raises Scroll.
+  void SetValue(int v);
+  int SmallChange() const { return smallChange_; }
+  void SetSmallChange(int v) { smallChange_ = v; }
+  int LargeChange() const { return largeChange_; }
+  void SetLargeChange(int v) { largeChange_ = v; }
+  int TickFrequency() const { return tickFrequency_; }
+  void SetTickFrequency(int v) { tickFrequency_ = v; }
+  // 0 horizontal, 1 vertical.
+  int Orientation() const { return orientation_; }
+  void SetOrientation(int v);
+  // The user moves the tab: Scroll, then Change when the value moved.
+  void UserScroll(int v);
+  Handler Scroll;
+  Handler Change;
+
+ private:
+  int min_ = 0, max_ = 10, value_ = 0;
+  int smallChange_ = 1, largeChange_ = 5, tickFrequency_ = 1, orientation_ = 0;
+};
+
+class PictureBox : public Control {
+ public:
+  PictureBox() : Control(Kind::PictureBox) {}
+  bool AutoRedraw() const { return autoRedraw_; }
+  void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+  // Asks the view to show the picture's current image.
+  void RefreshPicture() { Refresh(); }
+  void UserClick();
+
+ private:
+  bool autoRedraw_ = false;
+};
+
+class Frame : public Control {
+ public:
+  Frame() : Control(Kind::Frame) {}
+};
+
+class TabStrip : public Control {
+ public:
+  TabStrip() : Control(Kind::TabStrip) {}
+  int TabCount() const { return static_cast<int>(tabs_.size()); }
+  std::string TabCaption(int i) const;
+  void SetTabCaption(int i, const std::string& text);
+  void AddTab(const std::string& caption);
+  // Selected tab 0..TabCount-1; selecting a different tab raises Click.
+  int SelectedIndex() const { return selected_; }
+  void SetSelectedIndex(int i);
+  void UserSelect(int i);
+
+ private:
+  std::vector<std::string> tabs_;
+  int selected_ = -1;
+};
+
+class MenuItem : public Control {
+ public:
+  MenuItem() : Control(Kind::MenuItem) {}
+  bool Checked() const { return checked_; }
+  void SetChecked(bool on);
+  void UserClick();
+
+ private:
+  bool checked_ = false;
+};
+
+// The classic window timer: Timer fires every Interval ms while Enabled and Interval > 0, on the
+// thread that runs the event loop. Setting Enabled or Interval restarts the count.
+class Timer : public Control {
+ public:
+  Timer();
+  ~Timer() override;
+  int Interval() const { return interval_; }
+  void SetInterval(int ms);
+  // Enabled (the common property) starts and stops the timer.
+  Handler OnTimer;
+  // Runs the tick as the event loop would (tests and the timer's own backend).
+  void Fire();
+
+ private:
+  void EnabledChanged() override { Sync(); }
+  void Sync();
+  struct Backend;
+  std::unique_ptr<Backend> backend_;
+  int interval_ = 0;
+};
+
+}  // namespace ctl
