@@ -1,0 +1,16 @@
+#pragma once
+// The debug log "debuglog.txt" in the program folder: one time-stamped line per step, nested steps
+// indented, continuations appended to the last line, optional echo to the console.
+#include <string>
+
+// Append a line (or, with NoNewLine, continue the last line) and echo it when ConsoleShowLog is set.
+void LogText(const std::string& TextToLog, bool NoNewLine = false);
+// Log the text (when not empty) at the current level, then one level deeper.
+void LogIndentInc(const std::string& TextToLog);
+// One level shallower, then log the text (when not empty) followed by an empty line.
+void LogIndentDec(const std::string& TextToLog);
+
+// The full path of the log file.
+std::string DebugLogPath();
+// The line prefix for a time of day: "HH:MM:SS - ".
+std::string LogTimeStamp();
