@@ -1,0 +1,25 @@
+#pragma once
+// File helpers shared by the instrument and percussion-map readers.
+#include <optional>
+#include <string>
+#include <vector>
+
+// The path of `name` inside `folder` (no final "/"): the exact spelling when it exists, else an entry
+// of the folder whose name matches it ignoring case, else the exact spelling (which does not exist).
+std::string FindInFolderNoCase(const std::string& folder, const std::string& name);
+
+// The sorted names of the ordinary files of `folder` that start with `prefix` and end with `suffix`,
+// both compared ignoring case.
+std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& prefix,
+                                         const std::string& suffix);
+
+// A name taken from a file that must stay one plain entry of its folder (no folder part, not "." or
+// "..", no control characters).
+bool IsPlainFileName(const std::string& name);
+
+// The setting lines of a text file: tabs turned into blanks, blanks trimmed, empty lines dropped.
+std::vector<std::string> ReadSettingLines(const std::string& path);
+
+// The number a text reads as (optional blanks, sign, digits with one ".", exponent), in "." notation;
+// nothing when the text is not a number.
+std::optional<double> ReadPlainNumber(const std::string& text);
