@@ -1,5 +1,9 @@
 #pragma once
 // MIDI devices, PC speaker and motor output share of the hub.
+#include "output/MidiQueue.h"
 
 struct DeviceState {
+  // Live input waiting for the next update pass, and messages waiting for the MIDI output device.
+  clsMIDIRingBuffer MIDIInRing;
+  clsMIDIRingBuffer MIDIOutRing;
 };
