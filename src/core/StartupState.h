@@ -5,10 +5,7 @@
 #include <string>
 
 struct StartupState {
-  // Set by the command-line pre-pass.
-  bool UsingConsole = false;      // "/console": banner, play line, progress and "Finished." on stdout
-  bool ConsoleShowInfo = false;   // "/infolevel" 1 or 2: status texts to stdout
-  bool ConsoleShowLog = false;    // "/infolevel" 2: log lines to stdout as well
+  // Set by the command-line pre-pass (console mode and its echo flags sit with the console).
   bool ScanWinMMOverride = false; // "/scanwinmm 0|1" given: overrides the stored setting
   bool ScanWinMMValue = false;
 
@@ -19,8 +16,6 @@ struct StartupState {
   bool PITDumpRequested = false;
   bool PITDumpStarted = false;
 
-  // The locale's decimal separator, from the text of 1.1.
-  std::string LocaleDecimal = ".";
   // Clock ticks per second of the playback clock.
   int64_t TickFreq = 0;
 

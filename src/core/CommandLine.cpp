@@ -1,0 +1,241 @@
+#include "core/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/Console.h"
+#include "core/DebugLog.h"
+#include "core/LangMessages.h"
+#include "core/MsgBox.h"
+#include "core/TextUtils.h"
+#include "hub/MainForm.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+
+// The text from position `from` up to (not including) the next blank, or to the end.
+size_t WordEnd(const std::string& s, size_t from) {
+  size_t e = s.find(' ', from);
+  return e == std::string::npos ? s.size() : e;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+std::string BuildRawCommandLine(int argc, const char* const* argv) {
+  std::string line;
+  bool anyQuote = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i] ? argv[i] : "";
+    if (a.find('"') != std::string::npos) anyQuote = true;
+    if (i > 1) line += ' ';
+    line += a;
+  }
+  if (argc > 1 && !anyQuote && argv[argc - 1] && FileExists(argv[argc - 1])) {
+    std::string last = argv[argc - 1];
+    line.erase(line.size() - last.size());
+    line += '"' + last + '"';
+  }
+  return line;
+}
+
+std::string NormaliseSpaces(const std::string& text) {
+  std::string s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 9 || c == 10 || c == 13) {
+      s += ' ';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA0) {
+      s += ' ';  // the no-break space, U+00A0 in UTF-8
+      ++i;
+    } else {
+      s += char(c);
+    }
+  }
+  return s;
+}
+
+std::string GetWord(const std::string& text, int32_t n) {
+  if (n < 1) return {};
+  const std::string s = NormaliseSpaces(text);
+  size_t i = 0;
+  for (int32_t w = 1;; ++w) {
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    if (w == n) return i >= s.size() ? std::string() : s.substr(i, WordEnd(s, i) - i);
+    size_t blank = s.find(' ', i);
+    if (blank == std::string::npos) return {};
+    i = blank + 1;
+  }
+}
+
+std::string GetWords(const std::string& text, int32_t first, int32_t count) {
+  if (first <= 0 || count == 0) return {};
+  const std::string s = NormaliseSpaces(text);
+  size_t i = 0;
+  size_t start = std::string::npos;
+  for (int64_t w = 1;; ++w) {
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    if (i >= s.size()) break;  // out of words
+    if (w == first) {
+      start = i;
+      if (count < 0) return TrimBlanks(s.substr(start));
+    }
+    if (start != std::string::npos && count > 0 && w == int64_t(first) + count - 1)
+      return TrimBlanks(s.substr(start, WordEnd(s, i) - start));
+    size_t blank = s.find(' ', i);
+    if (blank == std::string::npos) break;
+    i = blank + 1;
+  }
+  return start == std::string::npos ? std::string() : TrimBlanks(s.substr(start));
+}
+
+std::string GetWords(const std::string& text, int32_t first, const std::string& countText) {
+  if (!IsNumericWord(countText)) return {};
+  double c = std::nearbyint(NumericWordValue(countText));
+  if (c < -1 || c > 2147483647.0) return {};
+  return GetWords(text, first, int32_t(c));
+}
+
+std::string GetCommandLineOptions(const std::string& text, int32_t& startPos) {
+  if (text.empty()) return {};
+  size_t q = text.find('"');
+  startPos = q == std::string::npos ? int32_t(text.size()) + 1 : int32_t(q) + 1;
+  std::string opts = text.substr(0, q == std::string::npos ? text.size() : q);
+  // Lower-case the options, but leave the names in brackets as the user wrote them: they are paths.
+  char closer = 0;
+  for (char& c : opts) {
+    if (closer) {
+      if (c == closer) closer = 0;
+      continue;
+    }
+    if (c == '[') closer = ']';
+    else if (c == '<') closer = '>';
+    else if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return opts;
+}
+
+bool GetCommandLineFileName(const std::string& text, bool ShowErrors, std::string& fileName) {
+  if (text.empty()) return false;
+  size_t p = text.rfind('"');
+  if (p == std::string::npos) return false;
+  size_t q = p == 0 ? std::string::npos : text.rfind('"', p - 1);
+  if (q != std::string::npos) {
+    fileName = text.substr(q + 1, p - q - 1);
+    return false;
+  }
+  if (!ShowErrors) return false;
+  LogText("Command line: No second speech mark in: " + text);
+  CustMsgBox(GetLangMessage(69) + CRLF + text, 48, 0, GetLangMessage(70), false);
+  return true;
+}
+
+void CommandLinePreProcess(std::string& commandLine) {
+  if (commandLine.empty()) return;
+  MainForm& hub = Hub();
+  std::string options, rest;
+  if (FileExists(commandLine)) {
+    rest = '"' + commandLine + '"';
+  } else {
+    int32_t start = 0;
+    options = GetCommandLineOptions(commandLine, start);
+    if (size_t(start) <= commandLine.size()) rest = commandLine.substr(size_t(start) - 1);
+  }
+  LogText("Pre-processing command line (options only): " + options);
+
+  auto has = [&](const char* what) { return options.find(what) != std::string::npos; };
+  if (has("/invisible") || has("/console")) {
+    hub.RunningInvisible = true;
+    HideFromTaskbar();
+    options += " /new /loop 0 /playnow 2 /nosave";
+    if (has("/console")) {
+      hub.UsingConsole = true;
+      size_t at = options.find("/infolevel");
+      if (at != std::string::npos && at + 11 < options.size()) {
+        char d = options[at + 11];
+        if (d >= '0' && d <= '9') {
+          int level = d - '0';
+          if (level == 1 || level == 2) hub.ConsoleShowInfo = true;
+          if (level == 2) hub.ConsoleShowLog = true;
+        }
+      }
+    }
+  }
+  if (has("/scanwinmm 1")) {
+    hub.ScanWinMMOverride = true;
+    hub.ScanWinMMValue = true;
+  } else if (has("/scanwinmm 0")) {
+    hub.ScanWinMMOverride = true;
+    hub.ScanWinMMValue = false;
+  }
+  if (has("/writewavonly")) options += " /new";
+  if (has("/writeoggonly")) options += " /new";
+
+  commandLine = options + " " + rest;
+  ReplaceIfPresent(commandLine, "<", "[");
+  ReplaceIfPresent(commandLine, ">", "]");
+
+  if (hub.UsingConsole)
+    ConsoleWriteOut(std::string(CRLF) + hub.AboutText + CRLF + "  " + hub.VersionText + CRLF);
+}
+
+bool IsNumericWord(const std::string& word) {
+  if (word.size() > 2 && (word[0] == '&') && (word[1] == 'h' || word[1] == 'H')) {
+    for (size_t i = 2; i < word.size(); ++i)
+      if (!IsHexDigit(word[i])) return false;
+    return word.size() <= 10;  // at most 32 bits of hexadecimal digits
+  }
+  size_t i = 0;
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i, ++digits;
+  if (i < word.size() && word[i] == '.') {
+    ++i;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  return i == word.size();
+}
+
+double NumericWordValue(const std::string& word) {
+  if (!IsNumericWord(word)) return 0;
+  if (word[0] == '&') {
+    uint32_t v = uint32_t(std::strtoul(word.c_str() + 2, nullptr, 16));
+    // Eight hexadecimal digits read as a signed 32-bit value, as the classic conversion does.
+    return word.size() == 10 ? double(int32_t(v)) : double(v);
+  }
+  // from_chars reads "." in every locale; a leading "+" is ours to skip.
+  const char* b = word.c_str() + (word[0] == '+' ? 1 : 0);
+  double v = 0;
+  auto r = std::from_chars(b, word.c_str() + word.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    bool tiny = word.find("e-") != std::string::npos || word.find("E-") != std::string::npos;
+    v = tiny ? 0.0 : (b[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+  }
+  return std::isnan(v) ? 0 : v;
+}
+
+int32_t NumericWordClamped(const std::string& word, int32_t minimum, int32_t maximum) {
+  double v = RoundHalfEven(NumericWordValue(word));
+  if (v < minimum) return minimum;
+  if (v > maximum) return maximum;
+  return int32_t(v);
+}

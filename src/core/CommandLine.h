@@ -1,0 +1,41 @@
+#pragma once
+// The command line: its grammar (options, then the MIDI file in double quotes), the word functions
+// that take it apart, and the pre-pass that decides console and invisible runs before anything else.
+#include <cstdint>
+#include <string>
+
+// argv[1..] joined by single blanks; when no argument holds a double quote and the last one names an
+// existing file, that argument is wrapped in double quotes (so a shell's word splitting needs no help).
+std::string BuildRawCommandLine(int argc, const char* const* argv);
+
+// Every tab, line feed, carriage return and no-break space made a blank.
+std::string NormaliseSpaces(const std::string& text);
+// Word n (from 1); empty when the text has fewer words.
+std::string GetWord(const std::string& text, int32_t n);
+// Words first .. first + count - 1 (count -1: all from first on), blanks between them as they stand,
+// trimmed; empty when first or count is 0 or the text has fewer than first words.
+std::string GetWords(const std::string& text, int32_t first, int32_t count = -1);
+// As GetWords with the count given as text: a count that is not numeric gives an empty result.
+std::string GetWords(const std::string& text, int32_t first, const std::string& countText);
+
+// The options part: everything before the first double quote, lower-cased except the names between
+// "[" and "]" (or "<" and ">"), which keep their case. startPos := the 1-based position of the first
+// double quote, or the length + 1 when there is none (left alone for an empty text).
+std::string GetCommandLineOptions(const std::string& text, int32_t& startPos);
+// The file name between the last two double quotes. True only when a lone double quote was found and
+// ShowErrors is set (it has then been logged and shown).
+bool GetCommandLineFileName(const std::string& text, bool ShowErrors, std::string& fileName);
+
+// The pre-pass: console and invisible mode, their echo flags, the WinMM-scan override; adds the options
+// the run modes imply and turns angle brackets into square ones. Empty command lines are left alone.
+void CommandLinePreProcess(std::string& commandLine);
+// Hides the main window and its taskbar button (invisible and console runs).
+void HideFromTaskbar();
+
+// A whole word that reads as a number: an optional sign, digits with one "." and an optional exponent,
+// or "&H" and hexadecimal digits.
+bool IsNumericWord(const std::string& word);
+// The value of a numeric word ("&H" hexadecimal included); 0 for anything else.
+double NumericWordValue(const std::string& word);
+// A numeric word rounded (halves to even) and clamped.
+int32_t NumericWordClamped(const std::string& word, int32_t minimum, int32_t maximum);

@@ -1,0 +1,145 @@
+#include "core/Shutdown.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/Console.h"
+#include "core/DebugLog.h"
+#include "core/HiResTimers.h"
+#include "core/LangMessages.h"
+#include "core/MsgBox.h"
+#include "core/StartupControls.h"
+#include "core/StatusLine.h"
+#include "core/TextUtils.h"
+#include "hub/MainForm.h"
+#include "hub/pending/startup.h"
+#include "output/EffectGraph.h"
+#include "output/SoundSystem.h"
+#include "platform/controls/Controls.h"
+#include "platform/sound/Mixer.h"
+
+namespace {
+
+ctl::Timer& MakeTimer(void (*handler)()) {
+  auto* t = new ctl::Timer();  // lives for the whole run
+  t->SetEnabled(false);
+  t->SetInterval(100);
+  t->OnTimer = handler;
+  return *t;
+}
+
+// Wave data of one output channel of the final mix, read into a buffer made once.
+bool IsFinalChannelFlat(int32_t channel) {
+  MainForm& hub = Hub();
+  static std::vector<float> samples;
+  int32_t count = hub.FMODBufSampTotal;
+  if (count <= 0 || hub.FMODChanGroupFinalID == 0) return true;
+  if (samples.size() != size_t(count)) samples.assign(size_t(count), 0.0f);
+  if (mixer::GroupGetWaveData(hub.FMODChanGroupFinalID, samples.data(), count, channel) != mixer::OK) return true;
+  return IsWaveDataFlat(samples);
+}
+
+}  // namespace
+
+ctl::Timer& tmrSilence() {
+  static ctl::Timer& t = MakeTimer(&tmrSilence_Timer);
+  return t;
+}
+
+ctl::Timer& tmrShutdown() {
+  static ctl::Timer& t = MakeTimer(&tmrShutdown_Timer);
+  return t;
+}
+
+bool IsWaveDataFlat(const std::vector<float>& samples) {
+  if (samples.empty()) return true;
+  float lo = samples[0], hi = samples[0];
+  for (size_t i = 0; i < samples.size(); i += 3) {
+    if (samples[i] < lo) lo = samples[i];
+    if (samples[i] > hi) hi = samples[i];
+  }
+  return float(hi - lo) <= 1.0f / 65536.0f;
+}
+
+bool IsFinalMixFlat() { return IsFinalChannelFlat(0) && IsFinalChannelFlat(1); }
+
+bool AreAllOscsSilent() {
+  MainForm& hub = Hub();
+  const auto& level = hub.SC.Level;
+  for (int32_t v = 0; v <= hub.MaxOscIndex && size_t(v) < level.size(); ++v)
+    if (level[size_t(v)] >= 0.003f) return false;
+  return IsFinalMixFlat();
+}
+
+void tmrSilence_Timer() {
+  MainForm& hub = Hub();
+  if (!AreAllOscsSilent()) return;
+  LogText("All " + std::to_string(hub.MaxNumOscs) + " sound channels are silent - timers are being stopped.");
+  for (const char* key : {"g", "u", "p"})
+    cTmr().SetEnabled(key, false);
+  tmrSilence().SetEnabled(false);
+  SetEffectDSPsActive(false);
+  if (MainWindowMinimisedSlow()) DrawGUI();
+  if (hub.RunningInvisible) {
+    LogText("Playback has ended while invisible - shutting down in a moment...");
+    RequestProgramShutdown();
+  }
+}
+
+void RequestProgramShutdown() {
+  MainForm& hub = Hub();
+  LogText("Shutdown has been requested.");
+  if (hub.ProgramIsStarting) return;
+  hub.ProgramIsEnding = true;
+  SetMainWindowEnabled(false);
+  tmrShutdown().SetEnabled(true);
+}
+
+void tmrShutdown_Timer() {
+  tmrShutdown().SetEnabled(false);
+  DoShutdownStuff();
+}
+
+void DoShutdownStuff() {
+  MainForm& hub = Hub();
+  LogIndentInc("DoShutDownStuff() - START");
+  SetInfoText("Unloading...", true, false, false, true);
+  if (hub.UsingConsole && !hub.ConsoleShowInfo) ConsoleWriteOut(std::string("Finished.") + CRLF);
+  hub.ProgramIsEnding = true;
+  SetMainWindowEnabled(false);
+  SetDebugWindowChoiceNone();
+  DeleteMenuFont();
+  DeleteMsgBoxFont();
+  if (!hub.RunningInvisible) DeleteGDIHandles();
+  DeleteGDIHandlesSF();
+  if (!hub.RunningInvisible) {
+    LogText("Stopping subclassing...");
+    UnhookMainWindow();
+    UnhookMainPicture();
+    UnhookAllCombos();
+  }
+  if (!hub.NoSaveSettings) SaveSettingsStart("startup.cfg");
+  if (MIDIOutIsOpen()) midiOutClose();
+  MIDIInClose();
+  LogText("Removing high-resolution timers...");
+  tmrSilence().SetEnabled(false);
+  RemoveHiResTimers();
+  if (PCSpkInUse()) {
+    LogText("Stopping PC speaker");
+    PCSpkOff();
+  }
+  if (hub.LogFailedNow > 0) hub.LogFailedTotal += hub.LogFailedNow;
+  if (hub.LogFailedTotal > 0) {
+    int32_t total = hub.LogFailedTotal;
+    LogText("Logging failed " + std::to_string(total) + " time" + (total == 1 ? "" : "s") +
+            " in total during this run - showing message about this.");
+    CustMsgBox(FormatLangText(GetLangMessage(20), std::to_string(total), "", false, true), 64, 0,
+               GetLangMessage(21), false);
+  }
+  FMODShutDown();
+  LogText("KILLING PROCESS - This should be the last line in the log!");
+  RunPendingEvents();
+  std::fflush(nullptr);
+  _exit(0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The wait for silence after playback, the close request and the ordered shutdown.
+#include <vector>
+
+namespace ctl {
+class Timer;
+}
+
+// The silence wait (100 ms): started and stopped by SortTmrGui.
+ctl::Timer& tmrSilence();
+// The one-shot start of the shutdown (100 ms), started by the close request.
+ctl::Timer& tmrShutdown();
+void tmrSilence_Timer();
+void tmrShutdown_Timer();
+
+// Every voice below 0.003 and the final mix flat.
+bool AreAllOscsSilent();
+bool IsFinalMixFlat();
+// Every third sample: flat when the largest and smallest differ by at most 2^-16.
+bool IsWaveDataFlat(const std::vector<float>& samples);
+
+// The main window's close request: logs, refuses the unload, and (unless the program is still
+// starting) sets ProgramIsEnding, disables the windows and starts tmrShutdown.
+void RequestProgramShutdown();
+
+// The shutdown: windows, hooks, settings, devices, timers, PC speaker, sound system; ends the process.
+[[noreturn]] void DoShutdownStuff();

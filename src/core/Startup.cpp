@@ -1,0 +1,173 @@
+#include "core/Startup.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "core/CommandLine.h"
+#include "core/CommandLineOptions.h"
+#include "core/DebugLog.h"
+#include "core/HiResTimers.h"
+#include "core/LangMessages.h"
+#include "core/MsgBox.h"
+#include "core/PathHelpers.h"
+#include "core/InstCategories.h"
+#include "core/StartupControls.h"
+#include "core/StatusLine.h"
+#include "core/TextUtils.h"
+#include "hub/MainForm.h"
+#include "hub/pending/startup.h"
+#include "output/SoundSystem.h"
+
+namespace {
+
+// A status line of the start-up: shown, logged, messages run, copied to standard output.
+void StartupStatus(const std::string& text) { SetInfoText(text, true, true, true, true); }
+
+// The locale's decimal separator: the second character of 1.1 as the locale writes it.
+std::string FindLocaleDecimal() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", 1.1);
+  return buf[1] ? std::string(1, buf[1]) : std::string(".");
+}
+
+std::string TickFreqText(int64_t freq) {
+  // freq / 10000 with up to four decimals, "." or the locale's separator.
+  int64_t whole = freq / 10000, frac = freq % 10000;
+  std::string s = std::to_string(whole);
+  if (frac) {
+    char f[8];
+    std::snprintf(f, sizeof f, "%04lld", static_cast<long long>(frac));
+    std::string d = f;
+    while (!d.empty() && d.back() == '0') d.pop_back();
+    s += Hub().LocaleDecimal + d;
+  }
+  return s;
+}
+
+// Ends the process at once, without the shutdown sequence.
+[[noreturn]] void EndProcessNow(int code) {
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+}  // namespace
+
+void SetUpAboutText() {
+  MainForm& hub = Hub();
+  hub.AboutText = std::string("Korvil-tan: MIDI software synthesizer") + CRLF + "by Halvek-31";
+  hub.VersionText = "v0.6.131";
+}
+
+void CreateMIDIRingBuffers() {
+  // The queues themselves live with the MIDI queue module; emptying them gives the fresh pair.
+  ResetMIDIRingBuffers();
+}
+
+void LoadFromSub(const std::string& rawCommandLine) {
+  MainForm& hub = Hub();
+  hub.ProgramIsStarting = true;
+  hub.LoggingOn = true;
+
+  std::string commandLine = rawCommandLine;
+  SetUpAboutText();
+  LogText("Command line: " + commandLine);
+
+  CommandLinePreProcess(commandLine);
+  PassCommandLineToOldInstance(commandLine);
+
+  if (!hub.RunningInvisible) ShowMainWindow();
+  std::srand(unsigned(std::time(nullptr)));
+  CreateMIDIRingBuffers();
+  LogStartupReport();
+  hub.LocaleDecimal = FindLocaleDecimal();
+  LoadInstCatMenus();
+
+  const std::string english = GetProgramFolder() + "/lang/English";
+  if (!DirExists(english)) {
+    StartupStatus("Language missing: English");
+    CustMsgBox(std::string("Default language folder ") + '"' + "lang/" + "English" + '"' +
+                   " does not exist in Korvil's folder! " +
+                   "Cannot run without this folder and cannot automatically recreate it." + CRLF + CRLF +
+                   "Please re-download Korvil and extract the downloaded archive to obtain the folder.",
+               16, 0, "Default language folder is missing!", true);
+    EndProcessNow(1);
+  }
+  LoadLangStart("English", true);
+
+  if (hub.RunningInvisible) {
+    int32_t start = 0;
+    GetCommandLineOptions(commandLine, start);
+    std::string fileName;
+    bool loneQuote = GetCommandLineFileName(commandLine, true, fileName);
+    if (loneQuote || fileName.empty()) {
+      if (!loneQuote) {
+        CustMsgBox(FormatLangText(GetLangMessage(76), hub.UsingConsole ? "/console" : "/invisible", "", false,
+                                  true) +
+                       CRLF + CRLF + GetLangMessage(81),
+                   16, 0, GetLangMessage(77), false);
+      }
+      DeleteMenuFont();
+      DeleteMsgBoxFont();
+      EndProcessNow(1);
+    }
+  }
+
+  StartupStatus("Preparing menus...");
+  if (!hub.RunningInvisible) {
+    SetUpInstMenuOwnerDraw();
+    StartupStatus("Subclassing main picturebox...");
+    HookMainPicture();
+    HookAllCombos();
+  }
+
+  SetUpEngineTables();
+  SetUpNumberStrings();
+  FillChanChangedFlagTemplates();
+
+  StartupStatus("Preparing timing system...");
+  hub.TickFreq = GetTickFreq();
+  LogText("TickFreq = " + TickFreqText(hub.TickFreq));
+  cTmr();
+  AddHiResTimers();
+  long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  SetProcessPriority(0, processors == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
+
+  SetDefaultSettings();
+
+  StartupStatus("Preparing graphics...");
+  SetUpGUIRects();
+  hub.OscWaveNames = {"Sine", "Square", "Tri Up", "Tri Dn", "Saw", "Noise"};
+  hub.DescribeSingleNotes = true;
+  SetTransportEnabled(false);
+  SetUpPosBarIfVisible();
+  PCSpkInit();
+  if (!hub.RunningInvisible) {
+    MIDIInInit();
+    MIDIOutInit();
+  }
+  SetUpLineCol();
+
+  int32_t driver = -1, device = -1;
+  if (FMODInit(driver, device)) {
+    if (!hub.RunningInvisible) {
+      hub.PosBarPixel = hub.PosBarWidth;
+      DrawPosBar();
+      RestoreGUIAll();
+    }
+    SetBrowseEnabled(false);
+    std::string driverText = SoundDriverText();
+    LogText("FAILED AT PROGRAM STARTUP to initialise sound system: '" + driverText +
+            "'! Perhaps the JACK server is in use by another program.");
+    CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
+  }
+
+  HideClickApply();
+  SetSettingsButtonEnabled(true);
+  hub.ProgramIsStarting = false;
+  CommandLineProcess(commandLine);
+  if (hub.PITDumpRequested) PromptPITDump();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The start-up sequence: every preparation step in its fixed order, ending with the command line's work.
+#include <string>
+
+// Runs the start-up once, with the raw command line (the words after the program's name). May end the
+// process (hand-off, missing English folder, a console or invisible run without a file, rendering).
+void LoadFromSub(const std::string& rawCommandLine);
+
+// The two MIDI message queues, made once and kept until the process ends.
+void CreateMIDIRingBuffers();
+// AboutText and VersionText of the hub.
+void SetUpAboutText();

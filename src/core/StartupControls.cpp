@@ -1,0 +1,119 @@
+#include "core/StartupControls.h"
+
+#include "hub/pending/startup.h"
+#include "platform/controls/Form.h"
+
+namespace {
+
+template <class T>
+T* MainCtl(const char* name) {
+  ctl::Form* f = MainWindowFormModel();
+  return f ? f->FindAs<T>(name) : nullptr;
+}
+
+template <class T>
+T* SetCtl(const std::string& name) {
+  ctl::Form* f = SettingsFormModel();
+  return f ? f->FindAs<T>(name) : nullptr;
+}
+
+void EnableMain(const char* name, bool enabled) {
+  if (ctl::Form* f = MainWindowFormModel())
+    if (ctl::Control* c = f->Find(name)) c->SetEnabled(enabled);
+}
+
+}  // namespace
+
+bool BrowseEnabled() {
+  auto* b = MainCtl<ctl::CommandButton>("cmdBrowse");
+  return b ? b->Enabled() : true;
+}
+void SetBrowseEnabled(bool enabled) { EnableMain("cmdBrowse", enabled); }
+bool PlayEnabled() {
+  auto* b = MainCtl<ctl::CommandButton>("cmdPlay");
+  return b ? b->Enabled() : true;
+}
+std::string PlayCaption() {
+  auto* b = MainCtl<ctl::CommandButton>("cmdPlay");
+  return b ? b->Caption() : "|>";
+}
+void SetStopEnabled(bool enabled) { EnableMain("cmdStop", enabled); }
+int32_t LoopBoxValue() {
+  auto* c = MainCtl<ctl::CheckBox>("chkLoop");
+  return c ? c->Value() : 0;
+}
+void SetLoopBoxValue(int32_t value) {
+  if (auto* c = MainCtl<ctl::CheckBox>("chkLoop")) c->SetValue(value);
+}
+void SetLoopBoxEnabled(bool enabled) { EnableMain("chkLoop", enabled); }
+void SetSettingsButtonEnabled(bool enabled) { EnableMain("cmdSettings", enabled); }
+void SetConvertMenusEnabled(bool enabled) {
+  EnableMain("mnuGUIGenWriteWAV", enabled);
+  EnableMain("mnuGUIGenWriteOGG", enabled);
+}
+void SetMainPictureEnabled(bool enabled) { EnableMain("picMain", enabled); }
+void SetMainWindowEnabled(bool enabled) {
+  if (ctl::Form* f = MainWindowFormModel()) f->SetEnabled(enabled);
+}
+std::string PosSecsText() {
+  auto* l = MainCtl<ctl::Label>("lblPosSecs");
+  return l ? l->Caption() : std::string("00:00.00");
+}
+std::string PosPercentText() {
+  auto* l = MainCtl<ctl::Label>("lblPosPercent");
+  return l ? l->Caption() : std::string("0.00%");
+}
+
+int32_t AutoPlayValue() {
+  auto* c = SetCtl<ctl::CheckBox>("chkGUIAutoPlay");
+  return c ? c->Value() : 1;
+}
+void SetAutoPlayValue(int32_t value) {
+  if (auto* c = SetCtl<ctl::CheckBox>("chkGUIAutoPlay")) c->SetValue(value);
+}
+bool SetSettingsCheck(const std::string& name, int32_t value) {
+  auto* c = SetCtl<ctl::CheckBox>(name);
+  if (!c) return false;
+  c->SetValue(value);
+  return true;
+}
+bool SetSettingsSlider(const std::string& name, int32_t value) {
+  auto* s = SetCtl<ctl::Slider>(name);
+  if (!s) return false;
+  s->SetValue(value);
+  if (s->Scroll) s->Scroll();
+  return true;
+}
+bool SettingsSliderRange(const std::string& name, int32_t& minimum, int32_t& maximum) {
+  auto* s = SetCtl<ctl::Slider>(name);
+  if (!s) return false;
+  minimum = s->Min();
+  maximum = s->Max();
+  return true;
+}
+void SelectLastSoundDriver() {
+  if (auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver")) c->SetListIndex(c->ListCount() - 1);
+}
+int32_t SoundDriverListIndex() {
+  auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver");
+  return c ? c->ListIndex() : -1;
+}
+void SetSoundDriverListIndex(int32_t index) {
+  if (auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver")) c->SetListIndex(index);
+}
+std::string SoundDriverText() {
+  auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver");
+  return c ? c->Text() : std::string();
+}
+void RunSoundApply() {
+  if (auto* b = SetCtl<ctl::CommandButton>("cmdSoundApply"))
+    if (b->Click) b->Click();
+}
+void HideSettingsWindow() {
+  if (ctl::Form* f = SettingsFormModel()) f->SetVisible(false);
+}
+void HideOverrideWindow() {}
+void SetDebugWindowChoiceNone() {
+  if (auto* c = SetCtl<ctl::ComboBox>("cbGUIDebugTrans"))
+    if (c->ListCount() > 0) c->SetListIndex(0);
+}

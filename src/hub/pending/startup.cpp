@@ -1,0 +1,123 @@
+// Weak defaults of the start-up's calls into areas that come later; the real ones replace them.
+#include "hub/pending/startup.h"
+
+#include <cstdio>
+
+#include "core/DebugLog.h"
+#include "core/HiResTimers.h"
+#include "core/Instrument.h"
+#include "core/LangMessages.h"
+#include "core/PathHelpers.h"
+#include "hub/MainForm.h"
+#include "output/SoundSystem.h"
+
+[[gnu::weak]] void ClearPreLog() {  // real one: pre-loader
+  if (std::FILE* f = std::fopen((GetProgramFolder() + "/debuglog.txt").c_str(), "wb")) std::fclose(f);
+}
+[[gnu::weak]] void PassCommandLineToOldInstance(const std::string&) {}  // real one: hand-off
+[[gnu::weak]] void LogStartupReport() {                                // real one: start-up report
+  LogText("---- Korvil-tan by Halvek-31 (" + Hub().VersionText + ") ----");
+}
+
+// ---- settings and languages (configuration area) ----
+[[gnu::weak]] void LoadLangStart(const std::string& LangNameNew, bool DoLoadMIDIInstruments) {
+  SetLangMessageDir(GetProgramFolder() + "/lang/" + LangNameNew + "/message");
+  if (DoLoadMIDIInstruments) LoadMIDIInstruments();
+}
+[[gnu::weak]] void SetDefaultSettings() {}
+[[gnu::weak]] void SaveSettingsStart(const std::string&) {}
+[[gnu::weak]] void HideClickApply() {}
+[[gnu::weak]] void SelectLangByFolder(const std::string&) {}
+[[gnu::weak]] void ShowMaxNumOscs(int32_t, bool) {}
+[[gnu::weak]] void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID) {
+  MainForm& hub = Hub();
+  LogText("MaxNumOscs -> " + std::to_string(UsingNum));
+  for (const char* key : {"u", "p", "g"}) cTmr().SetEnabled(key, false);
+  SetTransportEnabled(false);
+  FMODShutDown();
+  hub.MaxNumOscs = UsingNum;
+  hub.MaxOscIndex = UsingNum - 1;
+  if (FMODInit(DriverID, DeviceID)) {
+    LogText("FAILED to initialise sound system!");
+    return;
+  }
+  SortTmrGui(false);
+  if (hub.EventCount > 0) SetTransportEnabled(true);
+}
+[[gnu::weak]] void SplitSoundDriverDevice(const std::string&, int32_t& DriverID, int32_t& DeviceID) {
+  DriverID = -1;
+  DeviceID = -1;
+}
+[[gnu::weak]] ctl::Form* SettingsFormModel() { return nullptr; }
+[[gnu::weak]] void DeleteGDIHandlesSF() {}
+[[gnu::weak]] void HookAllCombos() {}
+[[gnu::weak]] void UnhookAllCombos() {}
+[[gnu::weak]] void ShowTranslatorMode(bool) {}
+
+// ---- main window and its display (main window area) ----
+[[gnu::weak]] void SetUpInstMenuOwnerDraw() {}
+[[gnu::weak]] void UnhookMainWindow() {}
+[[gnu::weak]] void HookMainPicture() {}
+[[gnu::weak]] void UnhookMainPicture() {}
+[[gnu::weak]] void SetUpGUIRects() {}
+[[gnu::weak]] void SetUpPosBarIfVisible() {}
+[[gnu::weak]] void SetUpLineCol() {}
+[[gnu::weak]] void SetUpNumberStrings() {}
+[[gnu::weak]] void FillChanChangedFlagTemplates() {}
+[[gnu::weak]] void DeleteMenuFont() {}
+[[gnu::weak]] void DeleteGDIHandles() {}
+[[gnu::weak]] void DrawGUI() {}
+[[gnu::weak]] void DrawPosBar() {}
+[[gnu::weak]] void RestoreGUIAll() {}
+[[gnu::weak]] void ShowMainWindow() {}
+[[gnu::weak]] void HideMainWindow() {}
+[[gnu::weak]] bool MainWindowMinimisedSlow() { return false; }
+[[gnu::weak]] void LoadSkin(const std::string&) {}
+[[gnu::weak]] void MOVolEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOExpressionEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOInstEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOReverbEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOChorusEnable(uint8_t, bool) {}
+[[gnu::weak]] void SetMOInstFromMenu(uint8_t, int32_t, int32_t, int32_t) {}
+[[gnu::weak]] void SetMIDIChanEnabled(uint8_t, bool) {}
+[[gnu::weak]] ctl::Form* MainWindowFormModel() { return nullptr; }
+
+// ---- devices, PC speaker, timer-interval recording ----
+[[gnu::weak]] void PCSpkInit() {}
+[[gnu::weak]] void PCSpkOff() {}
+[[gnu::weak]] bool PCSpkInUse() { return false; }
+[[gnu::weak]] void MIDIInInit() {}
+[[gnu::weak]] void MIDIOutInit() {}
+[[gnu::weak]] void MIDIInClose() {}
+[[gnu::weak]] void MIDIInOpen() {}
+[[gnu::weak]] bool MIDIOutIsOpen() { return false; }
+[[gnu::weak]] void midiOutClose() {}
+[[gnu::weak]] void PromptPITDump() {}
+[[gnu::weak]] void SetPITDumpParams(uint8_t, uint8_t, int32_t, int32_t) {}
+[[gnu::weak]] void ShowOGGSetupDialog() {}
+[[gnu::weak]] std::string AskSaveFileName(const std::string&, const std::string&, const std::string&) {
+  return {};
+}
+
+// ---- song, transport and clock (song area) ----
+[[gnu::weak]] bool LoadNewMIDI(const std::string&) { return true; }
+[[gnu::weak]] void cmdPlay_Click() {}
+[[gnu::weak]] void cmdStop_Click() {}
+[[gnu::weak]] void cmdRewind_Click() {}
+[[gnu::weak]] void StopPlayback(bool) {}
+[[gnu::weak]] void SetTransportEnabled(bool) {}
+[[gnu::weak]] void ShowPosCurrent() {}
+[[gnu::weak]] std::string FormatPosTime(int32_t ms) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d.%02d", ms / 60000, (ms / 1000) % 60, (ms / 10) % 100);
+  return buf;
+}
+[[gnu::weak]] void UpdateSynth() {}
+[[gnu::weak]] void SortTmrGui(bool) {}
+
+// ---- engine tables and queues ----
+[[gnu::weak]] void SetUpEngineTables() {}
+[[gnu::weak]] void ResetMIDIRingBuffers() {}
+
+[[gnu::weak]] void SetOGGQuality(int32_t UsingQuality) { Hub().OGGQualityCur = UsingQuality; }
+[[gnu::weak]] int32_t GetLastOGGQuality() { return Hub().OGGQuality; }

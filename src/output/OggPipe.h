@@ -1,0 +1,20 @@
+#pragma once
+// The OGG encoder pipe: oggenc started with raw 16-bit stereo samples on its standard input, fed
+// block by block while a song renders.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts the encoder (argv[0] is its path). True when that fails; nothing is left open then.
+bool OGGPipeOpen(const std::vector<std::string>& argv, bool Hidden);
+// Writes all bytes to the encoder (blocks while it is busy); returns the bytes written. A dead encoder
+// takes nothing: the write returns short and OGGPipeBroken turns True.
+int32_t OGGPipeWrite(const uint8_t* data, size_t size);
+int32_t OGGPipeWrite(const std::vector<uint8_t>& data);
+// The encoder has stopped taking data (it ended or failed).
+bool OGGPipeBroken();
+// Ends the input (the encoder sees end of file and finishes), waits up to ms for its end, and only
+// then stops it by a signal (and by force after another ms). Every handle is closed once. Returns the
+// encoder's exit code, or -1 when it had to be stopped or none was running.
+int32_t OGGPipeClose(int32_t ms);

@@ -1,0 +1,387 @@
+#include "output/Render.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "core/ChildProcess.h"
+#include "core/Console.h"
+#include "core/ConsolePosText.h"
+#include "core/DebugLog.h"
+#include "core/HiResTimers.h"
+#include "core/LangMessages.h"
+#include "core/MsgBox.h"
+#include "core/PathHelpers.h"
+#include "core/Shutdown.h"
+#include "core/StartupControls.h"
+#include "core/StatusLine.h"
+#include "core/TextUtils.h"
+#include "engine/ChannelState.h"
+#include "engine/EnvelopeUpdate.h"
+#include "engine/NoteStartStop.h"
+#include "hub/MainForm.h"
+#include "hub/pending/startup.h"
+#include "output/EffectGraph.h"
+#include "output/OggPipe.h"
+#include "platform/controls/Controls.h"
+#include "platform/sound/Mixer.h"
+#include "platform/system/Process.h"
+
+namespace {
+
+constexpr int32_t kWAVBufferBlocks = 1000;
+// After the song's end the render waits for the sound to die away, but never longer than this.
+constexpr int64_t kMaxTailFrames = int64_t(120) * 44100;
+
+void PutLong(uint8_t* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
+}
+
+void ErrorBox(int32_t message, const std::string& a, const std::string& b, bool ogg) {
+  CustMsgBox(GetWAVOrOGGText(FormatLangText(GetLangMessage(message), a, b, false, true), ogg) + CRLF + CRLF +
+                 GetLangMessage(81),
+             16, 0, GetWAVOrOGGText(GetLangMessage(75), ogg), false);
+}
+
+// The file can be opened for writing; a file that the test itself made is removed again.
+bool CanWriteFile(const std::string& path) {
+  bool existed = FileExists(path);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  close(fd);
+  if (!existed) unlink(path.c_str());
+  return true;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+// A new, empty file beside `near` whose name no file had: vcut's output goes there first.
+std::string MakeTempBeside(const std::string& near) {
+  std::string pattern = near + ".cut-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0) return {};
+  close(fd);
+  return std::string(buf.data());
+}
+
+struct ConsoleProgress {
+  clsPosConText pos;
+  clsPosConText percent;
+};
+
+// Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file.
+void CutOGG(const std::string& file, int64_t frames) {
+  std::string vcut = proc::FindTool(GetProgramFolder(), "vcut");
+  if (vcut.empty()) {
+    LogText("ERROR: vcut was not found - the OGG file keeps its trailing padding.");
+    return;
+  }
+  std::string cut = MakeTempBeside(file);
+  if (cut.empty()) {
+    LogText("ERROR: No temporary file could be made beside the OGG file - it keeps its trailing padding.");
+    return;
+  }
+  int32_t code = RunAndWait(vcut, {file, cut, ".", std::to_string(frames)}, 0, true, false, -1, true);
+  RunPendingEvents();
+  struct stat st{};
+  if (code == 0 && stat(cut.c_str(), &st) == 0 && st.st_size > 0 && std::rename(cut.c_str(), file.c_str()) == 0)
+    return;
+  unlink(cut.c_str());
+  LogText("ERROR: vcut failed (exit code " + std::to_string(code) + ") - the OGG file keeps its trailing padding.");
+}
+
+}  // namespace
+
+std::string GetWAVOrOGGText(const std::string& text, bool IsOGG) { return IsOGG ? ReplaceAll(text, "WAV", "OGG") : text; }
+
+std::vector<uint8_t> CanonicalWAVHeader() {
+  std::vector<uint8_t> h(44, 0);
+  auto tag = [&](size_t at, const char* s) {
+    for (int i = 0; i < 4; ++i) h[at + size_t(i)] = uint8_t(s[i]);
+  };
+  tag(0, "RIFF");
+  PutLong(&h[4], 36);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  PutLong(&h[16], 16);
+  h[20] = 1;  // PCM
+  h[22] = 2;  // channels
+  PutLong(&h[24], 44100);
+  PutLong(&h[28], 44100 * 4);
+  h[32] = 4;   // block align
+  h[34] = 16;  // bits per sample
+  tag(36, "data");
+  PutLong(&h[40], 0);
+  return h;
+}
+
+std::vector<uint8_t> ReadWAVHeaderTemplate() {
+  std::vector<uint8_t> h = ReadBinaryFile(GetProgramFolder() + "/wavhead.kvl");
+  if (h.size() < 44) {
+    LogText("WARNING: wavhead.kvl is missing or short - using the standard WAV header.");
+    return CanonicalWAVHeader();
+  }
+  h.resize(44);
+  return h;
+}
+
+std::array<uint8_t, 4> GetLongBytes(int32_t value) {
+  std::array<uint8_t, 4> b{};
+  PutLong(b.data(), uint32_t(value));
+  return b;
+}
+
+void SetWAVHeaderSizes(std::FILE* file, int64_t frames) {
+  long here = std::ftell(file);
+  // Sizes wrap at 32 bits as the format's fields do.
+  auto riff = GetLongBytes(int32_t(uint32_t(frames * 4 + 36)));
+  auto data = GetLongBytes(int32_t(uint32_t(frames * 4)));
+  std::fseek(file, 4, SEEK_SET);
+  std::fwrite(riff.data(), 1, 4, file);
+  std::fseek(file, 40, SEEK_SET);
+  std::fwrite(data.data(), 1, 4, file);
+  std::fseek(file, here, SEEK_SET);
+}
+
+void ConvertWaveData(const float* wave, uint8_t* block, bool IsRight) {
+  for (int32_t i = 0; i < kRenderBlockFrames; ++i) {
+    float x = wave[i] * 32767.0f;
+    int32_t v;
+    if (x >= 32767.0f)
+      v = 32767;
+    else if (x <= -32767.0f)
+      v = -32767;
+    else if (x != x)
+      v = 0;  // a NaN sample is silence
+    else
+      v = int32_t(std::nearbyint(x));  // the default rounding: halves to even
+    uint16_t u = uint16_t(int16_t(v));
+    size_t at = size_t(i) * 4 + (IsRight ? 2 : 0);
+    block[at] = uint8_t(u & 0xFF);
+    block[at + 1] = uint8_t(u >> 8);
+  }
+}
+
+std::string AskWAVFileName(bool IsOGG) {
+  const std::string ext = IsOGG ? "ogg" : "wav";
+  const std::string EXT = IsOGG ? "OGG" : "WAV";
+  std::string base = RemoveFileExtension(GetFileNameFromPath(Hub().MIDIFilePath));
+  std::string filter = GetLangMessage(IsOGG ? 84 : 57) + " (*." + EXT + ")|*." + ext;
+  return AskSaveFileName(GetWAVOrOGGText(GetLangMessage(56), IsOGG), base + "." + ext, filter);
+}
+
+void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound) {
+  MainForm& hub = Hub();
+  LogIndentInc("WriteWAV() - START");
+  if (IsOGG) LogText("Creating OGG instead of WAV.");
+  hub.WriteWAVInProgress = true;
+
+  const bool wasPlaying = hub.IsPlaying;
+  const int32_t savedIndex = hub.EventIndex;
+  const int32_t savedOscs = hub.MaxNumOscs;
+  const int32_t savedDriverEntry = SoundDriverListIndex();
+  const std::string savedDriverText = SoundDriverText();
+  const bool inputWasOpen = hub.MIDIInIsOpen;
+  const int32_t savedLoop = LoopBoxValue();
+  if (hub.IsPlaying) StopPlayback(true);
+  if (hub.MIDIInIsOpen) MIDIInClose();
+
+  SetLoopBoxValue(0);
+  SetLoopBoxEnabled(false);
+  HideSettingsWindow();
+  SetSettingsButtonEnabled(false);
+  HideOverrideWindow();
+  SetConvertMenusEnabled(false);
+  SetMainPictureEnabled(false);
+
+  bool soundRecreated = false;
+  hub.WAVFileName = FileName.empty() ? AskWAVFileName(IsOGG) : FileName;
+  do {
+    if (hub.WAVFileName.empty()) break;
+    hub.WAVFileName = AbsolutePath(hub.WAVFileName);
+    const std::string& f = hub.WAVFileName;
+    if (!DirExists(GetFolderFromPath(f))) {
+      ErrorBox(73, f, GetFolderFromPath(f), IsOGG);
+      break;
+    }
+    if (!CanWriteFile(f)) {
+      ErrorBox(74, f, "", IsOGG);
+      break;
+    }
+    if (IsOGG) {
+      hub.OGGQualityCur = Quality;
+      if (hub.OGGQualityCur == -1) ShowOGGSetupDialog();
+      if (hub.OGGQualityCur == -1) break;
+      hub.OGGQuality = hub.OGGQualityCur;
+    }
+
+    SetMNO(128, 5, -1);
+    soundRecreated = true;
+    if (hub.FMODSystem == 0) break;
+
+    SetTransportEnabled(false);
+    SetBrowseEnabled(false);
+    for (const char* key : {"g", "u", "p"}) cTmr().SetEnabled(key, false);
+    tmrSilence().SetEnabled(false);
+    LogText("Enabling effect processors and starting playback to file...");
+    cmdRewind_Click();
+    hub.IsPlaying = true;
+    SetEffectDSPsActive(true);
+    SetStopEnabled(true);
+    const std::string status = GetWAVOrOGGText(GetLangMessage(87), IsOGG);
+    SetInfoText(status, true, true, false, false);
+    ConsoleProgress progress;
+    if (hub.UsingConsole) {
+      ConsoleWriteOut(CRLF + status + " ");
+      progress.pos.SetPosToCurrent();
+      progress.pos.SetText(PosSecsText());
+      int32_t lastTime = hub.EventCount > 0 ? hub.EventTimeMs[size_t(hub.EventCount - 1)] : 0;
+      ConsoleWriteOut(" / " + FormatPosTime(lastTime) + ", ");
+      progress.percent.SetPosToCurrent();
+    }
+    const int64_t redrawEvery = hub.UsingConsole ? 750 : 500;
+
+    hub.UpdateElapsedMs = 0;
+    bool keepGoing = hub.IsPlaying;
+    std::vector<float> wave(size_t(kRenderBlockFrames), 0.0f);
+    std::vector<uint8_t> block(size_t(kRenderBlockBytes), 0);
+    std::vector<uint8_t> wavBuffer;
+    std::FILE* out = nullptr;
+
+    if (IsOGG) {
+      std::string oggenc = proc::FindTool(GetProgramFolder(), "oggenc");
+      std::vector<std::string> argv{oggenc, "-Q", "-r", "-B", "16", "-C", "2", "-R", "44100", "-q",
+                                    std::to_string(hub.OGGQualityCur), "-o", f, "-"};
+      if (oggenc.empty() || OGGPipeOpen(argv, true)) {
+        LogText("ERROR: The OGG encoder (oggenc) could not be started.");
+        hub.IsPlaying = false;
+        SetEffectDSPsActive(false);
+        break;
+      }
+    } else {
+      out = std::fopen(f.c_str(), "wb");
+      if (!out) {
+        ErrorBox(74, f, "", IsOGG);
+        hub.IsPlaying = false;
+        SetEffectDSPsActive(false);
+        break;
+      }
+      std::vector<uint8_t> header = ReadWAVHeaderTemplate();
+      std::fwrite(header.data(), 1, header.size(), out);
+      SetWAVHeaderSizes(out, int64_t(RoundHalfEven(double(hub.DurationMs) / 1000.0 * 44100.0)));
+      wavBuffer.assign(size_t(kWAVBufferBlocks * kRenderBlockBytes), 0);
+    }
+
+    int64_t n = 0, k = 0, y = 0, endedAt = -1;
+    size_t fill = 0;
+    bool encoderDied = false;
+    while (keepGoing) {
+      hub.LastUpdateTime = int64_t(RoundHalfEven(double(n) * 10000.0 / 44100.0));
+      const double t = double(hub.LastUpdateTime) / 10.0;  // milliseconds
+      hub.UpdateElapsedMs = int32_t(std::trunc(t - double(k)));
+      if (hub.UpdateElapsedMs > 0) {
+        hub.PlayPosMs = hub.LastUpdateTime * 1000;
+        UpdateSynth();
+        ++k;
+        if (!hub.IsPlaying) {
+          if (endedAt < 0) endedAt = n;
+          keepGoing = !AreAllOscsSilent();
+          if (keepGoing && n - endedAt > kMaxTailFrames) {
+            LogText("WARNING: The sound did not die away within 120 seconds after the end - stopping the render.");
+            keepGoing = false;
+          }
+        }
+      }
+      mixer::SystemUpdate(hub.FMODSystem);
+      n += kRenderBlockFrames;
+      if (k - y > redrawEvery) {
+        DrawGUI();
+        ShowPosCurrent();
+        if (hub.UsingConsole && hub.IsPlaying) {
+          progress.pos.SetText(PosSecsText());
+          progress.percent.SetText(PosPercentText());
+        }
+        RunPendingEvents();
+        y = k;
+      }
+      mixer::GroupGetWaveData(hub.FMODChanGroupFinalID, wave.data(), kRenderBlockFrames, 0);
+      ConvertWaveData(wave.data(), block.data(), false);
+      mixer::GroupGetWaveData(hub.FMODChanGroupFinalID, wave.data(), kRenderBlockFrames, 1);
+      ConvertWaveData(wave.data(), block.data(), true);
+      if (IsOGG) {
+        OGGPipeWrite(block);
+        if (OGGPipeBroken()) {
+          LogText("ERROR: The OGG encoder stopped taking data - the render has been abandoned.");
+          encoderDied = true;
+          hub.IsPlaying = false;
+          break;
+        }
+      } else {
+        std::copy(block.begin(), block.end(), wavBuffer.begin() + std::ptrdiff_t(fill));
+        fill += size_t(kRenderBlockBytes);
+        if (fill >= wavBuffer.size() - 1) {
+          std::fwrite(wavBuffer.data(), 1, wavBuffer.size(), out);
+          fill = 0;
+        }
+      }
+    }
+
+    if (IsOGG) {
+      if (!encoderDied) {
+        std::vector<uint8_t> silence(176400, 0);
+        OGGPipeWrite(silence);
+        std::vector<uint8_t> noise(352800);
+        std::mt19937 rng(std::random_device{}());
+        for (uint8_t& b : noise) b = uint8_t(rng() & 15u);
+        OGGPipeWrite(noise);
+      }
+      int32_t code = OGGPipeClose(2000);
+      RunPendingEvents();
+      if (encoderDied || code != 0)
+        LogText("ERROR: The OGG encoder ended with exit code " + std::to_string(code) + ".");
+      else
+        CutOGG(f, n);
+    } else {
+      if (fill > 0) std::fwrite(wavBuffer.data(), 1, fill, out);
+      SetWAVHeaderSizes(out, n);
+      if (std::fclose(out) != 0) LogText("ERROR: The WAV file could not be completed: " + f);
+    }
+    LogText("Playback to file finished. Disabling effect processors...");
+    SetEffectDSPsActive(false);
+    MIDISoundStopAll();
+    ResetMIDIArrays();
+    UpdateSCEnvAll(1);
+  } while (false);
+
+  if (RestoreSound && soundRecreated) {
+    int32_t driver = -1, device = -1;
+    SplitSoundDriverDevice(savedDriverText, driver, device);
+    SetSoundDriverListIndex(savedDriverEntry);
+    SetMNO(savedOscs, driver, device);
+  }
+
+  hub.WriteWAVInProgress = false;
+  hub.EventIndex = savedIndex;
+  ShowPosCurrent();
+  if (inputWasOpen) MIDIInOpen();
+  SetLoopBoxValue(savedLoop);
+  SetLoopBoxEnabled(true);
+  SetSettingsButtonEnabled(true);
+  SetConvertMenusEnabled(true);
+  SetMainPictureEnabled(true);
+  SetInfoText("", false, true, true, true);
+  SetMainWindowEnabled(true);
+  if (wasPlaying) cmdPlay_Click();
+  LogIndentDec("WriteWAV() - END");
+}
