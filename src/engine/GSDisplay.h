@@ -7,6 +7,3 @@
 // bytes: the message without its F0h (index 0 = 41h); count: how many of them were really received
 // (the last one is the checksum). Returns whether the message was handled.
 bool ProcessSysExGSLCD(const std::vector<uint8_t>& bytes, int32_t count, std::string& description);
-
-// Windows-1252 bytes (the 8-bit code page of songs made for the display) to UTF-8.
-std::string DecodeCp1252(const std::string& bytes);

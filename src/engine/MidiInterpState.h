@@ -10,8 +10,6 @@ struct MidiInterpState {
   // (UsingSDIMM): handlers and setters fill it, the dispatcher hands it to the view with its colour.
   std::string MIDIMsgDetail;
   int32_t MsgLogColour = 0;
-  // False only while the sustain release sends its burst of note offs (no view row per note).
-  bool DescribeSingleNotes = true;
   // Note on and note off also get rows in the message view (the view's note check box).
   bool SDIQShowNotes = false;
 

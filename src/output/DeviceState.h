@@ -6,4 +6,7 @@ struct DeviceState {
   // Live input waiting for the next update pass, and messages waiting for the MIDI output device.
   clsMIDIRingBuffer MIDIInRing;
   clsMIDIRingBuffer MIDIOutRing;
+  // Send what plays to the MIDI output; system-exclusive data may go to it.
+  bool UsingMIDIOutFile = false;
+  bool UsingMIDIOutSysEx = false;
 };

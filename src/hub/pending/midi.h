@@ -10,6 +10,8 @@
 void AddSDIQMessage(uint8_t Data1, uint8_t Data2, uint8_t Status, uint8_t Channel, const std::string& Text,
                     int32_t Colour);
 void SetSCText(const std::string& Text);
+// SCText: the text the display holds, as SetSCText last stored it.
+std::string GetSCText();
 void ShowSCPage(uint8_t Page);
 void tmrSCPageHide_Timer();
 // The page-hide timer's interval in ms (set by the display-time message and the MIDI reset).
@@ -37,7 +39,8 @@ struct MidiHubRecord {
     uint8_t Data1, Data2, Status;
   };
   std::vector<Row> Rows;
-  std::vector<std::string> SCTexts;
+  std::vector<std::string> SCTexts;  // as SetSCText was given them
+  std::string SCText;                // as the display would hold it
   std::vector<uint8_t> SCPagesShown;
   int32_t SCPagesHidden = 0;
   int32_t SCPageHideInterval = 2880;
