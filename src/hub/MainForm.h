@@ -9,15 +9,17 @@
 #include "core/InstrumentState.h"
 #include "core/StartupState.h"
 #include "engine/MidiInterpState.h"
+#include "engine/ModWaveTable.h"
 #include "engine/SongState.h"
 #include "engine/SynthState.h"
+#include "engine/Tables.h"
 #include "output/DeviceState.h"
 #include "output/RenderState.h"
 #include "output/SoundState.h"
 #include "ui/main/UiState.h"
 
 struct MainForm : CoreState, CoreServicesState, StartupState, InstrumentState, SongState, SynthState, MidiInterpState,
-                  SoundState, RenderState, DeviceState, ConfigState, UiState {
+                  SoundState, RenderState, DeviceState, ConfigState, UiState, NoteTableState, ModWaveState {
   MainForm() = default;
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
