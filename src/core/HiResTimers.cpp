@@ -5,6 +5,7 @@
 
 #include "hub/MainForm.h"
 #include "hub/pending/platform.h"
+#include "platform/system/FpTraps.h"
 #include "platform/system/MonotonicClock.h"
 
 namespace {
@@ -48,12 +49,16 @@ void RemoveHiResTimers() {
 void cTmr_Timer(const std::string& sKey) {
   if (Hub().ProgramIsEnding) return;
   if (sKey == "u") {
+    FpTrapGuard handler;
     UpdateTimerTick();
   } else if (sKey == "p") {
+    FpTrapGuard handler;
     PCSpkTimerTick();
   } else if (sKey == "g") {
+    // The redraw is Qt drawing: it runs without floating-point traps.
     UpdateGUI();
   } else if (sKey == "b") {
+    FpTrapGuard handler;
     BrowseTimerTick();
   }
 }

@@ -29,7 +29,10 @@ const char* KindName(Kind kind) {
 // ---- Control -------------------------------------------------------------------------------------
 
 void Control::Refresh() {
-  if (ViewRefresh) ViewRefresh(*this);
+  if (!ViewRefresh) return;
+  // Views are Qt code: no floating-point traps there.
+  FpTrapSuspend view;
+  ViewRefresh(*this);
 }
 
 template <class V>
@@ -101,13 +104,13 @@ void Control::SetFocus() {
 }
 
 void Control::UserMouseDown(int button, int shift, float x, float y) {
-  if (enabled_ && MouseDown) MouseDown(button, shift, x, y);
+  if (enabled_) RaiseMouse(MouseDown, button, shift, x, y);
 }
 void Control::UserMouseMove(int button, int shift, float x, float y) {
-  if (enabled_ && MouseMove) MouseMove(button, shift, x, y);
+  if (enabled_) RaiseMouse(MouseMove, button, shift, x, y);
 }
 void Control::UserMouseUp(int button, int shift, float x, float y) {
-  if (enabled_ && MouseUp) MouseUp(button, shift, x, y);
+  if (enabled_) RaiseMouse(MouseUp, button, shift, x, y);
 }
 void Control::UserDblClick() {
   if (enabled_) Raise(DblClick);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/FpTraps.h"
+
 namespace ctl {
 
 enum class Kind {
@@ -131,8 +133,16 @@ class Control {
   explicit Control(Kind kind) : kind_(kind) {}
   void Refresh();
   virtual void EnabledChanged() {}
+  // Program handlers run with the checked build's floating-point traps on.
   static void Raise(const Handler& h) {
-    if (h) h();
+    if (!h) return;
+    FpTrapGuard handler;
+    h();
+  }
+  static void RaiseMouse(const MouseHandler& h, int button, int shift, float x, float y) {
+    if (!h) return;
+    FpTrapGuard handler;
+    h(button, shift, x, y);
   }
 
  private:

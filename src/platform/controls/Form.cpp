@@ -35,12 +35,18 @@ void Form::Move(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   Refresh();
-  if (resized && Resize) Resize();
+  if (resized && Resize) {
+    FpTrapGuard handler;
+    Resize();
+  }
 }
 
 bool Form::RequestUnload() {
   int cancel = 0;
-  if (Unload) Unload(cancel);
+  if (Unload) {
+    FpTrapGuard handler;
+    Unload(cancel);
+  }
   return cancel == 0;
 }
 

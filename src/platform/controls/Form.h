@@ -77,7 +77,9 @@ class Form {
  private:
   void Adopt(std::unique_ptr<Control> c, const std::string& name, int index, Control* container);
   void Refresh() {
-    if (ViewRefresh) ViewRefresh(*this);
+    if (!ViewRefresh) return;
+    FpTrapSuspend view;
+    ViewRefresh(*this);
   }
 
   std::string name_;
