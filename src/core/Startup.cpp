@@ -63,8 +63,9 @@ void SetUpAboutText() {
 }
 
 void CreateMIDIRingBuffers() {
-  // The queues themselves live with the MIDI queue module; emptying them gives the fresh pair.
-  ResetMIDIRingBuffers();
+  // The two queues live on the hub for the whole run; a fresh pair is an emptied pair.
+  Hub().MIDIInRing.RingClear();
+  Hub().MIDIOutRing.RingClear();
 }
 
 void LoadFromSub(const std::string& rawCommandLine) {
@@ -171,3 +172,5 @@ void LoadFromSub(const std::string& rawCommandLine) {
   CommandLineProcess(commandLine);
   if (hub.PITDumpRequested) PromptPITDump();
 }
+
+void HideFromTaskbar() { HideMainWindow(); }

@@ -115,9 +115,12 @@
 [[gnu::weak]] void UpdateSynth() {}
 [[gnu::weak]] void SortTmrGui(bool) {}
 
-// ---- engine tables and queues ----
+// ---- engine tables ----
 [[gnu::weak]] void SetUpEngineTables() {}
-[[gnu::weak]] void ResetMIDIRingBuffers() {}
 
 [[gnu::weak]] void SetOGGQuality(int32_t UsingQuality) { Hub().OGGQualityCur = UsingQuality; }
 [[gnu::weak]] int32_t GetLastOGGQuality() { return Hub().OGGQuality; }
+
+// ---- sound system (sound area; declared in its headers, defined there once it lands) ----
+[[gnu::weak]] bool FMODInit(int32_t&, int32_t&) { return true; }
+[[gnu::weak]] void FMODShutDown() {}

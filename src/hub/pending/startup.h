@@ -92,9 +92,8 @@ std::string FormatPosTime(int32_t ms);
 void UpdateSynth();
 void SortTmrGui(bool ForceWaitSilence);
 
-// ---- engine tables and queues ----
+// ---- engine tables ----
 void SetUpEngineTables();          // note, oscillator-type, glide and gain tables
-void ResetMIDIRingBuffers();       // fresh, empty MIDIInRing and MIDIOutRing
 
 // ---- the quality dialog's report (-1: cancelled) and its starting value (configuration area) ----
 void SetOGGQuality(int32_t UsingQuality);

@@ -1,0 +1,217 @@
+// The command line's grammar and words, the pre-pass, and the renderer's sample and header helpers.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ChildProcess.h"
+#include "core/CommandLine.h"
+#include "core/Shutdown.h"
+#include "hub/MainForm.h"
+#include "output/OggPipe.h"
+#include "output/Render.h"
+#include "ProgramRun.h"
+
+namespace {
+
+TEST(CommandLineWords, GetWordAndGetWords) {
+  const std::string t = "  /loop   1  /seek 5%";
+  EXPECT_EQ(GetWords(t, 2, 1), "1");
+  EXPECT_EQ(GetWords(t, 2), "1  /seek 5%");
+  EXPECT_EQ(GetWords(t, 9), "");
+  EXPECT_EQ(GetWords(t, 0), "");
+  EXPECT_EQ(GetWords(t, 2, 0), "");
+  EXPECT_EQ(GetWords(t, 1, "x"), "");
+  EXPECT_EQ(GetWords("a\tb\xC2\xA0" "c", 2), "b c");
+  EXPECT_EQ(GetWord("a  b", 2), "b");
+  EXPECT_EQ(GetWord("a  b", 3), "");
+}
+
+TEST(CommandLineWords, FileNameBetweenTheLastTwoQuotes) {
+  std::string name = "unchanged";
+  EXPECT_FALSE(GetCommandLineFileName("\"a\" \"b\"", false, name));
+  EXPECT_EQ(name, "b");
+  EXPECT_FALSE(GetCommandLineFileName("x \"a.mid\"", false, name));
+  EXPECT_EQ(name, "a.mid");
+  name = "kept";
+  EXPECT_FALSE(GetCommandLineFileName("no quotes", true, name));
+  EXPECT_FALSE(GetCommandLineFileName("lone \"a.mid", false, name));
+  EXPECT_EQ(name, "kept");
+}
+
+TEST(CommandLineWords, OptionsAreLowerCasedButBracketNamesKeepTheirCase) {
+  int32_t start = 0;
+  EXPECT_EQ(GetCommandLineOptions("/WriteWavOnly [C:/Out.WAV] /LOOP 1 \"Song.MID\"", start),
+            "/writewavonly [C:/Out.WAV] /loop 1 ");
+  EXPECT_EQ(start, 36);
+  EXPECT_EQ(GetCommandLineOptions("/A <Mixed Case> /B", start), "/a <Mixed Case> /b");
+  EXPECT_EQ(start, 19);
+}
+
+struct PrePass {
+  std::string in, out;
+  bool invisible, console, info, log;
+};
+
+TEST(CommandLineWords, PrePassTable) {
+  const PrePass cases[] = {
+      {"/console \"song.mid\"", "/console  /new /loop 0 /playnow 2 /nosave \"song.mid\"", true, true, false, false},
+      {"/console /infolevel 2 \"a\"", "/console /infolevel 2  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       true, true},
+      {"/console /infolevel 1 \"a\"", "/console /infolevel 1  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       true, false},
+      {"/console /infolevel 3 \"a\"", "/console /infolevel 3  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       false, false},
+      {"/console /infolevel  2 \"a\"", "/console /infolevel  2  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       false, false},
+      {"/infolevel 2 \"a\"", "/infolevel 2  \"a\"", false, false, false, false},
+      {"/INVISIBLE \"A.mid\"", "/invisible  /new /loop 0 /playnow 2 /nosave \"A.mid\"", true, false, false, false},
+      {"/writewavonly <c:/Out.wav> \"a.mid\"", "/writewavonly [c:/Out.wav]  /new \"a.mid\"", false, false, false,
+       false},
+      {"/writewavonly /writeoggonly \"a\"", "/writewavonly /writeoggonly  /new /new \"a\"", false, false, false,
+       false},
+  };
+  for (const PrePass& c : cases) {
+    ResetHub();
+    std::string line = c.in;
+    CommandLinePreProcess(line);
+    EXPECT_EQ(line, c.out) << c.in;
+    EXPECT_EQ(Hub().RunningInvisible, c.invisible) << c.in;
+    EXPECT_EQ(Hub().UsingConsole, c.console) << c.in;
+    EXPECT_EQ(Hub().ConsoleShowInfo, c.info) << c.in;
+    EXPECT_EQ(Hub().ConsoleShowLog, c.log) << c.in;
+  }
+  ResetHub();
+  std::string scan = "/SCANWINMM 0 \"a\"";
+  CommandLinePreProcess(scan);
+  EXPECT_TRUE(Hub().ScanWinMMOverride);
+  EXPECT_FALSE(Hub().ScanWinMMValue);
+  ResetHub();
+  std::string empty;
+  CommandLinePreProcess(empty);
+  EXPECT_EQ(empty, "");
+  ResetHub();
+}
+
+TEST(CommandLineWords, BarePathOfAnExistingFileBecomesQuoted) {
+  char path[] = "/tmp/korvil-bare-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ResetHub();
+  std::string line = path;
+  CommandLinePreProcess(line);
+  EXPECT_EQ(line, std::string(" \"") + path + "\"");
+  const char* argv[] = {"korvil", "/console", path};
+  EXPECT_EQ(BuildRawCommandLine(3, argv), std::string("/console \"") + path + "\"");
+  unlink(path);
+  ResetHub();
+}
+
+TEST(CommandLineWords, NumericWords) {
+  for (const char* yes : {"1", "-2", "+3.5", "0.5", ".5", "1e3", "&H7F", "&hff"})
+    EXPECT_TRUE(IsNumericWord(yes)) << yes;
+  for (const char* no : {"", "x", "1x", "-", ".", "1e", "&H", "&HG1", "1.2.3", "1,5"})
+    EXPECT_FALSE(IsNumericWord(no)) << no;
+  EXPECT_EQ(NumericWordClamped("2.5", 0, 10), 2);  // halves to even
+  EXPECT_EQ(NumericWordClamped("3.5", 0, 10), 4);
+  EXPECT_EQ(NumericWordClamped("1e300", 0, 10), 10);
+  EXPECT_EQ(NumericWordClamped("&H10", 0, 100), 16);
+}
+
+TEST(RenderSamples, ConversionClipsAndRoundsHalvesToEven) {
+  std::vector<float> wave(44, 0.0f);
+  wave[0] = 1.0f;
+  wave[1] = 2.0f;
+  wave[2] = -1.0f;
+  wave[3] = -5.0f;
+  wave[4] = 0.5f / 32767.0f;   // 0.5 -> 0
+  wave[5] = 1.5f / 32767.0f;   // 1.5 -> 2
+  wave[6] = -2.5f / 32767.0f;  // -2.5 -> -2
+  std::vector<uint8_t> block(176, 0xAA);
+  ConvertWaveData(wave.data(), block.data(), false);
+  ConvertWaveData(wave.data(), block.data(), true);
+  auto sample = [&](int frame, bool right) {
+    size_t at = size_t(frame) * 4 + (right ? 2 : 0);
+    return int16_t(uint16_t(block[at]) | uint16_t(block[at + 1]) << 8);
+  };
+  const int16_t expected[] = {32767, 32767, -32767, -32767, 0, 2, -2};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(sample(i, false), expected[i]) << i;
+    EXPECT_EQ(sample(i, true), expected[i]) << i;
+  }
+}
+
+TEST(RenderSamples, ShippedHeaderIsTheCanonicalOneAndSizesArePatched) {
+  std::string shipped = ReadFileBytes(std::string(KORVIL_SOURCE_DIR) + "/data/wavhead.kvl");
+  std::vector<uint8_t> canon = CanonicalWAVHeader();
+  EXPECT_EQ(shipped, std::string(canon.begin(), canon.end()));
+
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::fwrite(canon.data(), 1, canon.size(), f);
+  SetWAVHeaderSizes(f, 1000);
+  EXPECT_EQ(std::ftell(f), 44);
+  std::rewind(f);
+  uint8_t h[44];
+  ASSERT_EQ(std::fread(h, 1, 44, f), 44u);
+  std::fclose(f);
+  EXPECT_EQ(h[4] | h[5] << 8 | h[6] << 16, 4036);
+  EXPECT_EQ(h[40] | h[41] << 8 | h[42] << 16, 4000);
+  EXPECT_EQ(GetLongBytes(-2), (std::array<uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(GetWAVOrOGGText("WAV file (wav)", true), "OGG file (wav)");
+}
+
+TEST(SilenceWait, OnlyEveryThirdSampleCounts) {
+  std::vector<float> s(30, 0.25f);
+  EXPECT_TRUE(IsWaveDataFlat(s));
+  s[4] = 1.0f;  // between the compared samples
+  EXPECT_TRUE(IsWaveDataFlat(s));
+  s[3] = 0.25f + 1.0f / 65536.0f;  // exactly 2^-16 apart: still flat
+  EXPECT_TRUE(IsWaveDataFlat(s));
+  s[6] = 0.25f - 1.0f / 65536.0f;
+  EXPECT_FALSE(IsWaveDataFlat(s));
+}
+
+TEST(ChildProcesses, PipesExitCodesAndMissingPrograms) {
+  cExec e;
+  ASSERT_TRUE(e.Run("/bin/sh", "-c \"printf 'a\\r\\nb'; printf err >&2; exit 3\""));
+  EXPECT_EQ(e.ReadLineOutput(), "a\r\n");
+  EXPECT_EQ(e.ReadLineOutput(), "b");
+  EXPECT_EQ(e.ReadAllError(), "err");
+  EXPECT_EQ(e.GetExitCode(), 3);
+
+  cExec missing;
+  EXPECT_FALSE(missing.Run("/nonexistent/program", ""));
+  EXPECT_EQ(missing.GetExitCode(), 0);
+  EXPECT_FALSE(missing.KillProcess());
+
+  EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 7"}, 0, true, false, -1, true), 7);
+  EXPECT_EQ(RunAndWait("/nonexistent/program", {}, 0, true, false, -1, true), -1);
+  EXPECT_EQ(SplitParameters("/s \"a b.dll\" x"), (std::vector<std::string>{"/s", "a b.dll", "x"}));
+}
+
+TEST(ChildProcesses, EncoderPipeEndsByEndOfFileAndSurvivesADeadEncoder) {
+  signal(SIGPIPE, SIG_IGN);  // as the program does at start
+  // A reader that ends of its own accord at end of file is not signalled: its exit code comes back.
+  ASSERT_FALSE(OGGPipeOpen({"/bin/sh", "-c", "cat >/dev/null; exit 5"}, true));
+  std::vector<uint8_t> data(100000, 1);
+  EXPECT_EQ(OGGPipeWrite(data), 100000);
+  EXPECT_EQ(OGGPipeClose(2000), 5);
+  // An encoder that dies: writes come back short, the program lives on.
+  ASSERT_FALSE(OGGPipeOpen({"/bin/sh", "-c", "exit 0"}, true));
+  usleep(100000);
+  std::vector<uint8_t> big(1 << 20, 0);
+  EXPECT_LT(OGGPipeWrite(big), 1 << 20);
+  EXPECT_TRUE(OGGPipeBroken());
+  OGGPipeClose(2000);
+  // A missing encoder fails to start and leaves nothing open.
+  EXPECT_TRUE(OGGPipeOpen({"/nonexistent/oggenc"}, true));
+  EXPECT_EQ(OGGPipeWrite(data), 0);
+  EXPECT_EQ(OGGPipeClose(10), -1);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Rendering to WAV and OGG through the real executables and the real encoder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ProgramRun.h"
+#include "support/SmfWriter.h"
+
+namespace {
+
+class Render : public ::testing::TestWithParam<std::string> {};
+
+bool AllZero(const std::vector<int16_t>& s) {
+  return std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; });
+}
+
+TEST_P(Render, WavHeaderSizesMatchTheFramesWritten) {
+  ProgramFolder pf(GetParam());
+  // The last event (a note off) comes at 1500 ms.
+  WriteSong(pf.Path("song.mid"), {{0, 500, 60}, {500, 500, 64}, {1000, 500, 67}});
+  RunResult r = pf.Run({"/console", "/writewavonly", "[Out File.WAV]", pf.Path("song.mid")});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Finished."), std::string::npos) << r.out;
+  // The bracketed name keeps its case and its blank.
+  WavData w = ReadWav(pf.Path("Out File.WAV"));
+  ASSERT_TRUE(w.valid);
+  const size_t n = w.left.size();
+  EXPECT_EQ(w.dataSize, n * 4);
+  EXPECT_EQ(w.riffSize, n * 4 + 36);
+  EXPECT_GE(double(n), 1500 * 44.1);
+  EXPECT_EQ(n % 44, 0u);
+  EXPECT_FALSE(AllZero(w.left));
+  EXPECT_EQ(ReadFileBytes(pf.Path("Out File.WAV")).substr(8, 28), ReadFileBytes(pf.Path("wavhead.kvl")).substr(8, 28));
+}
+
+TEST_P(Render, NoteSixtyNineSoundsAt440HzWithoutDetune) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("a.mid"), {{0, 1000, 69}}, 8);  // a plain sine instrument
+  RunResult r = pf.Run({"/console", "/maxdetune", "0", "/writewavonly", "[a.wav]", pf.Path("a.mid")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  WavData w = ReadWav(pf.Path("a.wav"));
+  ASSERT_TRUE(w.valid);
+  double hz = MeasureFrequency(w.left, 2205, 8820);  // 50 ms to 250 ms
+  EXPECT_NEAR(hz, 440.0, 0.5);
+}
+
+TEST_P(Render, MasterVolumeZeroGivesSilence) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("a.mid"), {{0, 400, 60}, {0, 400, 64}});
+  RunResult r = pf.Run({"/console", "/mastervol", "0", "/writewavonly", "[quiet.wav]", pf.Path("a.mid")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  WavData w = ReadWav(pf.Path("quiet.wav"));
+  ASSERT_TRUE(w.valid);
+  ASSERT_GT(w.left.size(), 0u);
+  EXPECT_TRUE(AllZero(w.left));
+  EXPECT_TRUE(AllZero(w.right));
+}
+
+TEST_P(Render, SongWithoutNotesStillGivesASilentBlock) {
+  ProgramFolder pf(GetParam());
+  SmfWriter song(1, 480);  // a program change, then only a controller half a second later
+  int t = song.AddTrack();
+  song.ProgramChange(t, 0, 0, 8);
+  song.ControlChange(t, 480, 0, 7, 90);
+  ASSERT_TRUE(song.Save(pf.Path("a.mid")));
+  RunResult r = pf.Run({"/console", "/writewavonly", "[empty.wav]", pf.Path("a.mid")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  WavData w = ReadWav(pf.Path("empty.wav"));
+  ASSERT_TRUE(w.valid);
+  EXPECT_GE(w.left.size(), 44u);
+  EXPECT_TRUE(AllZero(w.left));
+}
+
+TEST_P(Render, OggDecodesToTheSameFramesAsTheWavAndLeavesNothingBehind) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("s.mid"), {{0, 700, 69}, {200, 500, 76}}, 8);
+  ASSERT_EQ(pf.Run({"/console", "/maxdetune", "0", "/writewavonly", "[s.wav]", pf.Path("s.mid")}).exitCode, 0);
+  WavData w = ReadWav(pf.Path("s.wav"));
+  ASSERT_TRUE(w.valid);
+
+  std::vector<std::string> before = ListDir(pf.Dir());
+  RunResult r = pf.Run({"/console", "/maxdetune", "0", "/writeoggonly", "4", "[s.ogg]", pf.Path("s.mid")});
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> after = ListDir(pf.Dir());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  std::vector<std::string> added;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  EXPECT_EQ(added, std::vector<std::string>{"s.ogg"});
+
+  std::string ogg = ReadFileBytes(pf.Path("s.ogg"));
+  ASSERT_GT(ogg.size(), 4u);
+  EXPECT_EQ(ogg.substr(0, 4), "OggS");
+  std::string raw = pf.Path("decoded.raw");
+  std::string cmd = "oggdec -Q -R -o '" + raw + "' '" + pf.Path("s.ogg") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(raw).size(), w.left.size() * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Render, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+
+}  // namespace
