@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "core/DebugLog.h"
+
+namespace {
+// The log's lines (split at CR LF) with each time stamp replaced by "T - ".
+std::vector<std::string> LogLines(const std::string& file) {
+  std::string text = ReadWholeFile(file);
+  std::vector<std::string> lines;
+  static const std::regex stamp("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9] - ");
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(std::regex_replace(text.substr(start, at - start), stamp, "T - "));
+  if (start < text.size()) lines.push_back("<unterminated>" + text.substr(start));
+  return lines;
+}
+}  // namespace
+
+class DebugLog : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    Hub().LoggingOn = true;
+  }
+};
+
+TEST_F(DebugLog, NestedStepsAreIndentedAndClosedWithAnEmptyLine) {
+  LogIndentInc("FMODShutDown() - START");
+  LogText("Closing system...");
+  LogIndentDec("FMODShutDown() - END");
+  LogText("Next");
+  EXPECT_EQ(LogLines(LogFile()), (std::vector<std::string>{"T - FMODShutDown() - START", "T -     Closing system...",
+                                                          "T - FMODShutDown() - END", "", "T - Next"}));
+  EXPECT_EQ(Hub().LogIndent, 0);
+  EXPECT_EQ(DebugLogPath(), LogFile());
+}
+
+TEST_F(DebugLog, EmptyTextsOnlyChangeTheLevel) {
+  LogIndentInc("");
+  LogIndentInc("");
+  LogText("deep");
+  LogIndentDec("");
+  LogIndentDec("");
+  EXPECT_EQ(LogLines(LogFile()), (std::vector<std::string>{"T -         deep"}));
+}
+
+TEST_F(DebugLog, MoreLevelsClosedThanOpenedCountAsNone) {
+  LogIndentDec("");
+  EXPECT_EQ(Hub().LogIndent, -1);
+  LogText("flat");
+  EXPECT_EQ(LogLines(LogFile()), (std::vector<std::string>{"T - flat"}));
+}
+
+TEST_F(DebugLog, ContinuationsExtendTheLastLine) {
+  LogText("SysInfo: PowerSuspend() ");
+  LogText("(currently playing - stopping)", true);
+  LogText("Multi\r\nline");
+  EXPECT_EQ(LogLines(LogFile()),
+            (std::vector<std::string>{"T - SysInfo: PowerSuspend()  (currently playing - stopping)", "T - Multi", "line"}));
+}
+
+TEST_F(DebugLog, ContinuationWithoutALineEndIsAnOrdinaryLine) {
+  LogText("first on an empty file", true);
+  WriteWholeFile(LogFile(), "half a line");
+  LogText("after", true);
+  std::string text = ReadWholeFile(LogFile());
+  EXPECT_EQ(text.substr(0, 11), "half a line");
+  EXPECT_TRUE(std::regex_match(text.substr(11), std::regex("\\d\\d:\\d\\d:\\d\\d - after\r\n"))) << text;
+  WriteWholeFile(LogFile(), "");
+  LogText("alone", true);
+  EXPECT_EQ(LogLines(LogFile()), (std::vector<std::string>{"T - alone"}));
+}
+
+TEST_F(DebugLog, NothingHappensWhileLoggingIsOff) {
+  Hub().LoggingOn = false;
+  ::mkdir(LogFile().c_str(), 0755);  // would fail if it were tried
+  LogIndentInc("x");
+  LogText("y");
+  LogIndentDec("z");
+  EXPECT_EQ(Hub().LogIndent, 0);
+  EXPECT_EQ(Hub().LogFailedNow, 0);
+}
+
+TEST_F(DebugLog, FailedWritesAreReportedAfterTheNextLine) {
+  LogIndentInc("");
+  ::mkdir(LogFile().c_str(), 0755);  // a folder in the way: every open fails
+  LogText("lost 1");
+  LogText("lost 2");
+  LogText("lost 3");
+  EXPECT_EQ(Hub().LogFailedNow, 3);
+  ::rmdir(LogFile().c_str());
+  LogText("written");
+  EXPECT_EQ(LogLines(LogFile()),
+            (std::vector<std::string>{"T -     written",
+                                      "T -     WARNING: Just failed to log 3 times! (3 in total this run, so far)"}));
+  ::mkdir((Folder() + "/x").c_str(), 0755);
+  ::rename(LogFile().c_str(), (Folder() + "/x/old").c_str());
+  ::mkdir(LogFile().c_str(), 0755);
+  LogText("lost 4");
+  ::rmdir(LogFile().c_str());
+  LogText("again");
+  EXPECT_EQ(LogLines(LogFile()),
+            (std::vector<std::string>{"T -     again", "T -     WARNING: Just failed to log 1 time! (4 in total this run, so far)"}));
+  EXPECT_EQ(Hub().LogFailedNow, 0);
+  EXPECT_EQ(Hub().LogFailedTotal, 4);
+}
+
+TEST_F(DebugLog, EchoesToTheConsoleWithTheLineBreakFirst) {
+  Hub().ConsoleShowLog = true;
+  Captured c = RunWithPipes("", [] {
+    LogIndentInc("Open - START");
+    LogText("step ");
+    LogText("done", true);
+    LogIndentDec("Open - END");
+    LogText("after");
+  });
+  EXPECT_EQ(c.out, "\r\nOpen - START\r\n  step done\r\nOpen - END\r\n\r\nafter");
+  EXPECT_EQ(c.err, "");
+}
