@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "hub/MainForm.h"
+#include "platform/system/FpTraps.h"
 
 namespace {
 StatusLineView*& View() {
@@ -16,7 +17,10 @@ StatusLineView*& View() {
 void SetStatusLineView(StatusLineView* view) { View() = view; }
 
 void RunPendingEvents() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+  if (QCoreApplication::instance() == nullptr) return;
+  // Qt's drawing runs with the floating-point rules it expects; each handler inside sets its own.
+  FpTrapSuspend suspend;
+  QCoreApplication::processEvents();
 }
 
 void SetInfoText(const std::string& TextToShow, bool BeVisible, bool ToLog, bool LocalUseDoEvents,

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/system/FpTraps.h"
+
 namespace {
 int& AutoPress() {
   static int index = -1;
@@ -32,6 +34,8 @@ void SetMessageBoxViewAutoPress(int index) { AutoPress() = index; }
 
 int ShowMessageBoxView(const MessageBoxViewRequest& request) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+  // The box runs Qt's own event loop and drawing: no floating-point traps inside it.
+  FpTrapSuspend suspend;
   std::vector<ButtonRole> buttons;
   switch (request.Style) {
     case 1: buttons = {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}}; break;
