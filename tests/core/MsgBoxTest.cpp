@@ -104,6 +104,28 @@ TEST_F(MsgBox, WindowBoxMapsItsButtonsBack) {
   }
 }
 
+TEST_F(MsgBox, WindowBoxCarriesTheLanguageCaptions) {
+  SetLangMessage(39, "D'accord");
+  SetLangMessage(40, "Annuler");
+  SetMessageBoxViewAutoPress(1);
+  EXPECT_EQ(CustMsgBox("Line 1\r\nLine 2", 48, 1, "Titre"), 2);
+  const MessageBoxViewShown& shown = LastMessageBoxViewShown();
+  EXPECT_EQ(shown.Title, "Titre");
+  EXPECT_EQ(shown.Text, "Line 1\nLine 2");
+  ASSERT_EQ(shown.ButtonCount, 2);
+  EXPECT_EQ(shown.Buttons[0], "D'accord");
+  EXPECT_EQ(shown.Buttons[1], "Annuler");
+
+  SetMessageBoxViewAutoPress(0);
+  EXPECT_EQ(CustMsgBox("P", 0, 3, "T"), 6);
+  EXPECT_EQ(LastMessageBoxViewShown().Buttons[0], "&Yes");  // the accelerator stays in the window
+  EXPECT_EQ(LastMessageBoxViewShown().Buttons[2], "Annuler");
+
+  CustMsgBox("P", 0, 1, "T", true);  // plain: the toolkit's own captions
+  EXPECT_NE(LastMessageBoxViewShown().Buttons[0], "D'accord");
+  EXPECT_FALSE(LastMessageBoxViewShown().Buttons[0].empty());
+}
+
 TEST_F(MsgBox, TestHookAnswersWindowBoxes) {
   int asked = 0;
   SetMsgBoxAnswerHook([&](const MsgBoxRequest& r) {

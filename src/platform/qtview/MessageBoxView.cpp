@@ -14,6 +14,11 @@ int& AutoPress() {
   return index;
 }
 
+MessageBoxViewShown& LastShown() {
+  static MessageBoxViewShown shown;
+  return shown;
+}
+
 QMessageBox::Icon IconOf(int icon) {
   switch (icon) {
     case 16: return QMessageBox::Critical;
@@ -31,6 +36,8 @@ struct ButtonRole {
 }  // namespace
 
 void SetMessageBoxViewAutoPress(int index) { AutoPress() = index; }
+
+const MessageBoxViewShown& LastMessageBoxViewShown() { return LastShown(); }
 
 int ShowMessageBoxView(const MessageBoxViewRequest& request) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return 0;
@@ -61,6 +68,12 @@ int ShowMessageBoxView(const MessageBoxViewRequest& request) {
   else if (buttons.back().Button == QMessageBox::Cancel)
     box.setEscapeButton(made.back());
   box.setDefaultButton(qobject_cast<QPushButton*>(made[0]));
+  MessageBoxViewShown& shown = LastShown();
+  shown = MessageBoxViewShown{};
+  shown.Title = box.windowTitle().toStdString();
+  shown.Text = box.text().toStdString();
+  shown.ButtonCount = static_cast<int>(made.size());
+  for (std::size_t i = 0; i < made.size() && i < 3; ++i) shown.Buttons[i] = made[i]->text().toStdString();
   if (AutoPress() >= 0) {
     int index = AutoPress();
     QTimer::singleShot(0, &box, [&box, &made, index] {

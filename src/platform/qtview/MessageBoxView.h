@@ -18,3 +18,11 @@ int ShowMessageBoxView(const MessageBoxViewRequest& request);
 // Tests: instead of waiting for a click, press button `index` (0-based) as soon as the box is shown;
 // -1 shows boxes normally.
 void SetMessageBoxViewAutoPress(int index);
+// Tests: the button texts and the title of the last box shown, in button order.
+struct MessageBoxViewShown {
+  std::string Title;
+  std::string Text;
+  std::string Buttons[3];
+  int ButtonCount = 0;
+};
+const MessageBoxViewShown& LastMessageBoxViewShown();
