@@ -7,5 +7,6 @@
 void FMODCreateOscsAndEffects();
 // Loads the built-in chorus through the plug-in path into FMODFXGlobChorusID.
 void FMODLoadChorusPlugin();
-// Switches the reverb, chorus and the 16 distortion and 16 low-pass units active or inactive.
+// Switches the reverb, chorus and the 16 distortion and 16 low-pass units active or inactive
+// (defined with the update tick, engine/UpdateTick.cpp).
 void SetEffectDSPsActive(bool Active);

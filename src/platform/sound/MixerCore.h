@@ -1,0 +1,186 @@
+#pragma once
+// Inside the mixer: the objects behind the handles and the render state the mixer thread works on.
+// Control-side fields that the mixer reads while it runs are atomics; everything else changes only
+// under the system's lock.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/Mixer.h"
+#include "platform/sound/MixerDsp.h"
+
+namespace mixer::core {
+
+using dsp::Mono;
+using dsp::N;
+using dsp::Stereo;
+
+enum class Kind : uint8_t { None = 0, System = 1, Unit = 2, Channel = 3, Group = 4 };
+
+struct Unit;
+struct Channel;
+struct Group;
+struct System;
+class Output;
+
+// A connection: `src` is an input of `dst` at `level`.
+struct Conn {
+  Unit* src = nullptr;
+  Unit* dst = nullptr;
+  std::atomic<float> level{1.0f};
+};
+
+inline constexpr int32_t kMaxParams = 5;
+
+struct Unit {
+  Handle handle = 0;
+  System* system = nullptr;
+  int32_t type = UNIT_MIXER;
+  std::array<std::atomic<float>, kMaxParams> param{};
+  std::atomic<bool> bypass{false};
+  std::atomic<bool> active{true};
+  std::atomic<float> outLevel{1.0f};
+  std::atomic<bool> resetRequested{false};
+
+  std::vector<Conn*> inputs;   // in the order they were added
+  std::vector<Conn*> outputs;
+  Group* headOf = nullptr;       // the group whose head this is
+  Channel* playedBy = nullptr;   // the channel that plays it
+  Channel* chainOf = nullptr;    // the channel whose chain holds it
+
+  // render side
+  uint64_t doneBlock = 0;
+  bool inProgress = false;
+  bool silent = true;
+  Stereo out{};
+  dsp::Biquad filter;
+  dsp::OscCursor osc;  // when pulled as a graph unit
+  std::unique_ptr<dsp::Reverb> reverb;
+  std::unique_ptr<dsp::Chorus> chorus;
+  std::array<float, kMaxParams> appliedParam{};  // the values the reverb/chorus were last set from
+};
+
+struct Channel {
+  Handle handle = 0;
+  System* system = nullptr;
+  int32_t index = 0;
+  Unit* source = nullptr;
+  Group* group = nullptr;
+  std::vector<Unit*> chain;  // processed in order after the resampler
+  std::atomic<bool> paused{true};
+  std::atomic<float> volume{1.0f};
+  std::atomic<float> frequency{static_cast<float>(kSampleRate)};
+  std::atomic<float> pan{0.0f};
+
+  // render side
+  dsp::OscCursor osc;
+  float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
+  bool wasSounding = false;
+};
+
+struct Group {
+  Handle handle = 0;
+  System* system = nullptr;
+  std::string name;
+  Unit* head = nullptr;
+  std::atomic<float> volume{1.0f};
+
+  // render side
+  Stereo chanSum{};
+  uint64_t chanSumBlock = 0;  // block in which chanSum holds this block's channels
+  std::vector<float> histL, histR;
+  int32_t histPos = 0;          // next write position
+  int64_t silentFrames = 0;     // frames of silence written in a row
+};
+
+// The mixer's recursive lock. It knows its owner, so that an unlock without a lock is refused rather
+// than undefined, and the mixer thread can wait for it with a time limit (and so notice a stop).
+class MixLock {
+ public:
+  void Lock();
+  bool TryLockFor(int32_t microseconds);
+  bool Unlock();  // false when the calling thread does not hold it
+
+ private:
+  std::recursive_timed_mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int32_t depth_ = 0;
+};
+
+struct DriverInfo {
+  std::string name;
+  int32_t minRate = 0;
+  int32_t maxRate = 0;
+  uint32_t deviceId = 0;  // the output's own device number
+};
+
+struct System {
+  Handle handle = 0;
+  bool initialised = false;
+  int32_t softwareChannels = 32;
+  int32_t format = FORMAT_PCM16;
+  int32_t bufferCount = 8;
+  int32_t outputType = OUTPUT_PULSE;
+  int32_t driver = 0;
+
+  MixLock lock;
+
+  // pools, made at SystemInit
+  std::vector<std::unique_ptr<Unit>> units;
+  std::vector<std::unique_ptr<Channel>> channels;
+  std::vector<std::unique_ptr<Group>> groups;
+  std::vector<std::unique_ptr<Conn>> conns;
+  std::vector<Unit*> freeUnits;
+  std::vector<Conn*> freeConns;
+  std::vector<Group*> freeGroups;
+  // in-use objects the mixer walks each block
+  std::vector<Channel*> liveChannels;
+  std::vector<Group*> liveGroups;
+  Group* master = nullptr;
+
+  uint64_t blockCounter = 0;
+  Stereo lastOut{};  // the master output of the last block
+
+  std::unique_ptr<Output> output;
+  std::array<std::vector<DriverInfo>, 9> drivers;  // by output type, listed once per system
+  std::array<bool, 9> driversListed{};
+
+  // statistics
+  std::atomic<int64_t> blocksMixed{0};
+  std::atomic<int64_t> underruns{0};
+  std::atomic<int64_t> deviceErrors{0};
+  std::atomic<float> cpuDsp{0};
+  std::atomic<float> cpuUpdate{0};
+};
+
+// ---- outputs (MixerOutputs.cpp) ----
+class Output {
+ public:
+  virtual ~Output() = default;
+  // Starts mixing; false when the device cannot be opened.
+  virtual bool Start() = 0;
+  // Stops mixing and waits for the mixer thread; call without holding the lock.
+  virtual void Stop() = 0;
+};
+std::vector<DriverInfo> ListDrivers(int32_t outputType);
+std::unique_ptr<Output> MakeOutput(System& system);
+// Mixes one block under the lock and measures the time it took.
+void MixOneBlockLocked(System& system);
+
+// ---- handle table (MixerHandles.cpp) ----
+Handle RegisterObject(Kind kind, void* object);
+void UnregisterObject(Handle handle);
+void* LookUp(Handle handle, Kind kind);
+
+// ---- rendering (MixerRender.cpp); called with the system's lock held ----
+// Mixes one block: channels into their groups, the graph from the master group's head, every group's
+// wave history. The master output is left in system.lastOut.
+void MixBlock(System& system);
+void ClearUnitState(Unit& unit);
+
+}  // namespace mixer::core

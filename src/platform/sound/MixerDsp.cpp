@@ -1,0 +1,310 @@
+#include "platform/sound/MixerDsp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mixer::dsp {
+
+namespace {
+
+constexpr float kTwoPi = 6.283185307179586f;
+
+// Truncation is the floor for the non-negative positions and phases used here, and it vectorises.
+inline float WholePart(float x) { return static_cast<float>(static_cast<int32_t>(x)); }
+
+struct SineWave {
+  float operator()(float ph) const {
+    // fold into -0.25..0.25 cycles, where an odd polynomial is accurate to a few parts in a million
+    float y = ph < 0.25f ? ph : (ph < 0.75f ? 0.5f - ph : ph - 1.0f);
+    float t = kTwoPi * y;
+    float t2 = t * t;
+    return t * (1.0f + t2 * (-1.0f / 6 + t2 * (1.0f / 120 + t2 * (-1.0f / 5040 + t2 * (1.0f / 362880)))));
+  }
+};
+struct SquareWave {
+  float operator()(float ph) const { return ph < 0.5f ? 1.0f : -1.0f; }
+};
+struct SawUpWave {
+  float operator()(float ph) const { return 2.0f * ph - 1.0f; }
+};
+struct SawDownWave {
+  float operator()(float ph) const { return 1.0f - 2.0f * ph; }
+};
+struct TriangleWave {
+  float operator()(float ph) const { return 4.0f * std::fabs(ph - 0.5f) - 1.0f; }
+};
+
+// One loop for every shape: the source index of each output sample, its phase, the shape.
+template <class Wave>
+void RenderWave(float* __restrict out, float posFrac, float speed, float ph0, float inc, Wave wave) {
+  for (int n = 0; n < N; ++n) {
+    float k = WholePart(posFrac + static_cast<float>(n) * speed);
+    float ph = ph0 + k * inc;
+    ph -= WholePart(ph);
+    out[n] = wave(ph);
+  }
+}
+
+void RenderNoise(float* __restrict out, float posFrac, float speed, uint32_t base) {
+  for (int n = 0; n < N; ++n) {
+    uint32_t k = static_cast<uint32_t>(static_cast<int32_t>(posFrac + static_cast<float>(n) * speed));
+    uint32_t x = (base + k) * 0x9E3779B1u;
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    out[n] = static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f);
+  }
+}
+
+}  // namespace
+
+void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* out) {
+  double inc = static_cast<double>(rate) / kSampleRate;
+  if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
+  float ph0 = static_cast<float>(c.phase);
+  float fi = static_cast<float>(inc);
+  switch (oscType) {
+    case OSC_SINE: RenderWave(out, c.posFrac, speed, ph0, fi, SineWave{}); break;
+    case OSC_SQUARE: RenderWave(out, c.posFrac, speed, ph0, fi, SquareWave{}); break;
+    case OSC_SAW_UP: RenderWave(out, c.posFrac, speed, ph0, fi, SawUpWave{}); break;
+    case OSC_SAW_DOWN: RenderWave(out, c.posFrac, speed, ph0, fi, SawDownWave{}); break;
+    case OSC_TRIANGLE: RenderWave(out, c.posFrac, speed, ph0, fi, TriangleWave{}); break;
+    default: RenderNoise(out, c.posFrac, speed, c.noiseBase); break;
+  }
+  double total = static_cast<double>(c.posFrac) + static_cast<double>(N) * speed;
+  double whole = std::floor(total);
+  c.posFrac = static_cast<float>(total - whole);
+  if (c.posFrac >= 1.0f) c.posFrac = 0.0f;  // rounding of a value just below 1
+  double ph = c.phase + whole * inc;
+  c.phase = ph - std::floor(ph);
+  c.noiseBase += static_cast<uint32_t>(static_cast<int64_t>(whole));
+}
+
+// ---- Filters ---------------------------------------------------------------------------------------
+
+void Biquad::Prepare(float cutoffHz, float q, bool hp) {
+  if (cutoffHz == cutoff && q == resonance && hp == highPass) return;
+  cutoff = cutoffHz;
+  resonance = q;
+  highPass = hp;
+  double w0 = 2.0 * 3.141592653589793 * cutoffHz / kSampleRate;
+  double cw = std::cos(w0);
+  double alpha = std::sin(w0) / (2.0 * q);
+  double a0 = 1.0 + alpha;
+  double nb0 = hp ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
+  double nb1 = hp ? -(1.0 + cw) : (1.0 - cw);
+  b0 = static_cast<float>(nb0 / a0);
+  b1 = static_cast<float>(nb1 / a0);
+  b2 = b0;
+  a1 = static_cast<float>(-2.0 * cw / a0);
+  a2 = static_cast<float>((1.0 - alpha) / a0);
+}
+
+void Biquad::Process(float* x, int channel) {
+  float s1 = z1[channel], s2 = z2[channel];
+  for (int n = 0; n < N; ++n) {
+    float in = x[n];
+    float y = b0 * in + s1;
+    s1 = b1 * in - a1 * y + s2;
+    s2 = b2 * in - a2 * y;
+    x[n] = y;
+  }
+  z1[channel] = s1;
+  z2[channel] = s2;
+}
+
+bool Biquad::Quiet() const {
+  constexpr float kFloor = 1e-9f;
+  return std::fabs(z1[0]) < kFloor && std::fabs(z2[0]) < kFloor && std::fabs(z1[1]) < kFloor &&
+         std::fabs(z2[1]) < kFloor;
+}
+
+void Distort(float* x, float level) {
+  float a = std::min(level, 0.99f);
+  float k = 2.0f * a / (1.0f - a);
+  for (int n = 0; n < N; ++n) x[n] = (1.0f + k) * x[n] / (1.0f + k * std::fabs(x[n]));
+}
+
+// ---- Reverb -----------------------------------------------------------------------------------------
+
+namespace {
+// Mutually prime delays (samples at 44100 Hz); the right side is offset by a small spread.
+constexpr std::array<int32_t, 8> kCombLengths = {1109, 1181, 1277, 1361, 1423, 1493, 1559, 1621};
+constexpr std::array<int32_t, 4> kAllPassLengths = {557, 443, 337, 227};
+constexpr int32_t kSpread = 23;
+constexpr float kInputGain = 0.015f;
+constexpr float kQuietPeak = 1e-6f;
+}  // namespace
+
+Reverb::Reverb() {
+  int32_t longest = 0;
+  for (int side = 0; side < 2; ++side) {
+    for (size_t i = 0; i < kCombLengths.size(); ++i) {
+      combs_[side * 8 + i].buf.assign(kCombLengths[i] + side * kSpread, 0.0f);
+      longest = std::max(longest, kCombLengths[i] + side * kSpread);
+    }
+    for (size_t i = 0; i < kAllPassLengths.size(); ++i)
+      allpasses_[side * 4 + i].buf.assign(kAllPassLengths[i] + side * kSpread, 0.0f);
+  }
+  tailFrames_ = longest * 2;
+  SetParams(0.5f, 0.5f, 0.33f, 0.66f, 1.0f);
+}
+
+void Reverb::SetParams(float roomSize, float damping, float wet, float dry, float width) {
+  feedback_ = roomSize * 0.28f + 0.7f;
+  damp1_ = damping * 0.4f;
+  damp2_ = 1.0f - damp1_;
+  float w = wet * 3.0f;
+  wet1_ = w * (width / 2.0f + 0.5f);
+  wet2_ = w * ((1.0f - width) / 2.0f);
+  dry_ = dry * 2.0f;
+}
+
+void Reverb::Clear() {
+  for (auto& c : combs_) {
+    std::fill(c.buf.begin(), c.buf.end(), 0.0f);
+    c.store = 0;
+  }
+  for (auto& a : allpasses_) std::fill(a.buf.begin(), a.buf.end(), 0.0f);
+  quietFrames_ = 0;
+  cleared_ = true;
+}
+
+bool Reverb::Process(const Stereo* in, Stereo& out) {
+  if (in == nullptr && cleared_) return false;
+  alignas(32) float input[N];
+  if (in != nullptr) {
+    for (int n = 0; n < N; ++n) input[n] = (in->l[n] + in->r[n]) * kInputGain;
+    cleared_ = false;
+  } else {
+    std::fill(input, input + N, 0.0f);
+  }
+  alignas(32) float side[2][N] = {};
+  for (int s = 0; s < 2; ++s) {
+    float* acc = side[s];
+    for (int i = 0; i < 8; ++i) {
+      Comb& c = combs_[s * 8 + i];
+      float* buf = c.buf.data();
+      int32_t len = static_cast<int32_t>(c.buf.size());
+      int32_t pos = c.pos;
+      float store = c.store;
+      for (int n = 0; n < N; ++n) {
+        float y = buf[pos];
+        store = y * damp2_ + store * damp1_;
+        buf[pos] = input[n] + store * feedback_;
+        if (++pos == len) pos = 0;
+        acc[n] += y;
+      }
+      c.pos = pos;
+      c.store = store;
+    }
+    for (int i = 0; i < 4; ++i) {
+      AllPass& a = allpasses_[s * 4 + i];
+      float* buf = a.buf.data();
+      int32_t len = static_cast<int32_t>(a.buf.size());
+      int32_t pos = a.pos;
+      for (int n = 0; n < N; ++n) {
+        float b = buf[pos];
+        float y = b - acc[n];
+        buf[pos] = acc[n] + b * 0.5f;
+        if (++pos == len) pos = 0;
+        acc[n] = y;
+      }
+      a.pos = pos;
+    }
+  }
+  float peak = 0;
+  for (int n = 0; n < N; ++n) {
+    float l = side[0][n] * wet1_ + side[1][n] * wet2_;
+    float r = side[1][n] * wet1_ + side[0][n] * wet2_;
+    if (in != nullptr) {
+      l += in->l[n] * dry_;
+      r += in->r[n] * dry_;
+    }
+    out.l[n] = l;
+    out.r[n] = r;
+    peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
+  }
+  if (in != nullptr || peak >= kQuietPeak) {
+    quietFrames_ = 0;
+    return true;
+  }
+  quietFrames_ += N;
+  if (quietFrames_ > tailFrames_) {
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+// ---- Chorus -----------------------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kChorusLine = 4096;  // power of two, ~93 ms
+constexpr float kChorusBaseDelay = 0.012f * kSampleRate;
+}  // namespace
+
+Chorus::Chorus() : lineL_(kChorusLine, 0.0f), lineR_(kChorusLine, 0.0f) { SetParams(1, 1, 0.45f, 0.5f, 1); }
+
+void Chorus::SetParams(float dry, float wet, float rate, float depth, float spread) {
+  dry_ = dry;
+  wet_ = wet;
+  rateHz_ = 0.05f * std::pow(100.0f, rate);
+  depthSamples_ = depth * 0.006f * kSampleRate;
+  spread_ = spread;
+}
+
+void Chorus::Clear() {
+  std::fill(lineL_.begin(), lineL_.end(), 0.0f);
+  std::fill(lineR_.begin(), lineR_.end(), 0.0f);
+  quietFrames_ = 0;
+  cleared_ = true;
+}
+
+bool Chorus::Process(const Stereo* in, Stereo& out) {
+  if (in == nullptr && cleared_) return false;
+  if (in != nullptr) {
+    cleared_ = false;
+    quietFrames_ = 0;
+  } else {
+    quietFrames_ += N;
+    if (quietFrames_ > kChorusLine + N) {
+      Clear();
+      return false;
+    }
+  }
+  // the delay moves linearly across the block between the LFO values at its two ends
+  double step = static_cast<double>(rateHz_) * N / kSampleRate;
+  double ph1 = lfoPhase_ + step;
+  auto delayAt = [&](double ph, float offset) {
+    return kChorusBaseDelay + depthSamples_ * 0.5f * (1.0f + static_cast<float>(std::sin(6.283185307179586 * (ph + offset))));
+  };
+  float offR = 0.25f * spread_;
+  float dl0 = delayAt(lfoPhase_, 0), dl1 = delayAt(ph1, 0);
+  float dr0 = delayAt(lfoPhase_, offR), dr1 = delayAt(ph1, offR);
+  lfoPhase_ = ph1 - std::floor(ph1);
+  constexpr int32_t mask = kChorusLine - 1;
+  for (int n = 0; n < N; ++n) {
+    float xl = in ? in->l[n] : 0.0f;
+    float xr = in ? in->r[n] : 0.0f;
+    lineL_[pos_] = xl;
+    lineR_[pos_] = xr;
+    float t = static_cast<float>(n) / N;
+    float dl = dl0 + (dl1 - dl0) * t;
+    float dr = dr0 + (dr1 - dr0) * t;
+    auto tap = [&](const std::vector<float>& line, float d) {
+      float rp = static_cast<float>(pos_) - d + kChorusLine;
+      int32_t i0 = static_cast<int32_t>(rp);
+      float f = rp - static_cast<float>(i0);
+      float a = line[i0 & mask];
+      float b = line[(i0 + 1) & mask];
+      return a + (b - a) * f;
+    };
+    out.l[n] = xl * dry_ + tap(lineL_, dl) * wet_;
+    out.r[n] = xr * dry_ + tap(lineR_, dr) * wet_;
+    pos_ = (pos_ + 1) & mask;
+  }
+  return true;
+}
+
+}  // namespace mixer::dsp

@@ -1,0 +1,93 @@
+#pragma once
+// The signal processing of the mixer's units, on fixed 44-frame blocks. Nothing here allocates except
+// the constructors of the delay-line units (run on the control side when a unit is made).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sound/Mixer.h"
+
+namespace mixer::dsp {
+
+inline constexpr int N = kBlockFrames;
+
+struct alignas(32) Mono {
+  float s[N];
+};
+struct alignas(32) Stereo {
+  float l[N];
+  float r[N];
+};
+
+// ---- Oscillator through the no-interpolation resampler ------------------------------------------
+// Source sample k of an oscillator sits at phase phase0 + k x inc (cycles); output sample n takes
+// source sample floor(posFrac + n x speed). Noise uses a hash of (noiseBase + k).
+struct OscCursor {
+  double phase = 0;       // phase of the current source sample, 0..1
+  float posFrac = 0;      // position within the current source sample, 0..1
+  uint32_t noiseBase = 0x1234567u;  // source-sample counter for the noise
+};
+// Fills out[0..N) and advances the cursor by N output samples.
+void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, float* out);
+
+// ---- Resonant two-pole filters --------------------------------------------------------------------
+struct Biquad {
+  float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  float cutoff = -1, resonance = -1;  // the values the coefficients were made for
+  bool highPass = false;
+  std::array<float, 2> z1{}, z2{};    // per channel (transposed direct form II)
+
+  void Prepare(float cutoffHz, float q, bool hp);
+  void Process(float* x, int channel);
+  bool Quiet() const;  // the memory has died away
+  void Clear() { z1 = {}; z2 = {}; }
+};
+
+// ---- Distortion -----------------------------------------------------------------------------------
+void Distort(float* x, float level);
+
+// ---- Reverb: parallel damped combs into series all-passes, per side ---------------------------------
+class Reverb {
+ public:
+  Reverb();
+  void SetParams(float roomSize, float damping, float wet, float dry, float width);
+  // in may be nullptr (silent input). Returns false when the output is silent (tail has died away).
+  bool Process(const Stereo* in, Stereo& out);
+  void Clear();
+
+ private:
+  struct Comb {
+    std::vector<float> buf;
+    int32_t pos = 0;
+    float store = 0;
+  };
+  struct AllPass {
+    std::vector<float> buf;
+    int32_t pos = 0;
+  };
+  std::array<Comb, 16> combs_;     // 8 per side
+  std::array<AllPass, 8> allpasses_;  // 4 per side
+  float feedback_ = 0.84f, damp1_ = 0.2f, damp2_ = 0.8f, wet1_ = 0, wet2_ = 0, dry_ = 0;
+  int32_t quietFrames_ = 0;
+  int32_t tailFrames_ = 0;  // how long silence must last before the lines count as empty
+  bool cleared_ = true;
+};
+
+// ---- Chorus: a modulated delay per side -------------------------------------------------------------
+class Chorus {
+ public:
+  Chorus();
+  void SetParams(float dry, float wet, float rate, float depth, float spread);
+  bool Process(const Stereo* in, Stereo& out);
+  void Clear();
+
+ private:
+  std::vector<float> lineL_, lineR_;
+  int32_t pos_ = 0;
+  double lfoPhase_ = 0;
+  float dry_ = 1, wet_ = 1, rateHz_ = 1, depthSamples_ = 100, spread_ = 1;
+  int32_t quietFrames_ = 0;
+  bool cleared_ = true;
+};
+
+}  // namespace mixer::dsp

@@ -1,0 +1,99 @@
+// Handles: slot number in the low 16 bits, the slot's generation above it. A released object's slot
+// gets a new generation before it is used again, so old handles stay invalid.
+#include <deque>
+
+#include "platform/sound/MixerCore.h"
+
+namespace mixer::core {
+
+namespace {
+
+constexpr uint32_t kSlots = 65536;
+constexpr uint32_t kGenMask = 0x7FFF;
+
+struct Entry {
+  std::atomic<uint32_t> tag{0};  // generation << 8 | kind
+  std::atomic<void*> object{nullptr};
+};
+
+struct Table {
+  std::array<Entry, kSlots> entries;
+  std::mutex mutex;
+  std::deque<uint32_t> freeSlots;  // oldest first, so a slot rests before it is used again
+  uint32_t nextSlot = 1;           // slot 0 is never used
+};
+
+Table& TheTable() {
+  static Table* table = new Table();  // lives to the end of the process (mixer threads may still ask)
+  return *table;
+}
+
+}  // namespace
+
+Handle RegisterObject(Kind kind, void* object) {
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  uint32_t slot;
+  if (t.nextSlot < kSlots) {
+    slot = t.nextSlot++;
+  } else if (!t.freeSlots.empty()) {
+    slot = t.freeSlots.front();
+    t.freeSlots.pop_front();
+  } else {
+    return 0;
+  }
+  Entry& e = t.entries[slot];
+  uint32_t gen = ((e.tag.load() >> 8) + 1) & kGenMask;
+  if (gen == 0) gen = 1;
+  e.object.store(object, std::memory_order_release);
+  e.tag.store(gen << 8 | static_cast<uint32_t>(kind), std::memory_order_release);
+  return static_cast<Handle>(gen << 16 | slot);
+}
+
+void UnregisterObject(Handle handle) {
+  if (handle <= 0) return;
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFF;
+  uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kGenMask;
+  Entry& e = t.entries[slot];
+  uint32_t tag = e.tag.load();
+  if ((tag >> 8) != gen || (tag & 0xFF) == 0) return;
+  e.tag.store(gen << 8, std::memory_order_release);  // kind None: no handle of this generation is valid
+  e.object.store(nullptr, std::memory_order_release);
+  t.freeSlots.push_back(slot);
+}
+
+void* LookUp(Handle handle, Kind kind) {
+  if (handle <= 0) return nullptr;
+  uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFF;
+  uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kGenMask;
+  if (slot == 0 || gen == 0) return nullptr;
+  Entry& e = TheTable().entries[slot];
+  if (e.tag.load(std::memory_order_acquire) != (gen << 8 | static_cast<uint32_t>(kind))) return nullptr;
+  return e.object.load(std::memory_order_acquire);
+}
+
+// ---- the mixer lock ----
+
+void MixLock::Lock() {
+  mutex_.lock();
+  owner_.store(std::this_thread::get_id());
+  ++depth_;
+}
+
+bool MixLock::TryLockFor(int32_t microseconds) {
+  if (!mutex_.try_lock_for(std::chrono::microseconds(microseconds))) return false;
+  owner_.store(std::this_thread::get_id());
+  ++depth_;
+  return true;
+}
+
+bool MixLock::Unlock() {
+  if (owner_.load() != std::this_thread::get_id() || depth_ <= 0) return false;
+  if (--depth_ == 0) owner_.store(std::thread::id{});
+  mutex_.unlock();
+  return true;
+}
+
+}  // namespace mixer::core

@@ -1,0 +1,513 @@
+// Unit, channel and channel-group calls. Values go into atomics read at the next block; changes of the
+// graph's shape take the system's lock.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerObjects.h"
+
+namespace mixer {
+
+using namespace core;
+
+namespace {
+
+Unit* U(Handle h) { return static_cast<Unit*>(LookUp(h, Kind::Unit)); }
+Channel* C(Handle h) { return static_cast<Channel*>(LookUp(h, Kind::Channel)); }
+Group* G(Handle h) { return static_cast<Group*>(LookUp(h, Kind::Group)); }
+System* Sys(Handle h) { return static_cast<System*>(LookUp(h, Kind::System)); }
+
+// Clamps, with NaN going to the lower end.
+float Clamp(float v, float lo, float hi) {
+  if (!(v >= lo)) return lo;
+  return v > hi ? hi : v;
+}
+float Level(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+
+int32_t ParamCount(int32_t type) {
+  switch (type) {
+    case UNIT_OSCILLATOR:
+    case UNIT_LOWPASS:
+    case UNIT_HIGHPASS: return 2;
+    case UNIT_DISTORTION: return 1;
+    case UNIT_REVERB:
+    case UNIT_CHORUS: return 5;
+    default: return 0;
+  }
+}
+
+float ClampParam(int32_t type, int32_t index, float v) {
+  switch (type) {
+    case UNIT_OSCILLATOR:
+      return index == 0 ? std::nearbyint(Clamp(v, 0, 5)) : Clamp(v, 0, 96000);
+    case UNIT_LOWPASS:
+    case UNIT_HIGHPASS:
+      return index == 0 ? Clamp(v, 10, 22000) : Clamp(v, 0.1f, 10);
+    default:
+      return Clamp(v, 0, 1);
+  }
+}
+
+struct Locked {
+  explicit Locked(System* s) : s_(s) { s_->lock.Lock(); }
+  ~Locked() { s_->lock.Unlock(); }
+  System* s_;
+};
+
+// True when `from` is `target` or feeds it through inputs (so connecting target -> from would loop).
+bool Reaches(Unit* from, Unit* target) {
+  if (from == target) return true;
+  for (Conn* c : from->inputs)
+    if (Reaches(c->src, target)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- creation ----
+
+Result SystemCreateUnitByType(Handle system, int32_t type, Handle& unit) {
+  unit = 0;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  if (!s->initialised) return ERR_UNINITIALIZED;
+  if (type != UNIT_MIXER && type != UNIT_OSCILLATOR && type != UNIT_LOWPASS && type != UNIT_HIGHPASS &&
+      type != UNIT_DISTORTION && type != UNIT_REVERB && type != UNIT_CHORUS)
+    return ERR_INVALID_PARAM;
+  Locked lock(s);
+  Unit* u = NewUnit(*s, type);
+  if (u == nullptr) return ERR_TOO_MANY_OBJECTS;
+  unit = u->handle;
+  return OK;
+}
+
+Result SystemCreateChannelGroup(Handle system, const std::string& name, Handle& group) {
+  group = 0;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  if (!s->initialised) return ERR_UNINITIALIZED;
+  Locked lock(s);
+  Group* g = NewGroup(*s, name, s->master->head);
+  if (g == nullptr) return ERR_TOO_MANY_OBJECTS;
+  group = g->handle;
+  return OK;
+}
+
+Result SystemPlayUnit(Handle system, int32_t channelIndex, Handle unit, bool paused, Handle& channel) {
+  channel = 0;
+  System* s = Sys(system);
+  Unit* u = U(unit);
+  if (s == nullptr || u == nullptr || u->system != s) return ERR_INVALID_HANDLE;
+  Locked lock(s);
+  if (u->playedBy != nullptr || u->headOf != nullptr || u->chainOf != nullptr) return ERR_BUSY;
+  Channel* c = nullptr;
+  if (channelIndex == -1) {
+    for (auto& ch : s->channels)
+      if (ch->handle == 0) {
+        c = ch.get();
+        break;
+      }
+    if (c == nullptr) return ERR_CHANNEL_ALLOC;
+  } else {
+    if (channelIndex < 0 || channelIndex >= static_cast<int32_t>(s->channels.size())) return ERR_INVALID_PARAM;
+    c = s->channels[static_cast<size_t>(channelIndex)].get();
+    if (c->handle != 0) ChannelStop(c->handle);
+  }
+  Handle h = RegisterObject(Kind::Channel, c);
+  if (h == 0) return ERR_TOO_MANY_OBJECTS;
+  c->handle = h;
+  c->source = u;
+  c->group = s->master;
+  c->chain.clear();
+  c->paused.store(paused);
+  c->volume.store(1.0f);
+  c->frequency.store(static_cast<float>(kSampleRate));
+  c->pan.store(0.0f);
+  c->osc = dsp::OscCursor{};
+  c->wasSounding = false;
+  u->playedBy = c;
+  s->liveChannels.push_back(c);
+  channel = h;
+  return OK;
+}
+
+// ---- units ----
+
+Result UnitSetParameter(Handle unit, int32_t index, float value) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  if (index < 0 || index >= ParamCount(u->type)) return ERR_INVALID_PARAM;
+  u->param[static_cast<size_t>(index)].store(ClampParam(u->type, index, value), std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitGetParameter(Handle unit, int32_t index, float& value) {
+  value = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  if (index < 0 || index >= ParamCount(u->type)) return ERR_INVALID_PARAM;
+  value = u->param[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitGetNumParameters(Handle unit, int32_t& count) {
+  count = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  count = ParamCount(u->type);
+  return OK;
+}
+
+Result UnitGetType(Handle unit, int32_t& type) {
+  type = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  type = u->type;
+  return OK;
+}
+
+Result UnitSetBypass(Handle unit, bool bypass) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  u->bypass.store(bypass, std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitGetBypass(Handle unit, bool& bypass) {
+  bypass = false;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  bypass = u->bypass.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitSetActive(Handle unit, bool active) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  u->active.store(active, std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitGetActive(Handle unit, bool& active) {
+  active = false;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  active = u->active.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitAddInput(Handle unit, Handle input) {
+  Unit* u = U(unit);
+  Unit* in = U(input);
+  if (u == nullptr || in == nullptr || u->system != in->system) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  if (Reaches(in, u)) return ERR_CONNECTION_LOOP;
+  return Connect(*u->system, *u, *in) != nullptr ? OK : ERR_TOO_MANY_OBJECTS;
+}
+
+Result UnitGetNumInputs(Handle unit, int32_t& count) {
+  count = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  count = static_cast<int32_t>(u->inputs.size());
+  return OK;
+}
+
+Result UnitGetNumOutputs(Handle unit, int32_t& count) {
+  count = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  count = static_cast<int32_t>(u->outputs.size());
+  return OK;
+}
+
+Result UnitGetInput(Handle unit, int32_t index, Handle& input) {
+  input = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  if (index < 0 || index >= static_cast<int32_t>(u->inputs.size())) return ERR_NOT_CONNECTED;
+  input = u->inputs[static_cast<size_t>(index)]->src->handle;
+  return OK;
+}
+
+Result UnitGetOutput(Handle unit, int32_t index, Handle& output) {
+  output = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  if (index < 0 || index >= static_cast<int32_t>(u->outputs.size())) return ERR_NOT_CONNECTED;
+  output = u->outputs[static_cast<size_t>(index)]->dst->handle;
+  return OK;
+}
+
+Result UnitSetInputLevel(Handle unit, int32_t index, float level) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  if (index < 0 || index >= static_cast<int32_t>(u->inputs.size())) return ERR_NOT_CONNECTED;
+  u->inputs[static_cast<size_t>(index)]->level.store(Level(level), std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
+  level = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  if (index < 0 || index >= static_cast<int32_t>(u->inputs.size())) return ERR_NOT_CONNECTED;
+  level = u->inputs[static_cast<size_t>(index)]->level.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitSetOutputLevel(Handle unit, float level) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  u->outLevel.store(Level(level), std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitGetOutputLevel(Handle unit, float& level) {
+  level = 0;
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  level = u->outLevel.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitDisconnectFrom(Handle unit, Handle other) {
+  Unit* u = U(unit);
+  Unit* o = U(other);
+  if (u == nullptr || o == nullptr || u->system != o->system) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  bool found = false;
+  for (size_t i = u->inputs.size(); i-- > 0;) {
+    if (u->inputs[i]->src == o) {
+      FreeConn(*u->system, u->inputs[i]);
+      found = true;
+    }
+  }
+  for (size_t i = u->outputs.size(); i-- > 0;) {
+    if (u->outputs[i]->dst == o) {
+      FreeConn(*u->system, u->outputs[i]);
+      found = true;
+    }
+  }
+  return found ? OK : ERR_NOT_CONNECTED;
+}
+
+Result UnitReset(Handle unit) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  u->resetRequested.store(true, std::memory_order_relaxed);
+  return OK;
+}
+
+Result UnitRelease(Handle unit) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  if (u->headOf != nullptr) return ERR_BUSY;  // released with its group
+  Locked lock(u->system);
+  FreeUnit(*u->system, *u);
+  return OK;
+}
+
+// ---- channels ----
+
+Result ChannelSetPaused(Handle channel, bool paused) {
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  c->paused.store(paused, std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelGetPaused(Handle channel, bool& paused) {
+  paused = false;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  paused = c->paused.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelSetVolume(Handle channel, float volume) {
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  c->volume.store(Level(volume), std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelGetVolume(Handle channel, float& volume) {
+  volume = 0;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  volume = c->volume.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelSetFrequency(Handle channel, float hz) {
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  c->frequency.store(Clamp(hz, 0, 64.0f * kSampleRate), std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelGetFrequency(Handle channel, float& hz) {
+  hz = 0;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  hz = c->frequency.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelSetPan(Handle channel, float pan) {
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  c->pan.store(std::isnan(pan) ? 0.0f : Clamp(pan, -1, 1), std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelGetPan(Handle channel, float& pan) {
+  pan = 0;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  pan = c->pan.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result ChannelSetChannelGroup(Handle channel, Handle group) {
+  Channel* c = C(channel);
+  Group* g = G(group);
+  if (c == nullptr || g == nullptr || c->system != g->system) return ERR_INVALID_HANDLE;
+  if (c->group == g) return OK;
+  Locked lock(c->system);
+  c->group = g;
+  return OK;
+}
+
+Result ChannelGetChannelGroup(Handle channel, Handle& group) {
+  group = 0;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(c->system);
+  group = c->group != nullptr ? c->group->handle : 0;
+  return OK;
+}
+
+Result ChannelAddUnit(Handle channel, Handle unit) {
+  Channel* c = C(channel);
+  Unit* u = U(unit);
+  if (c == nullptr || u == nullptr || c->system != u->system) return ERR_INVALID_HANDLE;
+  Locked lock(c->system);
+  if (u->chainOf != nullptr || u->playedBy != nullptr || u->headOf != nullptr) return ERR_BUSY;
+  c->chain.push_back(u);
+  u->chainOf = c;
+  return OK;
+}
+
+Result ChannelGetAudibility(Handle channel, float& audibility) {
+  audibility = 0;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(c->system);
+  if (c->paused.load() || c->source == nullptr) return OK;
+  audibility = c->volume.load() * (c->group != nullptr ? c->group->volume.load() : 1.0f);
+  return OK;
+}
+
+Result ChannelIsPlaying(Handle channel, bool& playing) {
+  playing = false;
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  playing = true;
+  return OK;
+}
+
+Result ChannelStop(Handle channel) {
+  Channel* c = C(channel);
+  if (c == nullptr) return ERR_INVALID_HANDLE;
+  System& s = *c->system;
+  Locked lock(&s);
+  if (c->source != nullptr) c->source->playedBy = nullptr;
+  for (Unit* u : c->chain) u->chainOf = nullptr;
+  c->chain.clear();
+  c->source = nullptr;
+  c->group = nullptr;
+  c->paused.store(true);
+  s.liveChannels.erase(std::remove(s.liveChannels.begin(), s.liveChannels.end(), c), s.liveChannels.end());
+  UnregisterObject(c->handle);
+  c->handle = 0;
+  return OK;
+}
+
+// ---- channel groups ----
+
+Result GroupSetVolume(Handle group, float volume) {
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  g->volume.store(Level(volume), std::memory_order_relaxed);
+  return OK;
+}
+
+Result GroupGetVolume(Handle group, float& volume) {
+  volume = 0;
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  volume = g->volume.load(std::memory_order_relaxed);
+  return OK;
+}
+
+Result GroupGetHead(Handle group, Handle& head) {
+  head = 0;
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  head = g->head->handle;
+  return OK;
+}
+
+Result GroupGetName(Handle group, std::string& name) {
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(g->system);
+  name = g->name;
+  return OK;
+}
+
+Result GroupRelease(Handle group) {
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  System& s = *g->system;
+  if (g == s.master) return ERR_BUSY;
+  Locked lock(&s);
+  for (Channel* c : s.liveChannels)
+    if (c->group == g) c->group = s.master;
+  Unit* head = g->head;
+  head->headOf = nullptr;
+  FreeUnit(s, *head);
+  g->head = nullptr;
+  s.liveGroups.erase(std::remove(s.liveGroups.begin(), s.liveGroups.end(), g), s.liveGroups.end());
+  UnregisterObject(g->handle);
+  g->handle = 0;
+  s.freeGroups.push_back(g);
+  return OK;
+}
+
+Result GroupGetWaveData(Handle group, float* values, int32_t count, int32_t channel) {
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  if (count < 0 || count > kWaveHistoryFrames || channel < 0 || channel > 1 || (count > 0 && values == nullptr))
+    return ERR_INVALID_PARAM;
+  Locked lock(g->system);
+  const std::vector<float>& hist = channel == 0 ? g->histL : g->histR;
+  int32_t start = g->histPos - count;
+  if (start < 0) start += kWaveHistoryFrames;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t p = start + i;
+    if (p >= kWaveHistoryFrames) p -= kWaveHistoryFrames;
+    values[i] = hist[static_cast<size_t>(p)];
+  }
+  return OK;
+}
+
+}  // namespace mixer

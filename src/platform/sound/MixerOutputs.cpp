@@ -1,0 +1,254 @@
+// Outputs: offline (SystemUpdate mixes), no sound (a clocked mixer thread that discards), and the
+// devices through RtAudio. A device output has a mixer thread that mixes ahead, block by block under
+// the lock, into a ring of buffer-count x 44 frames; the device callback only copies from the ring and
+// plays silence (counted as an underrun) when the ring runs empty.
+#include <RtAudio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/sound/MixerCore.h"
+
+namespace mixer::core {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kBlockTime = std::chrono::duration<double>(static_cast<double>(N) / kSampleRate);
+
+// The device output at the system's bit depth.
+inline float Quantise(float x, float steps) {
+  x = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
+  return std::nearbyint(x * steps) / steps;
+}
+
+class OfflineOutput : public Output {
+ public:
+  bool Start() override { return true; }
+  void Stop() override {}
+};
+
+class NoSoundOutput : public Output {
+ public:
+  explicit NoSoundOutput(System& s) : s_(s) {}
+  ~NoSoundOutput() override { Stop(); }
+  bool Start() override {
+    stop_.store(false);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  void Stop() override {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    auto next = Clock::now();
+    while (!stop_.load()) {
+      next += std::chrono::duration_cast<Clock::duration>(kBlockTime);
+      auto now = Clock::now();
+      if (now - next > std::chrono::milliseconds(200)) next = now;  // fell far behind: do not catch up
+      if (s_.lock.TryLockFor(2000)) {
+        MixOneBlockLocked(s_);
+        s_.lock.Unlock();
+      }
+      std::this_thread::sleep_until(next);
+    }
+  }
+  System& s_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+RtAudio::Api ApiFor(int32_t outputType) {
+  switch (outputType) {
+    case OUTPUT_PULSE: return RtAudio::LINUX_PULSE;
+    case OUTPUT_ALSA: return RtAudio::LINUX_ALSA;
+    default: return RtAudio::UNIX_JACK;
+  }
+}
+
+bool ApiCompiled(RtAudio::Api api) {
+  std::vector<RtAudio::Api> apis;
+  RtAudio::getCompiledApi(apis);
+  for (auto a : apis)
+    if (a == api) return true;
+  return false;
+}
+
+// RtAudio lists a PulseAudio device whether or not a server runs; list it only when one can answer.
+bool PulseServerReachable() {
+  if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != 0) return true;
+  std::vector<std::string> sockets;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != 0)
+    sockets.push_back(std::string(runtime) + "/pulse/native");
+  sockets.push_back("/run/user/" + std::to_string(getuid()) + "/pulse/native");
+  sockets.push_back("/var/run/pulse/native");
+  for (const auto& path : sockets) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
+  }
+  return false;
+}
+
+class DeviceOutput : public Output {
+ public:
+  explicit DeviceOutput(System& s)
+      : s_(s), capacity_(static_cast<uint64_t>(std::max(2, s.bufferCount)) * N),
+        ring_(capacity_ * 2, 0.0f), steps_(s.format == FORMAT_PCM8 ? 127.0f : 32767.0f) {}
+  ~DeviceOutput() override { Stop(); }
+
+  bool Start() override {
+    RtAudio::Api api = ApiFor(s_.outputType);
+    if (!ApiCompiled(api)) return false;
+    const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
+    if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
+    try {
+      dac_ = std::make_unique<RtAudio>(api);
+      dac_->showWarnings(false);
+      RtAudio::StreamParameters params;
+      params.deviceId = list[static_cast<size_t>(s_.driver)].deviceId;
+      params.nChannels = 2;
+      RtAudio::StreamOptions options;
+      options.streamName = "Korvil";
+      unsigned int frames = 256;
+      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, kSampleRate, &frames, &Callback, this, &options);
+    } catch (const RtAudioError&) {
+      dac_.reset();
+      return false;
+    }
+    stop_.store(false);
+    thread_ = std::thread([this] { Run(); });
+    // let the mixer fill the ring before the device asks for it
+    auto until = Clock::now() + std::chrono::milliseconds(500);
+    while (write_.load() - read_.load() + N <= capacity_ && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    try {
+      dac_->startStream();
+    } catch (const RtAudioError&) {
+      Stop();
+      return false;
+    }
+    return true;
+  }
+
+  void Stop() override {
+    if (dac_) {
+      try {
+        if (dac_->isStreamRunning()) dac_->stopStream();
+        if (dac_->isStreamOpen()) dac_->closeStream();
+      } catch (const RtAudioError&) {
+        s_.deviceErrors.fetch_add(1);
+      }
+      dac_.reset();
+    }
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    while (!stop_.load()) {
+      if (write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire) + N > capacity_) {
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+        continue;
+      }
+      if (!s_.lock.TryLockFor(2000)) continue;
+      MixOneBlockLocked(s_);
+      uint64_t w = write_.load(std::memory_order_relaxed);
+      for (int n = 0; n < N; ++n) {
+        size_t at = static_cast<size_t>((w + static_cast<uint64_t>(n)) % capacity_) * 2;
+        ring_[at] = Quantise(s_.lastOut.l[n], steps_);
+        ring_[at + 1] = Quantise(s_.lastOut.r[n], steps_);
+      }
+      s_.lock.Unlock();
+      write_.store(w + N, std::memory_order_release);
+    }
+  }
+
+  static int Callback(void* outputBuffer, void*, unsigned int nFrames, double, RtAudioStreamStatus status,
+                      void* userData) {
+    auto* self = static_cast<DeviceOutput*>(userData);
+    if (status != 0) self->s_.deviceErrors.fetch_add(1, std::memory_order_relaxed);
+    auto* out = static_cast<float*>(outputBuffer);
+    uint64_t r = self->read_.load(std::memory_order_relaxed);
+    uint64_t available = self->write_.load(std::memory_order_acquire) - r;
+    uint64_t take = std::min<uint64_t>(available, nFrames);
+    for (uint64_t i = 0; i < take; ++i) {
+      size_t at = static_cast<size_t>((r + i) % self->capacity_) * 2;
+      out[i * 2] = self->ring_[at];
+      out[i * 2 + 1] = self->ring_[at + 1];
+    }
+    if (take < nFrames) {
+      std::memset(out + take * 2, 0, sizeof(float) * 2 * (nFrames - take));
+      self->s_.underruns.fetch_add(1, std::memory_order_relaxed);
+    }
+    self->read_.store(r + take, std::memory_order_release);
+    return 0;
+  }
+
+  System& s_;
+  const uint64_t capacity_;  // frames
+  std::vector<float> ring_;  // interleaved stereo
+  const float steps_;
+  std::atomic<uint64_t> write_{0};
+  std::atomic<uint64_t> read_{0};
+  std::unique_ptr<RtAudio> dac_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+std::vector<DriverInfo> ListDrivers(int32_t outputType) {
+  std::vector<DriverInfo> list;
+  if (outputType == OUTPUT_NOSOUND) {
+    list.push_back({"No sound", kSampleRate, kSampleRate, 0});
+    return list;
+  }
+  if (outputType == OUTPUT_NOSOUND_NRT) {
+    list.push_back({"Offline (no sound)", kSampleRate, kSampleRate, 0});
+    return list;
+  }
+  RtAudio::Api api = ApiFor(outputType);
+  if (!ApiCompiled(api)) return list;
+  if (outputType == OUTPUT_PULSE && !PulseServerReachable()) return list;
+  try {
+    RtAudio probe(api);
+    probe.showWarnings(false);
+    unsigned int count = probe.getDeviceCount();
+    for (unsigned int i = 0; i < count; ++i) {
+      RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
+      if (!info.probed || info.outputChannels < 1) continue;
+      DriverInfo d;
+      d.name = info.name;
+      d.deviceId = i;
+      for (unsigned int rate : info.sampleRates) {
+        int32_t r = static_cast<int32_t>(rate);
+        if (d.minRate == 0 || r < d.minRate) d.minRate = r;
+        if (r > d.maxRate) d.maxRate = r;
+      }
+      list.push_back(d);
+    }
+  } catch (const RtAudioError&) {
+    // an output that cannot be asked has no drivers
+  }
+  return list;
+}
+
+std::unique_ptr<Output> MakeOutput(System& s) {
+  switch (s.outputType) {
+    case OUTPUT_NOSOUND_NRT: return std::make_unique<OfflineOutput>();
+    case OUTPUT_NOSOUND: return std::make_unique<NoSoundOutput>(s);
+    default: return std::make_unique<DeviceOutput>(s);
+  }
+}
+
+}  // namespace mixer::core

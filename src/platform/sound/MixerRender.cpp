@@ -1,0 +1,264 @@
+// The mixing path: one 44-frame block at a time, under the system's lock. Nothing here allocates,
+// logs or takes another lock. Silent inputs are passed as "no block" (nullptr), so a channel chain with
+// no sounding voice and no tail costs a few flag tests.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sound/MixerCore.h"
+
+namespace mixer::core {
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+inline void ScaleInto(Stereo& dst, const Stereo& src, float level) {
+  for (int n = 0; n < N; ++n) dst.l[n] = src.l[n] * level;
+  for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
+}
+inline void AddScaled(Stereo& dst, const Stereo& src, float level) {
+  for (int n = 0; n < N; ++n) dst.l[n] += src.l[n] * level;
+  for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
+}
+
+void PrepareFilter(Unit& u) {
+  u.filter.Prepare(u.param[0].load(kRelaxed), u.param[1].load(kRelaxed), u.type == UNIT_HIGHPASS);
+}
+
+bool ParamsChanged(Unit& u, int count) {
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    float v = u.param[i].load(kRelaxed);
+    if (v != u.appliedParam[i]) {
+      u.appliedParam[i] = v;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// The unit's own processing of its summed input (has = the input is not silent). False: silent.
+bool ApplyEffect(Unit& u, bool has) {
+  switch (u.type) {
+    case UNIT_OSCILLATOR: {
+      int32_t type = static_cast<int32_t>(u.param[0].load(kRelaxed));
+      dsp::RenderOsc(type, u.param[1].load(kRelaxed), 1.0f, u.osc, u.out.l);
+      std::memcpy(u.out.r, u.out.l, sizeof(u.out.l));
+      return true;
+    }
+    case UNIT_LOWPASS:
+    case UNIT_HIGHPASS:
+      if (!has) {
+        if (u.filter.Quiet()) {
+          u.filter.Clear();
+          return false;
+        }
+        std::memset(&u.out, 0, sizeof(u.out));
+      }
+      PrepareFilter(u);
+      u.filter.Process(u.out.l, 0);
+      u.filter.Process(u.out.r, 1);
+      return true;
+    case UNIT_DISTORTION:
+      if (!has) return false;
+      dsp::Distort(u.out.l, u.param[0].load(kRelaxed));
+      dsp::Distort(u.out.r, u.param[0].load(kRelaxed));
+      return true;
+    case UNIT_REVERB:
+      if (ParamsChanged(u, 5))
+        u.reverb->SetParams(u.appliedParam[0], u.appliedParam[1], u.appliedParam[2], u.appliedParam[3],
+                            u.appliedParam[4]);
+      return u.reverb->Process(has ? &u.out : nullptr, u.out);
+    case UNIT_CHORUS:
+      if (ParamsChanged(u, 5))
+        u.chorus->SetParams(u.appliedParam[0], u.appliedParam[1], u.appliedParam[2], u.appliedParam[3],
+                            u.appliedParam[4]);
+      return u.chorus->Process(has ? &u.out : nullptr, u.out);
+    default:
+      return has;
+  }
+}
+
+const Stereo* ProcessUnit(System& s, Unit& u);
+
+bool SumInputs(System& s, Unit& u) {
+  bool any = false;
+  if (u.headOf != nullptr && u.headOf->chanSumBlock == s.blockCounter) {
+    u.out = u.headOf->chanSum;
+    any = true;
+  }
+  for (Conn* c : u.inputs) {
+    const Stereo* in = ProcessUnit(s, *c->src);
+    float level = c->level.load(kRelaxed);
+    if (in == nullptr || level == 0.0f) continue;
+    if (any) {
+      AddScaled(u.out, *in, level);
+    } else {
+      ScaleInto(u.out, *in, level);
+      any = true;
+    }
+  }
+  return any;
+}
+
+const Stereo* ProcessUnit(System& s, Unit& u) {
+  if (u.doneBlock == s.blockCounter) return u.silent ? nullptr : &u.out;
+  u.doneBlock = s.blockCounter;  // set first: a unit met again on the way up counts as silent
+  u.silent = true;
+  if (u.resetRequested.exchange(false, kRelaxed)) ClearUnitState(u);
+  if (!u.active.load(kRelaxed)) return nullptr;
+  bool any = SumInputs(s, u);
+  if (!u.bypass.load(kRelaxed)) any = ApplyEffect(u, any);
+  if (!any) return nullptr;
+  float level = u.outLevel.load(kRelaxed);
+  if (level == 0.0f) return nullptr;
+  if (level != 1.0f) ScaleInto(u.out, u.out, level);
+  u.silent = false;
+  return &u.out;
+}
+
+// A unit in a channel's chain works on the channel's mono signal.
+void ApplyMonoEffect(Unit& u, float* x) {
+  switch (u.type) {
+    case UNIT_LOWPASS:
+    case UNIT_HIGHPASS:
+      PrepareFilter(u);
+      u.filter.Process(x, 0);
+      break;
+    case UNIT_DISTORTION:
+      dsp::Distort(x, u.param[0].load(kRelaxed));
+      break;
+    default:
+      break;  // mixers pass; stereo effects are not used in a chain
+  }
+}
+
+void RenderChannel(System& s, Channel& c) {
+  Group* g = c.group;
+  Unit* src = c.source;
+  if (g == nullptr || src == nullptr || c.paused.load(kRelaxed) || !src->active.load(kRelaxed)) {
+    c.wasSounding = false;
+    return;
+  }
+  float gain = c.volume.load(kRelaxed) * g->volume.load(kRelaxed) * src->outLevel.load(kRelaxed);
+  for (Unit* u : c.chain) gain *= u->outLevel.load(kRelaxed);
+  float pan = c.pan.load(kRelaxed);
+  float angle = (pan + 1.0f) * 0.7853981633974483f;
+  float targetL = pan >= 1.0f ? 0.0f : gain * std::cos(angle);  // exact silence at the far sides
+  float targetR = pan <= -1.0f ? 0.0f : gain * std::sin(angle);
+  if (!c.wasSounding) {
+    c.gainL = targetL;
+    c.gainR = targetR;
+  }
+  if (targetL == 0.0f && targetR == 0.0f && c.gainL == 0.0f && c.gainR == 0.0f) {
+    c.wasSounding = true;  // a muted voice costs nothing
+    return;
+  }
+
+  alignas(32) float mono[N];
+  if (src->type == UNIT_OSCILLATOR) {
+    if (src->bypass.load(kRelaxed)) {
+      c.wasSounding = false;
+      return;
+    }
+    if (src->resetRequested.exchange(false, kRelaxed)) ClearUnitState(*src);
+    int32_t type = static_cast<int32_t>(src->param[0].load(kRelaxed));
+    float speed = c.frequency.load(kRelaxed) * (1.0f / kSampleRate);
+    dsp::RenderOsc(type, src->param[1].load(kRelaxed), speed, c.osc, mono);
+  } else {
+    const Stereo* b = ProcessUnit(s, *src);
+    if (b == nullptr) {
+      c.wasSounding = false;
+      return;
+    }
+    std::memcpy(mono, b->l, sizeof(mono));
+  }
+  for (Unit* u : c.chain) {
+    if (!u->active.load(kRelaxed)) {
+      c.wasSounding = false;
+      return;
+    }
+    if (u->resetRequested.exchange(false, kRelaxed)) ClearUnitState(*u);
+    if (!u->bypass.load(kRelaxed)) ApplyMonoEffect(*u, mono);
+  }
+
+  // gains ramp across the block, so that envelope and pan steps do not click
+  float gl = c.gainL, gr = c.gainR;
+  float dl = (targetL - gl) * (1.0f / N), dr = (targetR - gr) * (1.0f / N);
+  Stereo& sum = g->chanSum;
+  if (g->chanSumBlock != s.blockCounter) {
+    g->chanSumBlock = s.blockCounter;
+    for (int n = 0; n < N; ++n) sum.l[n] = mono[n] * (gl + dl * static_cast<float>(n + 1));
+    for (int n = 0; n < N; ++n) sum.r[n] = mono[n] * (gr + dr * static_cast<float>(n + 1));
+  } else {
+    for (int n = 0; n < N; ++n) sum.l[n] += mono[n] * (gl + dl * static_cast<float>(n + 1));
+    for (int n = 0; n < N; ++n) sum.r[n] += mono[n] * (gr + dr * static_cast<float>(n + 1));
+  }
+  c.gainL = targetL;
+  c.gainR = targetR;
+  c.wasSounding = true;
+}
+
+void WriteHistory(Group& g, const Stereo* out) {
+  const int32_t cap = kWaveHistoryFrames;
+  if (out == nullptr) {
+    if (g.silentFrames >= cap) return;  // already all zeros; the position no longer matters
+    g.silentFrames += N;
+  } else {
+    g.silentFrames = 0;
+  }
+  int32_t pos = g.histPos;
+  int32_t first = std::min<int32_t>(N, cap - pos);
+  float* hl = g.histL.data();
+  float* hr = g.histR.data();
+  if (out != nullptr) {
+    std::memcpy(hl + pos, out->l, sizeof(float) * first);
+    std::memcpy(hr + pos, out->r, sizeof(float) * first);
+    std::memcpy(hl, out->l + first, sizeof(float) * (N - first));
+    std::memcpy(hr, out->r + first, sizeof(float) * (N - first));
+  } else {
+    std::memset(hl + pos, 0, sizeof(float) * first);
+    std::memset(hr + pos, 0, sizeof(float) * first);
+    std::memset(hl, 0, sizeof(float) * (N - first));
+    std::memset(hr, 0, sizeof(float) * (N - first));
+  }
+  g.histPos = (pos + N) % cap;
+}
+
+}  // namespace
+
+void ClearUnitState(Unit& u) {
+  u.filter.Clear();
+  u.osc = dsp::OscCursor{};
+  if (u.reverb) u.reverb->Clear();
+  if (u.chorus) u.chorus->Clear();
+}
+
+void MixBlock(System& s) {
+  ++s.blockCounter;
+  for (Channel* c : s.liveChannels) RenderChannel(s, *c);
+  const Stereo* master = ProcessUnit(s, *s.master->head);
+  for (Group* g : s.liveGroups) {
+    const Stereo* out = ProcessUnit(s, *g->head);
+    WriteHistory(*g, out);
+  }
+  if (master != nullptr) {
+    s.lastOut = *master;
+  } else {
+    std::memset(&s.lastOut, 0, sizeof(s.lastOut));
+  }
+  s.blocksMixed.fetch_add(1, kRelaxed);
+}
+
+void MixOneBlockLocked(System& s) {
+  auto t0 = std::chrono::steady_clock::now();
+  MixBlock(s);
+  auto t1 = std::chrono::steady_clock::now();
+  float used = std::chrono::duration<float>(t1 - t0).count() / (static_cast<float>(N) / kSampleRate) * 100.0f;
+  float old = s.cpuDsp.load(kRelaxed);
+  s.cpuDsp.store(old + (used - old) * 0.05f, kRelaxed);  // smoothed over a few dozen blocks
+}
+
+}  // namespace mixer::core
