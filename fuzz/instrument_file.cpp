@@ -1,0 +1,104 @@
+// Instrument-file reader: random key lines for default.txt, a program's file, a "load" target and
+// a percussion map. Every record that comes out passes the checks; nothing crashes or hangs.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/Instrument.h"
+#include "core/MsgBox.h"
+#include "core/PathHelpers.h"
+#include "core/PercMap.h"
+#include "hub/MainForm.h"
+#include "hub/pending/instruments.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kKeys[] = {"attackspeed", "attackstart", "attackislin", "decayspeed", "decaystyle",
+                             "sustainlevel", "releasespeed", "releaseislin", "oscwave", "lpusing", "lpfreqmax",
+                             "lpfreqmin", "lpfreqnote", "lpresonance", "lpenvlink", "lpvelratio", "lpvelcurve",
+                             "volboost", "distlevel", "distaftervol", "noisebasefreq", "modtofreq", "modtovol",
+                             "modautodepth", "modautodelay", "load", "remap", "tone"};
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    fs::path f = fs::temp_directory_path() / ("korvil-fuzz-inst-" + std::to_string(::getpid()));
+    fs::create_directories(f / "inst");
+    fs::create_directories(f / "percmap");
+    SetProgramFolderForTests(f.string());
+    SetMsgBoxAnswerHook([](const MsgBoxRequest&) { return 1; });
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Folder(), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+// Bytes become lines: a byte below 28 picks a key (so most lines are real keys), the rest is text.
+std::string Lines(const uint8_t* data, size_t size) {
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t b = data[i];
+    if (b < sizeof kKeys / sizeof kKeys[0]) {
+      text += "\n";
+      text += kKeys[b];
+      text += " ";
+    } else {
+      text += static_cast<char>(b);
+    }
+  }
+  return text;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fs::path& folder = Folder();
+  // Four parts split at 0xFF bytes: default.txt, 000.txt, the load target "a.txt", percmap 035.txt.
+  std::string parts[4];
+  size_t part = 0, start = 0;
+  for (size_t i = 0; i <= size && part < 4; ++i) {
+    if (i == size || data[i] == 0xFF) {
+      parts[part++] = Lines(data + start, i - start);
+      start = i + 1;
+    }
+  }
+  WriteFile(folder / "inst/default.txt", parts[0]);
+  WriteFile(folder / "inst/000.txt", parts[1]);
+  WriteFile(folder / "inst/a.txt", parts[2]);
+  WriteFile(folder / "percmap/035.txt", parts[3]);
+
+  ResetHub();
+  Hub().MIDIInsts[128].NumVars = 0;
+  const std::string langPath = GetLangPathBase("English");
+  LoadInstFile(langPath, 128, 0, 0, "");
+  LoadInstFile(langPath, 0, 0, 0, "");
+  LoadInstFile(langPath, 0, 8, 1, "a");
+  LoadPercMaps();
+
+  // What the engine gets is always safe to play.
+  for (int p : {0, 128}) {
+    const MIDIInstVariations& vars = Hub().MIDIInsts[p];
+    for (int v = 0; v < vars.NumVars; ++v) {
+      const MIDIInstrument& r = vars.Var[v];
+      if (r.OscWave < 0 || r.OscWave > 5 || r.DecayStyle > 2) std::abort();
+      MIDIInstrument copy = r;
+      if (CheckInstParams(copy, "/inst/fuzz.txt", false)) std::abort();
+    }
+  }
+  (void)GetInstForBank(0, size ? data[0] : 0, 0);
+  return 0;
+}

@@ -1,0 +1,77 @@
+#include "InstrumentFixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/LangMessages.h"
+#include "core/PathHelpers.h"
+#include "hub/MainForm.h"
+
+namespace fs = std::filesystem;
+
+void InstrumentFolderTest::SetUp() {
+  ResetHub();
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "korvil-inst-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                     std::to_string(::getpid());
+  for (char& c : name) {
+    if (c == '/' || c == '*' || c == '?') c = '_';
+  }
+  folder_ = fs::temp_directory_path() / name;
+  fs::remove_all(folder_);
+  fs::create_directories(folder_ / "inst");
+  fs::create_directories(folder_ / "lang/English/instName");
+  SetProgramFolderForTests(folder_.string());
+  SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
+  Hub().LoggingOn = true;
+  boxes_.clear();
+  SetMsgBoxAnswerHook([this](const MsgBoxRequest& r) {
+    boxes_.push_back(r);
+    return 1;
+  });
+}
+
+void InstrumentFolderTest::TearDown() {
+  SetMsgBoxAnswerHook(nullptr);
+  SetProgramFolderForTests("");
+  ResetHub();
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+void InstrumentFolderTest::Write(const std::string& relPath, const std::string& text) {
+  const fs::path path = folder_ / relPath;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out << line << "\r\n";
+}
+
+std::vector<std::string> InstrumentFolderTest::LogLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(folder_ / "debuglog.txt", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool InstrumentFolderTest::Logged(const std::string& text) const {
+  for (const std::string& line : LogLines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string ValidInstText(const std::string& extra) {
+  return "attackspeed 0.1\nattackstart 0\nattackislin 1\ndecayspeed 0.999\ndecaystyle 0\n"
+         "sustainlevel 0.5\nreleasespeed 0.99\nreleaseislin 0\noscwave 4\nlpusing 0\nlpresonance 1\n"
+         "lpvelratio 0\nlpvelcurve 0\nvolboost 1\ndistlevel 0\ndistaftervol 1\nnoisebasefreq 0\n"
+         "modtofreq 1\nmodtovol 0\nmodautodepth 0\nmodautodelay 0\n" +
+         extra;
+}
