@@ -26,7 +26,7 @@ struct Drum {
   Fall fall;
   float a, aRetro, b;
   Pitch pitch;
-  float pitchTop;           // kicks: Hz at level 8 (and at 6.5 in retro mode)
+  float pitchTop;           // kicks: Hz at level 8
   Gain gain;
   float gainTop;
 };
@@ -158,7 +158,8 @@ void UpdateRetroPercSC(int32_t sc) {
   const int32_t chan = s.FMODChanID[sc];
   if (d->pitch == Pitch::Kick) {
     if (retroKick) {
-      mx.ChannelSetFrequency(chan, level * d->pitchTop / 6.5f * s.FreqMult[sc]);
+      const float retroTop = d->note == 35 ? 200.0f : 360.0f;
+      mx.ChannelSetFrequency(chan, level * retroTop / 6.5f * s.FreqMult[sc]);
     } else {
       const float f = level * d->pitchTop / 8.0f;
       mx.ChannelSetFrequency(chan, s.FreqMult[sc] * f);

@@ -1,0 +1,183 @@
+// Attack, decay styles, sustain, release and the silence floor, through note start and the
+// per-millisecond envelope update.
+#include "SynthFixture.h"
+#include "engine/ChannelSetters.h"
+#include "engine/EnvelopeUpdate.h"
+#include "engine/NoteStartStop.h"
+#include "engine/ProgramSelect.h"
+
+namespace {
+class EnvelopeTest : public SynthTest {
+ protected:
+  // Starts note 60 on channel 0 with the given instrument as program 0; returns its voice.
+  int32_t Start(const MIDIInstrument& inst, uint8_t velocity = 127) {
+    SetProgram(0, inst);
+    SetMIDIChanProgNum(0, 0, false);
+    MIDINoteStart(0, 60, velocity);
+    return h().MIDIChan[0].NoteSC[60];
+  }
+  float Level(int32_t v) { return h().SC.Level[v]; }
+  void Steps(int n) { UpdateSCEnvAll(n); }
+};
+
+TEST_F(EnvelopeTest, LinearAttackEndsExactlyAtOneThenDecays) {
+  const int32_t v = Start(TestInst(0));
+  for (int step = 1; step <= 7; ++step) {
+    Steps(1);
+    EXPECT_FLOAT_EQ(Level(v), 0.125f * step);
+    EXPECT_TRUE(h().SC.InAttack[v]);
+  }
+  Steps(1);
+  EXPECT_EQ(Level(v), 1.0f);
+  EXPECT_FALSE(h().SC.InAttack[v]);
+  EXPECT_TRUE(h().SC.InDecay[v]);
+  Steps(1);
+  EXPECT_EQ(Level(v), 0.99f);
+  // The gain reaches the voice's channel as velocity gain x level x boost.
+  EXPECT_FLOAT_EQ(mix.Last("volume", ChanHandle(v))->value, 0.99f);
+}
+
+TEST_F(EnvelopeTest, SlowLinearAttackIsClampedOnTheHundredAndFirstStep) {
+  MIDIInstrument inst = TestInst(0);
+  inst.AttackSpeed = 0.01f;
+  const int32_t v = Start(inst);
+  Steps(100);
+  EXPECT_LT(Level(v), 1.0f);
+  EXPECT_TRUE(h().SC.InAttack[v]);
+  Steps(1);
+  EXPECT_EQ(Level(v), 1.0f);
+  EXPECT_FALSE(h().SC.InAttack[v]);
+}
+
+TEST_F(EnvelopeTest, DecayStylesReachTheirEnds) {
+  struct Case {
+    uint8_t style;
+    float speed, sustain, threshold;
+    bool cutWhileHeld;
+  } cases[] = {
+      {2, 0.05f, 0.5f, 0.503f, false},    // approaches the sustain level, then set to it exactly
+      {1, 0.01f, 0.25f, 0.253f, false},   // linear down to the sustain level
+      {0, 0.98f, 0.0f, 0.003f, true},     // no sustain: cut while the key is still down
+      {1, 0.02f, 0.0f, 0.003f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    MIDIInstrument inst = TestInst(0);
+    inst.AttackStart = 1.0f;  // straight into the decay
+    inst.DecayStyle = c.style;
+    inst.DecaySpeed = c.speed;
+    inst.SustainLevel = c.sustain;
+    inst.SustainThreshold = c.threshold;
+    const int32_t v = Start(inst);
+    Steps(3000);
+    if (c.cutWhileHeld) {
+      EXPECT_FALSE(h().SC.Held[v]);
+      EXPECT_EQ(Level(v), 0.0f);
+      EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 1.0f);
+    } else {
+      EXPECT_TRUE(h().SC.Held[v]);
+      EXPECT_FALSE(h().SC.InDecay[v]);
+      EXPECT_EQ(Level(v), c.sustain);
+    }
+    MIDISoundStopAll();
+  }
+}
+
+TEST_F(EnvelopeTest, FullSustainLevelHoldsAtOne) {
+  MIDIInstrument inst = TestInst(0);
+  inst.AttackStart = 1.0f;
+  inst.SustainLevel = 1.0f;
+  inst.SustainThreshold = 1.003f;
+  const int32_t v = Start(inst);
+  Steps(10);
+  EXPECT_EQ(Level(v), 1.0f);
+  EXPECT_FALSE(h().SC.InDecay[v]);
+  EXPECT_TRUE(h().SC.Held[v]);
+}
+
+TEST_F(EnvelopeTest, ReleaseStopsAtTheSilenceFloor) {
+  MIDIInstrument inst = TestInst(0);
+  inst.ReleaseIsLin = true;
+  inst.ReleaseSpeed = 0.003f;
+  struct Case {
+    float from;
+    bool stopped;
+  } cases[] = {
+      {0.006f, true},    // lands exactly on 0.003: stopped
+      {0.0061f, false},  // 0.0031 is still sounding
+      {0.002f, true},    // starts below the floor: stopped without a step
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    const int32_t v = Start(inst);
+    h().SC.Level[v] = c.from;
+    h().SC.InAttack[v] = false;
+    MIDINoteStop(0, 60, true);
+    ASSERT_TRUE(h().SC.Releasing[v]);
+    mix.calls.clear();
+    Steps(1);
+    EXPECT_EQ(h().SC.Releasing[v], !c.stopped);
+    if (c.stopped) {
+      EXPECT_EQ(Level(v), 0.0f);
+      EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 1.0f);
+      EXPECT_EQ(mix.Count("volume", ChanHandle(v)), 0);
+    } else {
+      EXPECT_FLOAT_EQ(mix.Last("volume", ChanHandle(v))->value, 0.0031f);
+    }
+    MIDISoundStopAll();
+  }
+}
+
+TEST_F(EnvelopeTest, ExponentialAttackFromZeroWaitsForTheRelease) {
+  MIDIInstrument inst = TestInst(0);
+  inst.AttackIsLin = false;
+  inst.AttackSpeed = 1.5f;
+  const int32_t v = Start(inst);
+  Steps(50);
+  EXPECT_EQ(Level(v), 0.0f);
+  EXPECT_TRUE(h().SC.Held[v]);
+  MIDINoteStop(0, 60, true);
+  Steps(1);
+  EXPECT_FALSE(h().SC.Releasing[v]);
+}
+
+TEST_F(EnvelopeTest, AutomaticModulationFadesInAfterItsDelay) {
+  MIDIInstrument inst = TestInst(0);
+  inst.AttackStart = 1.0f;
+  inst.SustainLevel = 1.0f;
+  inst.SustainThreshold = 1.003f;
+  inst.ModToFreq = 1.0f;
+  inst.ModAutoDepth = 1.0f;
+  inst.ModAutoDelay = 0.5f;
+  const int32_t v = Start(inst);
+  ASSERT_EQ(h().MIDIChan[0].Inst.ModAutoDelayTime, 1.0f);
+  h().MIDIChan[0].LFOValue = 0.4f;
+  const int64_t start = h().SC.NoteOnTime[v];
+  struct Case {
+    int64_t at;  // ten-thousandths of a second after the note start
+    float ramp;
+  } cases[] = {{4999, 0.0f}, {7500, 0.2f}, {10000, 0.4f}, {20000, 0.4f}};
+  for (const Case& c : cases) {
+    h().LastUpdateTime = start + c.at;
+    Steps(1);
+    EXPECT_FLOAT_EQ(h().SC.AutoModRamp[v], c.ramp) << c.at;
+  }
+}
+
+TEST_F(EnvelopeTest, TremoloReappliesTheGainWhileTheWheelIsUp) {
+  MIDIInstrument inst = TestInst(0);
+  inst.AttackStart = 1.0f;
+  inst.SustainLevel = 1.0f;
+  inst.SustainThreshold = 1.003f;
+  inst.ModToVol = 1.0f;
+  const int32_t v = Start(inst);
+  SetMIDIChanMod(0, 127);
+  h().MIDIChan[0].FreqDirty = true;
+  h().MIDIChan[0].LFOValue = 0.5f;
+  mix.calls.clear();
+  Steps(5);
+  EXPECT_EQ(mix.Count("volume", ChanHandle(v)), 5);
+  EXPECT_FLOAT_EQ(mix.Last("volume", ChanHandle(v))->value, 1.5f);
+}
+
+}  // namespace

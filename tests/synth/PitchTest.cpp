@@ -1,0 +1,144 @@
+// Channel LFOs, vibrato fade-in, glide and bends on sounding voices.
+#include <cmath>
+
+#include "SynthFixture.h"
+#include "engine/ChannelSetters.h"
+#include "engine/ModUpdate.h"
+#include "engine/NoteStartStop.h"
+#include "engine/ProgramSelect.h"
+#include "engine/Tables.h"
+
+namespace {
+class PitchTest : public SynthTest {
+ protected:
+  // A sine that sustains at full level.
+  MIDIInstrument Organ() {
+    MIDIInstrument i = TestInst(0);
+    i.AttackStart = 1.0f;
+    i.SustainLevel = 1.0f;
+    i.SustainThreshold = 1.003f;
+    return i;
+  }
+  int32_t Start(uint8_t note, uint8_t ch = 0) {
+    MIDINoteStart(ch, note, 127);
+    return h().MIDIChan[ch].NoteSC[note];
+  }
+};
+
+TEST_F(PitchTest, LFOPhaseWrapsRoundTheTable) {
+  MIDIChanState& c = h().MIDIChan[0];
+  c.LFOPhase = 9000.0f;
+  c.LFOSpeed = 12500.0f;
+  UpdateMIDIChanModLFO(2);
+  EXPECT_EQ(c.LFOPhase, 4000.0f);
+  EXPECT_EQ(c.LFOValue, h().SinLookup[4000]);
+  // A speed that no subtraction can follow does not hang the update.
+  c.LFOSpeed = INFINITY;
+  UpdateMIDIChanModLFO(1);
+  EXPECT_GE(c.LFOPhase, 0.0f);
+  EXPECT_LT(c.LFOPhase, 10000.0f);
+}
+
+TEST_F(PitchTest, VibratoFadesInOverTheFirstEighthOfASecond) {
+  MIDIInstrument vib = Organ();
+  vib.ModToFreq = 1.0f;
+  SetProgram(0, vib);
+  SetMIDIChanProgNum(0, 0, false);
+  SetMIDIChanMod(0, 127);
+  h().MIDIChan[0].FreqDirty = true;
+  const int32_t v = Start(69);
+  EXPECT_EQ(h().SC.FreqHz[v], 440.0f);  // no vibrato at the note's start
+  const float range = h().MIDIChan[0].Inst.ModFreqRange;
+  ASSERT_FLOAT_EQ(range, 1.0f / 12.0f);
+  struct Case {
+    int64_t at;
+    float share;
+  } cases[] = {{625, 0.5f}, {1250, 1.0f}, {5000, 1.0f}};
+  for (const Case& c : cases) {
+    h().LastUpdateTime = h().SC.NoteOnTime[v] + c.at;
+    h().MIDIChan[0].LFOValue = 0.5f;
+    UpdateSCFreqAll();
+    EXPECT_FLOAT_EQ(h().SC.FreqHz[v], 440.0f * std::exp2(0.5f * range * c.share)) << c.at;
+  }
+  EXPECT_TRUE(h().MIDIChan[0].FreqDirty);  // the wheel is up: updated on every tick
+  SetMIDIChanMod(0, 0);
+  UpdateSCFreqAll();
+  EXPECT_FALSE(h().MIDIChan[0].FreqDirty);
+}
+
+TEST_F(PitchTest, GlideStartsFromThePreviousNoteAndEndsOnTarget) {
+  SetProgram(0, Organ());
+  SetMIDIChanProgNum(0, 0, false);
+  MIDIChanState& c = h().MIDIChan[0];
+  c.PortaOn = true;
+  c.PortaRate = 100.0f;  // 100 ms glide
+  const int32_t first = Start(57);  // A4: 220 Hz
+  EXPECT_EQ(h().SC.FreqHz[first], 220.0f);  // nothing to glide from
+  MIDINoteStop(0, 57, true);
+  const int32_t v = Start(69);
+  EXPECT_FLOAT_EQ(h().SC.FreqHz[v], 220.0f);  // the glide begins at its start frequency
+  EXPECT_EQ(h().SC.PortaDist[v], 220.0f);
+  Tick(50);
+  const float mid = h().SC.FreqHz[v];
+  EXPECT_GT(mid, 220.0f);
+  EXPECT_LT(mid, 440.0f);
+  EXPECT_FLOAT_EQ(mid, 440.0f - h().PortaCurve[5000] * 220.0f);
+  Tick(50);
+  EXPECT_FALSE(h().SC.Gliding[v]);
+  EXPECT_EQ(h().SC.FreqHz[v], 440.0f);  // exactly on target
+  EXPECT_EQ(mix.Last("frequency", ChanHandle(v))->value, 44100.0f);
+}
+
+TEST_F(PitchTest, PortamentoControlGlidesOneNoteOnly) {
+  SetProgram(0, Organ());
+  SetMIDIChanProgNum(0, 0, false);
+  MIDIChanState& c = h().MIDIChan[0];
+  c.PortaOn = true;
+  c.PortaOnce = true;
+  c.PortaFromHz = 330.0f;
+  const int32_t v = Start(69);
+  EXPECT_TRUE(h().SC.Gliding[v]);
+  EXPECT_FLOAT_EQ(h().SC.FreqHz[v], 330.0f);
+  EXPECT_FALSE(c.PortaOn);
+  EXPECT_FALSE(c.PortaOnce);
+}
+
+TEST_F(PitchTest, BendsMoveHeldVoicesAndReleasedOnesKeepTheirs) {
+  SetProgram(0, Organ());
+  SetMIDIChanProgNum(0, 0, false);
+  const int32_t held = Start(69);
+  const int32_t released = Start(57);
+  MIDINoteStop(0, 57, true);
+  h().MIDIChan[0].BendPos = 1.0f;
+  SortMIDIChanBend(0);
+  UpdateSCFreqAll();
+  EXPECT_FLOAT_EQ(h().SC.FreqHz[held], 440.0f * std::pow(2.0f, 2.0f / 12.0f));
+  EXPECT_EQ(h().SC.FreqHz[released], 220.0f);
+  EXPECT_FALSE(h().MIDIChan[0].FreqDirty);
+}
+
+TEST_F(PitchTest, DetuneSpreadsVoicesWithinTheRange) {
+  SetFMODChanFreqOffsetMax(0.5f);  // 50 cents
+  EXPECT_FLOAT_EQ(h().FreqOffsetMax, 0.5f / 12.0f);
+  for (uint8_t n = 60; n < 70; ++n) {
+    const int32_t v = Start(n);
+    EXPECT_GE(h().SC.Detune[v], 1.0f - h().FreqOffsetHalf);
+    EXPECT_LE(h().SC.Detune[v], 1.0f + h().FreqOffsetHalf);
+  }
+}
+
+TEST_F(PitchTest, PanReachesOnlyHeldVoicesOfDirtyChannels) {
+  const int32_t held = Start(60);
+  const int32_t released = Start(62);
+  MIDINoteStop(0, 62, true);
+  h().MIDIChan[0].Pan = 1.0f;
+  h().MIDIChan[0].PanDirty = true;
+  h().StereoWidth = 0.5f;
+  mix.calls.clear();
+  SortSCPanAll();
+  EXPECT_FLOAT_EQ(mix.Last("pan", ChanHandle(held))->value, 0.5f);
+  EXPECT_EQ(mix.Last("pan", ChanHandle(released)), nullptr);
+  EXPECT_FALSE(h().MIDIChan[0].PanDirty);
+}
+
+}  // namespace

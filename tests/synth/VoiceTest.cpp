@@ -1,0 +1,187 @@
+// Voice allocation, note start and stop, sustain, mono mode and the bulk stops.
+#include "SynthFixture.h"
+#include "engine/ChannelState.h"
+#include "engine/NoteStartStop.h"
+#include "engine/VoiceAlloc.h"
+
+namespace {
+class VoiceTest : public SynthTest {};
+
+TEST_F(VoiceTest, SilentVoicesAreTakenRoundRobinAfterTheLastOne) {
+  h().LastSC = 3;
+  EXPECT_EQ(GetFreeSC(), 4);
+  EXPECT_EQ(h().LastSC, 4);
+  h().LastSC = 23;
+  EXPECT_EQ(GetFreeSC(), 0);  // wraps after the last voice
+  // With every other voice held, a silent voice 0 is still found (visited last).
+  h().LastSC = 0;
+  for (int v = 1; v < 24; ++v) h().SC.Held[v] = true;
+  EXPECT_EQ(GetFreeSC(), 0);
+}
+
+TEST_F(VoiceTest, BusyVoicesAreCutQuietestReleasingFirstThenOldestHeld) {
+  SCState& s = h().SC;
+  for (int v = 0; v < 24; ++v) {
+    s.Held[v] = true;
+    s.NoteOnTime[v] = 5000 + v;
+    s.Level[v] = 0.5f;
+  }
+  // Two releasing voices with equal levels: the one visited first after LastSC is cut.
+  s.Held[7] = s.Held[12] = false;
+  s.Level[7] = s.Level[12] = 0.2f;
+  h().LastSC = 9;
+  h().UsingSDIMM = true;
+  EXPECT_EQ(GetFreeSC(), 12);
+  EXPECT_EQ(h().MIDIMsgDetail, "SC 012 (CUT: Releasing)");
+  EXPECT_EQ(h().MsgLogColour, 255);
+
+  // All held: the oldest; equal start times keep the earlier visited voice.
+  s.Held[7] = s.Held[12] = true;
+  s.NoteOnTime[15] = 100;
+  s.NoteOnTime[3] = 100;
+  h().LastSC = 9;
+  EXPECT_EQ(GetFreeSC(), 15);
+  EXPECT_EQ(h().MIDIMsgDetail, "SC 015 (CUT: OLDEST)");
+}
+
+TEST_F(VoiceTest, AllVoicesStartedThisTickStillGiveAVoice) {
+  SCState& s = h().SC;
+  for (int v = 0; v < 24; ++v) {
+    s.Held[v] = true;
+    s.Level[v] = 1.0f;
+    s.NoteOnTime[v] = h().LastUpdateTime;  // none is earlier than now
+  }
+  h().LastSC = 5;
+  EXPECT_EQ(GetFreeSC(), 6);
+}
+
+TEST_F(VoiceTest, ASingleVoiceIsAlwaysVoiceZero) {
+  Prepare(1);
+  EXPECT_EQ(GetFreeSC(), 0);
+  MIDINoteStart(0, 60, 100);
+  MIDINoteStart(0, 62, 100);
+  EXPECT_EQ(h().MIDIChan[0].NoteSC[62], 0);
+  EXPECT_EQ(h().SC.MIDINote[0], 62);
+  // The first note's entry now points at a voice playing another note: its note off is only described.
+  h().UsingSDIMM = true;
+  EXPECT_TRUE(MIDINoteStop(0, 60, true));
+  EXPECT_EQ(h().MIDIMsgDetail, "            -> SC 000 (ABORT:  Now used for note D 5  on ch  1)");
+  EXPECT_TRUE(h().SC.Held[0]);
+}
+
+TEST_F(VoiceTest, NoteStartSetsUpTheVoiceAndUnpausesIt) {
+  h().MIDIChan[2].Pan = -0.5f;
+  MIDINoteStart(2, 69, 127);
+  const int32_t v = h().MIDIChan[2].NoteSC[69];
+  ASSERT_NE(v, 999);
+  const SCState& s = h().SC;
+  EXPECT_TRUE(s.Held[v]);
+  EXPECT_EQ(s.Chan[v], 2);
+  EXPECT_EQ(s.RetroPercNote[v], 255);
+  EXPECT_EQ(s.FreqHz[v], 440.0f);
+  EXPECT_EQ(s.NoteOnTime[v], h().LastUpdateTime);
+  EXPECT_EQ(h().MIDIChan[2].NotesOn, 1);
+  EXPECT_EQ(mix.Last("param", OscHandle(v), 0)->value, 0.0f);    // sine
+  EXPECT_EQ(mix.Last("param", OscHandle(v), 1)->value, 440.0f);  // rate = wave factor x Hz
+  EXPECT_EQ(mix.Last("group", ChanHandle(v))->value, 102.0f);
+  EXPECT_FLOAT_EQ(mix.Last("pan", ChanHandle(v))->value, -0.5f);
+  EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 0.0f);
+  // The group and pan are set before the channel is unpaused.
+  EXPECT_EQ(mix.calls.back().op, "paused");
+}
+
+TEST_F(VoiceTest, RepeatedNoteOnReusesItsVoiceAndRestartsTheAttack) {
+  MIDINoteStart(0, 60, 100);
+  const int32_t v = h().MIDIChan[0].NoteSC[60];
+  h().SC.Level[v] = 0.7f;
+  h().SC.InAttack[v] = false;
+  h().UsingSDIMM = h().SDIQShowNotes = true;
+  MIDINoteStart(0, 60, 100);
+  EXPECT_EQ(h().MIDIChan[0].NoteSC[60], v);
+  EXPECT_EQ(h().SC.Level[v], 0.0f);
+  EXPECT_TRUE(h().SC.InAttack[v]);
+  EXPECT_EQ(h().MIDIChan[0].NotesOn, 1);
+}
+
+TEST_F(VoiceTest, MutedChannelsAndBadBytesStartNothing) {
+  h().MIDIChan[3].Enabled = false;
+  MIDINoteStart(3, 60, 100);
+  EXPECT_EQ(h().MIDIChan[3].NoteSC[60], 999);
+  EXPECT_FALSE(MIDINoteStop(3, 60, true));
+  MIDINoteStart(0, 200, 100);
+  EXPECT_EQ(h().MIDIChan[0].NotesOn, 0);
+  // A velocity above 127 reads the table's last entry instead of past it.
+  MIDINoteStart(0, 60, 255);
+  EXPECT_EQ(h().SC.VelVol[h().MIDIChan[0].NoteSC[60]], 1.0f);
+  h().UsingSDIMM = true;
+  EXPECT_TRUE(MIDINoteStop(0, 130, true));
+  EXPECT_EQ(h().MIDIMsgDetail, "            -  BAD MIDI: CORRUPTED MESSAGE - Data1 > 127 (= 130)");
+}
+
+TEST_F(VoiceTest, SustainPedalDefersNoteOffsUntilReleased) {
+  MIDINoteStart(0, 60, 100);
+  MIDINoteStart(0, 64, 100);
+  const int32_t v60 = h().MIDIChan[0].NoteSC[60];
+  const int32_t v64 = h().MIDIChan[0].NoteSC[64];
+  h().MIDIChan[0].Sustain = true;
+  MIDINoteStop(0, 60, true);
+  EXPECT_TRUE(h().MIDIChan[0].NoteSustained[60]);
+  EXPECT_TRUE(h().SC.Held[v60]);
+  h().MIDIChan[0].Sustain = false;
+  h().UsingSDIMM = true;
+  MIDISustainRelease(0);
+  EXPECT_FALSE(h().MIDIChan[0].NoteSustained[60]);
+  EXPECT_FALSE(h().SC.Held[v60]);
+  EXPECT_TRUE(h().SC.Releasing[v60]);
+  EXPECT_TRUE(h().SC.Held[v64]);
+  EXPECT_EQ(h().MIDIMsgDetail, "1: C 5 ");
+  EXPECT_TRUE(h().DescribeSingleNotes);
+  MIDISustainRelease(0);
+  EXPECT_EQ(h().MIDIMsgDetail, "none");
+}
+
+TEST_F(VoiceTest, MonoModeReusesTheChannelsVoiceEvenWhileReleasing) {
+  h().MIDIChan[0].Mono = true;
+  MIDINoteStart(0, 60, 100);
+  const int32_t v = h().MIDIChan[0].NoteSC[60];
+  MIDINoteStart(0, 62, 100);
+  EXPECT_EQ(h().MIDIChan[0].NoteSC[62], v);
+  EXPECT_EQ(h().MIDIChan[0].NoteSC[60], 999);  // the old note was stopped
+  EXPECT_EQ(h().MIDIChan[0].NotesOn, 1);
+  MIDINoteStop(0, 62, true);
+  ASSERT_TRUE(h().SC.Releasing[v]);
+  MIDINoteStart(0, 64, 100);
+  EXPECT_EQ(h().MIDIChan[0].NoteSC[64], v);
+}
+
+TEST_F(VoiceTest, ResetDuringPlaybackReleasesAndWhileIdleSilences) {
+  MIDINoteStart(0, 60, 100);
+  const int32_t v = h().MIDIChan[0].NoteSC[60];
+  h().SC.Level[v] = 0.6f;
+  h().IsPlaying = true;
+  ResetMIDIArrays();
+  EXPECT_EQ(h().SC.Level[v], 0.6f);
+  EXPECT_FALSE(h().SC.Held[v]);
+  for (int i = 0; i < 24; ++i) EXPECT_TRUE(h().SC.Releasing[i]);  // silent voices included
+  h().IsPlaying = false;
+  ResetMIDIArrays();
+  EXPECT_EQ(h().SC.Level[v], 0.0f);
+  EXPECT_FALSE(h().SC.Releasing[v]);
+}
+
+TEST_F(VoiceTest, SoundOffSilencesTheChannelAtOnce) {
+  MIDINoteStart(4, 60, 100);
+  MIDINoteStart(5, 60, 100);
+  const int32_t v4 = h().MIDIChan[4].NoteSC[60];
+  const int32_t v5 = h().MIDIChan[5].NoteSC[60];
+  h().SC.Level[v4] = h().SC.Level[v5] = 0.8f;
+  MIDISoundStopChan(4);
+  EXPECT_EQ(h().SC.Level[v4], 0.0f);
+  EXPECT_EQ(h().MIDIChan[4].NotesOn, 0);
+  EXPECT_EQ(h().SC.Level[v5], 0.8f);
+  MIDINoteStopAll(false);
+  EXPECT_TRUE(h().SC.Releasing[v5]);
+  EXPECT_EQ(h().MIDIChan[5].NoteSC[60], 999);
+}
+
+}  // namespace
