@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <vector>
 
 #include "core/TextUtils.h"
@@ -51,6 +52,8 @@ std::string JoinChars(const std::vector<std::string>& chars, std::size_t from, s
 }  // namespace
 
 void ConsoleInit() {
+  // A reader that has gone away (a closed pipe) makes a write fail instead of ending the program.
+  ::signal(SIGPIPE, SIG_IGN);
   ConsoleHandles& h = Handles();
   h.err = STDERR_FILENO;
   h.out = STDOUT_FILENO;

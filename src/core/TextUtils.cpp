@@ -170,6 +170,9 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadBinaryFile(const std::string& path) {
+  // Only an ordinary file: a folder or a pipe in its place gives nothing rather than waiting.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -116,6 +116,22 @@ TEST_F(Console, WritesExactBytesAndAppendsToARedirectedFile) {
   EXPECT_EQ(c.err, "e");
 }
 
+TEST_F(Console, AClosedReaderDoesNotEndTheProgram) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::close(p[0]);
+  ::fflush(stdout);
+  int saved = ::dup(1);
+  ::dup2(p[1], 1);
+  ConsoleInit();
+  ConsoleWriteOut("nobody reads this");  // would raise SIGPIPE and end the process
+  ConsoleCloseForTests();
+  ::dup2(saved, 1);
+  ::close(saved);
+  ::close(p[1]);
+  SUCCEED();
+}
+
 TEST_F(Console, ChoiceFromRedirectedInput) {
   std::string key;
   Captured c = RunWithPipes("32", [&] { key = ConsoleChoice("Pick", "12", true, true, true); });

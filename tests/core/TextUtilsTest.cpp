@@ -129,6 +129,10 @@ TEST_F(TextUtils, ReadTextAndBinaryFiles) {
   WriteWholeFile(bin, std::string("\0\x01\xFF", 3));
   EXPECT_EQ(ReadBinaryFile(bin), (std::vector<uint8_t>{0, 1, 255}));
   EXPECT_TRUE(ReadBinaryFile(Folder() + "/missing.bin").empty());
+  EXPECT_TRUE(ReadBinaryFile(Folder()).empty());
+  ASSERT_EQ(::mkfifo((Folder() + "/fifo").c_str(), 0600), 0);
+  EXPECT_TRUE(ReadBinaryFile(Folder() + "/fifo").empty());  // returns instead of waiting for a writer
+  EXPECT_EQ(ReadTextFile(Folder() + "/fifo"), "");
 }
 
 TEST_F(TextUtils, ProcessPriorityOfAnotherProcess) {

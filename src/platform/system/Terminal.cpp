@@ -89,6 +89,10 @@ bool TerminalCursorPosition(int fd, int& column, int& row) {
   column = 0;
   row = 0;
   if (!TerminalIsTty(fd)) return false;
+  // A background job must not touch the terminal's modes (it would be stopped): no answer then.
+  // (A terminal that is not our controlling one has no foreground group for us: no such risk.)
+  pid_t foreground = ::tcgetpgrp(fd);
+  if (foreground != -1 && foreground != ::getpgrp()) return false;
   // Ask through the terminal device itself, so that the answer does not depend on stdin.
   const char* name = ::ttyname(fd);
   if (name == nullptr) return false;
