@@ -17,6 +17,9 @@
 #include "engine/ProgramSelect.h"
 #include "engine/Sequencer.h"
 #include "hub/MainForm.h"
+#include "engine/SongLoader.h"
+#include "engine/Transport.h"
+#include "engine/UpdateTick.h"
 #include "hub/pending/startup.h"
 #include "output/Render.h"
 
@@ -108,7 +111,8 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
   auto bad = [&] { o.unusable += opt + o.separator; };
   auto checkAndSlider = [&](const char* slider, int32_t lo, int32_t hi) -> int32_t {
     if (!Numeric(w2)) return bad(), 0;
-    SetSettingsSlider(slider, NumericWordClamped(w2, lo, hi));
+    int32_t v = NumericWordClamped(w2, lo, hi);
+    if (!SetSettingsSlider(slider, v)) SoundOptionWithoutSettingsWindow(slider, v);
     return 1;
   };
   auto checkBox = [&](const char* box, bool applies) -> int32_t {

@@ -19,6 +19,10 @@
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
+#include "engine/SongLoader.h"
+#include "engine/Tables.h"
+#include "engine/Transport.h"
+#include "engine/UpdateTick.h"
 #include "hub/pending/startup.h"
 #include "output/SoundSystem.h"
 
@@ -125,7 +129,10 @@ void LoadFromSub(const std::string& rawCommandLine) {
     HookAllCombos();
   }
 
-  SetUpEngineTables();
+  SetUpMIDINoteHz();
+  SetUpOscTypeTable();
+  SetUpPortaCurve();
+  SetUpVolCurve();
   SetUpNumberStrings();
   FillChanChangedFlagTemplates();
 

@@ -2,13 +2,13 @@
 
 #include "hub/pending/startup.h"
 #include "platform/controls/Form.h"
+#include "ui/main/MainWindowModel.h"
 
 namespace {
 
 template <class T>
 T* MainCtl(const char* name) {
-  ctl::Form* f = MainWindowFormModel();
-  return f ? f->FindAs<T>(name) : nullptr;
+  return MainWindow().FindAs<T>(name);
 }
 
 template <class T>
@@ -18,8 +18,7 @@ T* SetCtl(const std::string& name) {
 }
 
 void EnableMain(const char* name, bool enabled) {
-  if (ctl::Form* f = MainWindowFormModel())
-    if (ctl::Control* c = f->Find(name)) c->SetEnabled(enabled);
+  if (ctl::Control* c = MainWindow().Find(name)) c->SetEnabled(enabled);
 }
 
 }  // namespace
@@ -52,9 +51,7 @@ void SetConvertMenusEnabled(bool enabled) {
   EnableMain("mnuGUIGenWriteOGG", enabled);
 }
 void SetMainPictureEnabled(bool enabled) { EnableMain("picMain", enabled); }
-void SetMainWindowEnabled(bool enabled) {
-  if (ctl::Form* f = MainWindowFormModel()) f->SetEnabled(enabled);
-}
+void SetMainWindowEnabled(bool enabled) { MainWindow().SetEnabled(enabled); }
 std::string PosSecsText() {
   auto* l = MainCtl<ctl::Label>("lblPosSecs");
   return l ? l->Caption() : std::string("00:00.00");

@@ -25,6 +25,9 @@
 #include "engine/EnvelopeUpdate.h"
 #include "engine/NoteStartStop.h"
 #include "hub/MainForm.h"
+#include "engine/SongLoader.h"
+#include "engine/Transport.h"
+#include "engine/UpdateTick.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/OggPipe.h"
@@ -94,9 +97,12 @@ void CutOGG(const std::string& file, int64_t frames) {
   }
   int32_t code = RunAndWait(vcut, {file, cut, ".", std::to_string(frames)}, 0, true, false, -1, true);
   RunPendingEvents();
-  struct stat st{};
-  if (code == 0 && stat(cut.c_str(), &st) == 0 && st.st_size > 0 && std::rename(cut.c_str(), file.c_str()) == 0)
-    return;
+  struct stat st{}, original{};
+  if (code == 0 && stat(cut.c_str(), &st) == 0 && st.st_size > 0) {
+    // The cut file takes the encoder's file's place, with its permissions.
+    if (stat(file.c_str(), &original) == 0) chmod(cut.c_str(), original.st_mode & 07777);
+    if (std::rename(cut.c_str(), file.c_str()) == 0) return;
+  }
   unlink(cut.c_str());
   LogText("ERROR: vcut failed (exit code " + std::to_string(code) + ") - the OGG file keeps its trailing padding.");
 }

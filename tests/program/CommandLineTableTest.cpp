@@ -51,6 +51,8 @@ const Case kCases[] = {
      {"Finished."}, {}, {}, {}, {"could not be used"}, {}, {"Angle.wav"}, {}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string Expand(const std::string& arg, const std::string& song) {
   std::string s = arg;
   size_t at = s.find("{song}");

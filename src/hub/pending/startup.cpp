@@ -9,6 +9,9 @@
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
+#include "engine/ChannelSetters.h"
+#include "engine/Transport.h"
+#include "engine/UpdateTick.h"
 #include "output/SoundSystem.h"
 
 [[gnu::weak]] void ClearPreLog() {  // real one: pre-loader
@@ -29,6 +32,21 @@
 [[gnu::weak]] void HideClickApply() {}
 [[gnu::weak]] void SelectLangByFolder(const std::string&) {}
 [[gnu::weak]] void ShowMaxNumOscs(int32_t, bool) {}
+namespace {
+int32_t g_masterVolNoWindow = -1;  // "/mastervol" without a configuration window; -1: not given
+}
+
+[[gnu::weak]] void SoundOptionWithoutSettingsWindow(const std::string& slider, int32_t value) {
+  if (slider == "sldSoundVol") {
+    g_masterVolNoWindow = value;
+    FMODSetMasterVol(float(value) / 100.0f);
+  } else if (slider == "sldSoundStereoWidth") {
+    Hub().StereoWidth = float(value) / 100.0f;
+  } else if (slider == "sldSoundDetune") {
+    SetFMODChanFreqOffsetMax(float(value) / 100.0f);
+  }
+}
+
 [[gnu::weak]] void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID) {
   MainForm& hub = Hub();
   LogText("MaxNumOscs -> " + std::to_string(UsingNum));
@@ -41,6 +59,7 @@
     LogText("FAILED to initialise sound system!");
     return;
   }
+  if (g_masterVolNoWindow >= 0) FMODSetMasterVol(float(g_masterVolNoWindow) / 100.0f);
   SortTmrGui(false);
   if (hub.EventCount > 0) SetTransportEnabled(true);
 }
@@ -48,7 +67,6 @@
   DriverID = -1;
   DeviceID = -1;
 }
-[[gnu::weak]] ctl::Form* SettingsFormModel() { return nullptr; }
 [[gnu::weak]] void DeleteGDIHandlesSF() {}
 [[gnu::weak]] void HookAllCombos() {}
 [[gnu::weak]] void UnhookAllCombos() {}
@@ -66,26 +84,17 @@
 [[gnu::weak]] void FillChanChangedFlagTemplates() {}
 [[gnu::weak]] void DeleteMenuFont() {}
 [[gnu::weak]] void DeleteGDIHandles() {}
-[[gnu::weak]] void DrawGUI() {}
-[[gnu::weak]] void DrawPosBar() {}
 [[gnu::weak]] void RestoreGUIAll() {}
 [[gnu::weak]] void ShowMainWindow() {}
 [[gnu::weak]] void HideMainWindow() {}
 [[gnu::weak]] bool MainWindowMinimisedSlow() { return false; }
 [[gnu::weak]] void LoadSkin(const std::string&) {}
-[[gnu::weak]] void MOVolEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOExpressionEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOInstEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOReverbEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOChorusEnable(uint8_t, bool) {}
 [[gnu::weak]] void SetMOInstFromMenu(uint8_t, int32_t, int32_t, int32_t) {}
 [[gnu::weak]] void SetMIDIChanEnabled(uint8_t, bool) {}
-[[gnu::weak]] ctl::Form* MainWindowFormModel() { return nullptr; }
 
 // ---- devices, PC speaker, timer-interval recording ----
 [[gnu::weak]] void PCSpkInit() {}
 [[gnu::weak]] void PCSpkOff() {}
-[[gnu::weak]] bool PCSpkInUse() { return false; }
 [[gnu::weak]] void MIDIInInit() {}
 [[gnu::weak]] void MIDIOutInit() {}
 [[gnu::weak]] void MIDIInClose() {}
@@ -99,24 +108,6 @@
   return {};
 }
 
-// ---- song, transport and clock (song area) ----
-[[gnu::weak]] bool LoadNewMIDI(const std::string&) { return true; }
-[[gnu::weak]] void cmdPlay_Click() {}
-[[gnu::weak]] void cmdStop_Click() {}
-[[gnu::weak]] void cmdRewind_Click() {}
-[[gnu::weak]] void StopPlayback(bool) {}
-[[gnu::weak]] void SetTransportEnabled(bool) {}
-[[gnu::weak]] void ShowPosCurrent() {}
-[[gnu::weak]] std::string FormatPosTime(int32_t ms) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d.%02d", ms / 60000, (ms / 1000) % 60, (ms / 10) % 100);
-  return buf;
-}
-[[gnu::weak]] void UpdateSynth() {}
-[[gnu::weak]] void SortTmrGui(bool) {}
-
-// ---- engine tables ----
-[[gnu::weak]] void SetUpEngineTables() {}
 
 [[gnu::weak]] void SetOGGQuality(int32_t UsingQuality) { Hub().OGGQualityCur = UsingQuality; }
 [[gnu::weak]] int32_t GetLastOGGQuality() { return Hub().OGGQuality; }

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-namespace ctl {
-class Form;
-}
+// Window, display and configuration calls that the song area already waits for.
+#include "hub/pending/song.h"
 
 // ---- pre-loader, hand-off, start-up report ----
 void ClearPreLog();                                    // empties debuglog.txt
@@ -22,9 +21,10 @@ void HideClickApply();
 void SelectLangByFolder(const std::string& folder);
 void ShowMaxNumOscs(int32_t UsingNum, bool Store);
 void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID);
+// A sound slider of the command line ("sldSoundVol", "sldSoundStereoWidth", "sldSoundDetune") while the
+// configuration window does not exist yet: the value goes straight to what the slider would set.
+void SoundOptionWithoutSettingsWindow(const std::string& slider, int32_t value);
 void SplitSoundDriverDevice(const std::string& entry, int32_t& DriverID, int32_t& DeviceID);
-// The configuration window's control models (nullptr until that window exists).
-ctl::Form* SettingsFormModel();
 // The configuration window's drawing objects, combo hooks and translator mode.
 void DeleteGDIHandlesSF();
 void HookAllCombos();
@@ -43,26 +43,18 @@ void SetUpNumberStrings();
 void FillChanChangedFlagTemplates();
 void DeleteMenuFont();
 void DeleteGDIHandles();
-void DrawGUI();
-void DrawPosBar();
 void RestoreGUIAll();
 void ShowMainWindow();
 void HideMainWindow();
 bool MainWindowMinimisedSlow();  // the redraw timer was slowed while minimised; clears the flag
 void LoadSkin(const std::string& name);
 // Channel overrides and mutes of the channel strips.
-void MOVolEnable(uint8_t chan, bool enable);
-void MOExpressionEnable(uint8_t chan, bool enable);
-void MOInstEnable(uint8_t chan, bool enable);
-void MOReverbEnable(uint8_t chan, bool enable);
-void MOChorusEnable(uint8_t chan, bool enable);
 void SetMOInstFromMenu(uint8_t chan, int32_t program, int32_t msb, int32_t lsb);
 void SetMIDIChanEnabled(uint8_t chan, bool enabled);
 
 // ---- devices, PC speaker, timer-interval recording ----
 void PCSpkInit();
 void PCSpkOff();
-bool PCSpkInUse();
 void MIDIInInit();
 void MIDIOutInit();
 void MIDIInClose();
@@ -77,23 +69,6 @@ void ShowOGGSetupDialog();                             // modal; reports through
 std::string AskSaveFileName(const std::string& title, const std::string& defaultName,
                             const std::string& filter);
 
-// ---- the main window's control models (nullptr until the main window exists) ----
-ctl::Form* MainWindowFormModel();
-
-// ---- song, transport and clock (song area) ----
-bool LoadNewMIDI(const std::string& path);
-void cmdPlay_Click();
-void cmdStop_Click();
-void cmdRewind_Click();
-void StopPlayback(bool StopNotes);
-void SetTransportEnabled(bool Enabled);
-void ShowPosCurrent();
-std::string FormatPosTime(int32_t ms);
-void UpdateSynth();
-void SortTmrGui(bool ForceWaitSilence);
-
-// ---- engine tables ----
-void SetUpEngineTables();          // note, oscillator-type, glide and gain tables
 
 // ---- the quality dialog's report (-1: cancelled) and its starting value (configuration area) ----
 void SetOGGQuality(int32_t UsingQuality);
