@@ -206,3 +206,19 @@ TEST(Controls, WindowTimerFiresWhileEnabled) {
   tmr.Fire();  // disabled: nothing
   EXPECT_EQ(ticks, 3);
 }
+
+TEST(Controls, HandlersRunWithFloatingPointTrapsViewsWithout) {
+  Form f;
+  auto& chk = f.Add<CheckBox>("chkTraps");
+  bool inHandler = false, inView = true;
+  chk.Click = [&] { inHandler = FpTrapsActive(); };
+  chk.ViewRefresh = [&](Control&) { inView = FpTrapsActive(); };
+  chk.SetValue(vbChecked);
+#ifdef KORVIL_UNOPT
+  EXPECT_TRUE(inHandler);
+#else
+  EXPECT_FALSE(inHandler);
+#endif
+  EXPECT_FALSE(inView);
+  EXPECT_FALSE(FpTrapsActive());  // restored after the event
+}

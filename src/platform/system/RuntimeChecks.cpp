@@ -109,12 +109,34 @@ extern "C" void __ubsan_on_report() {
 }
 
 #ifdef _GLIBCXX_ASSERTIONS
+namespace {
+// "constexpr std::vector<_Tp>::reference std::vector<_Tp>::operator[](size_type) [with ...]" ->
+// "std::vector::operator[]".
+std::string ShortFunctionName(const char* pretty) {
+  std::string plain;
+  int depth = 0;
+  for (const char* p = pretty; *p; ++p) {
+    if (*p == '<') {
+      depth++;
+    } else if (*p == '>' && depth > 0) {
+      depth--;
+    } else if (depth == 0) {
+      if (*p == '(' && !(plain.size() >= 8 && plain.compare(plain.size() - 8, 8, "operator") == 0)) break;
+      plain += *p;
+    }
+  }
+  size_t space = plain.rfind(' ');
+  return space == std::string::npos ? plain : plain.substr(space + 1);
+}
+}  // namespace
+
 // The library's checks (every container index) report here first; the abort that follows is reported
 // with this text.
 namespace std {
 void __glibcxx_assert_fail(const char* file, int line, const char* function, const char* condition) noexcept {
-  std::snprintf(g_lastCheck, sizeof g_lastCheck, "library check failed: %s (%s:%d)", condition ? condition : "?",
-                BaseName(file), line);
+  std::string where = function ? ShortFunctionName(function) : std::string();
+  std::snprintf(g_lastCheck, sizeof g_lastCheck, "library check failed in %s: %s (%s:%d)", where.c_str(),
+                condition ? condition : "?", BaseName(file), line);
   std::fprintf(stderr, "%s:%d: %s: Assertion '%s' failed.\n", file ? file : "?", line, function ? function : "?",
                condition ? condition : "?");
   std::abort();

@@ -1,0 +1,65 @@
+// Child process for the run-time error tests: installs the report as the program does, then makes one
+// kind of failure happen.
+//   runtime_probe_<flavour> <program folder> <case> [console]
+// Cases print the result and exit 0 when the build does not treat them as errors.
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "core/PathHelpers.h"
+#include "core/RuntimeErrorReport.h"
+#include "hub/MainForm.h"
+#include "platform/system/FpTraps.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: runtime_probe <program folder> <case> [console]\n");
+    return 2;
+  }
+  InstallRuntimeErrorReport();
+  SetProgramFolderForTests(argv[1]);
+  Hub().UsingConsole = argc > 3 && std::strcmp(argv[3], "console") == 0;
+  if (Hub().UsingConsole) ConsoleInit();
+  Hub().LoggingOn = true;
+  const std::string what = argv[2];
+  // Values come from outside so that nothing is folded at compile time.
+  volatile int big = INT_MAX;
+  volatile int zero = argc - argc;
+  volatile float fzero = static_cast<float>(zero);
+  volatile float fbig = FLT_MAX;
+
+  if (what == "overflow") {
+    int r = big + argc;
+    std::printf("%d\n", r);
+  } else if (what == "bounds") {
+    std::vector<int> v(3, 7);
+    std::printf("%d\n", v[static_cast<size_t>(argc + 2)]);
+  } else if (what == "fdiv") {
+    FpTrapGuard handler;
+    float r = 1.0f / fzero;
+    std::printf("%f\n", r);
+  } else if (what == "fover") {
+    FpTrapGuard handler;
+    float r = fbig * 2.0f;
+    std::printf("%f\n", r);
+  } else if (what == "fover-outside") {
+    float r = fbig * 2.0f;  // no handler guard: IEEE infinity
+    std::printf("%f\n", r);
+  } else if (what == "idiv") {
+    int r = big / zero;
+    std::printf("%d\n", r);
+  } else if (what == "abort") {
+    std::abort();
+  } else if (what == "throw") {
+    throw std::runtime_error("bad input");
+  } else {
+    std::printf("ok\n");
+  }
+  return 0;
+}
