@@ -42,24 +42,26 @@ std::string PortaTime(MIDIChanState& C, uint8_t value) {
       C.PortaRate = 10000.0f;  // an immediate glide
     }
     C.Changed.Porta = true;
-    detail = " to  " + FormatFixed(ms, 1) + " ms";
+    if (H.UsingSDIMM) detail = " to  " + FormatFixed(ms, 1) + " ms";
   } else {
     detail = kIgnoredConfig;
   }
-  return "Set portamento time" + detail;
+  return H.UsingSDIMM ? "Set portamento time" + detail : std::string();
 }
 
 std::string PortaSwitch(MIDIChanState& C, uint8_t value) {
-  if (!Hub().UsingACPorta) return std::string("Enable/Disable portamento") + kIgnoredConfig;
+  const bool view = Hub().UsingSDIMM;
+  if (!Hub().UsingACPorta) return view ? std::string("Enable/Disable portamento") + kIgnoredConfig : std::string();
   C.PortaOn = value > 63;
   if (C.PortaOn) C.PortaOnce = false;
   C.Changed.Porta = true;
-  return std::string(C.PortaOn ? "Enable" : "Disable") + " portamento";
+  return view ? std::string(C.PortaOn ? "Enable" : "Disable") + " portamento" : std::string();
 }
 
 std::string PortaControl(MIDIChanState& C, uint8_t value) {
-  std::string text = std::string("Use portamento from     ") + NoteNameLog(value) + " for next note";
-  if (!Hub().UsingACPorta) return text + kIgnoredConfig;
+  std::string text;
+  if (Hub().UsingSDIMM) text = std::string("Use portamento from     ") + NoteNameLog(value) + " for next note";
+  if (!Hub().UsingACPorta) return text.empty() ? text : text + kIgnoredConfig;
   C.PortaFromHz = NoteHz(value);
   if (!C.PortaOn) {
     C.PortaOn = true;
@@ -74,6 +76,7 @@ std::string SelectParam(MIDIChanState& C, bool isRPN, bool high, uint8_t value) 
   (high ? C.ParamMSB : C.ParamLSB) = value;
   C.DataMSB = 0;
   C.DataLSB = 0;
+  if (!Hub().UsingSDIMM) return std::string();
   return std::string(isRPN ? "Set  RPN (" : "Set NRPN (") + (high ? "H" : "L") + ") to     " + NumText3(value);
 }
 
@@ -84,6 +87,8 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
   ch &= 15;
   MIDIChanState& C = H.MIDIChan[ch];
   const uint8_t status = static_cast<uint8_t>(0xB0 + ch);
+  // texts are built only while the message view is on
+  const bool view = H.UsingSDIMM;
   std::string text;
   int32_t colour = kLightBlue;
   bool unsupported = false;
@@ -91,13 +96,13 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
   switch (cc) {
     case 0:
       SetMIDIChanBank(ch, value, 255, false);
-      text = "Set bank (MSB) to   " + NumText3(value) + H.MIDIMsgDetail;
+      if (view) text = "Set bank (MSB) to   " + NumText3(value) + H.MIDIMsgDetail;
       break;
     case 1:
       SetMIDIChanMod(ch, value);
       C.FreqDirty = true;
       if (value == 0) C.LFOValue = 0;
-      text = "Set modulation to   " + ValPctText(value);
+      if (view) text = "Set modulation to   " + ValPctText(value);
       break;
     case 2:
     case 4:
@@ -118,35 +123,35 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
     case 38:
       (cc == 6 ? C.DataMSB : C.DataLSB) = value;
       ProcessDataEntry(ch);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       colour = H.MsgLogColour;
       break;
     case 7:
       SetMIDIChanVol(ch, value, false);
-      text = "Set volume to       " + ValPctText(value);
+      if (view) text = "Set volume to       " + ValPctText(value);
       break;
     case 10:
       SetMIDIChanPan(ch, value);
-      text = "Set pan to          " + H.MIDIMsgDetail;
+      if (view) text = "Set pan to          " + H.MIDIMsgDetail;
       break;
     case 11:
       SetMIDIChanExpression(ch, value, false);
-      text = "Set expression to   " + ValPctText(value);
+      if (view) text = "Set expression to   " + ValPctText(value);
       break;
     case 32:
       SetMIDIChanBank(ch, 255, value, false);
-      text = "Set bank (LSB) to   " + NumText3(value) + H.MIDIMsgDetail;
+      if (view) text = "Set bank (LSB) to   " + NumText3(value) + H.MIDIMsgDetail;
       break;
     case 64:
       if (value < 64) {
         C.Sustain = false;
         C.Changed.Sustain = true;
         MIDISustainRelease(ch);
-        text = "Sustain OFF - Released " + H.MIDIMsgDetail;
+        if (view) text = "Sustain OFF - Released " + H.MIDIMsgDetail;
       } else {
         C.Sustain = true;
         C.Changed.Sustain = true;
-        text = "Sustain ON";
+        if (view) text = "Sustain ON";
       }
       break;
     case 65:
@@ -155,53 +160,53 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
     case 71:
       ClearDetail();
       SetMIDIChanFilterRes(ch, static_cast<float>(value > 64 ? (value - 64) * 2 : 0), 0);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 72:
       ClearDetail();
       SetMIDIChanReleaseTime(ch, value, H.SysMode);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 73:
       ClearDetail();
       SetMIDIChanAttackTime(ch, value, H.SysMode);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 74:
       ClearDetail();
       SetMIDIChanFilterCutoff(ch, value, 0, true);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 75:
       ClearDetail();
       SetMIDIChanDecayTime(ch, value);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 76:
       ClearDetail();
       SetMIDIChanModSpeed(ch, value, 0);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 77:
       ClearDetail();
       SetMIDIChanAutoModRange(ch, value);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 78:
       ClearDetail();
       SetMIDIChanAutoModDelay(ch, value);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     case 84:
       text = PortaControl(C, value);
       break;
     case 91:
       SetMIDIChanReverb(ch, static_cast<float>(value) / 127.0f, true, false);
-      text = "Set reverb mix to   " + ValPctText(value);
+      if (view) text = "Set reverb mix to   " + ValPctText(value);
       break;
     case 93:
       SetMIDIChanChorus(ch, static_cast<float>(value) / 127.0f, true, false);
-      text = "Set chorus mix to   " + ValPctText(value);
+      if (view) text = "Set chorus mix to   " + ValPctText(value);
       break;
     case 98:
     case 99:
@@ -224,7 +229,7 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
       break;
     case 120:
       MIDISoundStopChan(ch);
-      text = "All sound off";
+      if (view) text = "All sound off";
       break;
     case 121:
       // the row goes first: the reset below describes nothing of its own
@@ -233,19 +238,19 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
       return;
     case 123:
       MIDINoteStopChan(ch);
-      text = "All notes off";
+      if (view) text = "All notes off";
       break;
     case 126:
     case 127:
       ClearDetail();
       SetMIDIChanMono(ch, cc == 126);
-      text = H.MIDIMsgDetail;
+      if (view) text = H.MIDIMsgDetail;
       break;
     default:
       unsupported = true;
       break;
   }
-  if (unsupported) {
+  if (unsupported && view) {
     text = "Change controller   " + NumText3(cc) + "  to value " + NumText3(value) + " (Unsupported)";
     colour = kBlue;
   }

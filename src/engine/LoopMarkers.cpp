@@ -28,35 +28,35 @@ void LoopJump(int32_t target, bool resumeAtTarget) {
 void GlobalLoopStart(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
   if (!H.UsingLoopCG) {
-    text = std::string("GLOBAL LOOP start -") + kIgnoredConfig;
+    if (H.UsingSDIMM) text = std::string("GLOBAL LOOP start -") + kIgnoredConfig;
     colour = kRefused;
   } else if (EventTimeAt(H.EventIndex) >= H.DurationMs) {
     H.LoopStartIndex = 0;
-    text = "GLOBAL LOOP start - BAD MIDI: Playback already at end";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP start - BAD MIDI: Playback already at end";
     colour = kBad;
   } else {
     H.LoopStartIndex = H.EventIndex + 1;
-    text = "GLOBAL LOOP start - set position to " + EventSecondsText(H.LoopStartIndex) + " seconds";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP start - set position to " + EventSecondsText(H.LoopStartIndex) + " seconds";
   }
 }
 
 void GlobalLoopEnd(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
   if (!H.UsingLoopCG) {
-    text = std::string("GLOBAL LOOP end -") + kIgnoredConfig;
+    if (H.UsingSDIMM) text = std::string("GLOBAL LOOP end -") + kIgnoredConfig;
     colour = kRefused;
   } else if (!H.UsingLoop) {
-    text = "GLOBAL LOOP end - (Ignored; Loop disabled)";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP end - (Ignored; Loop disabled)";
     colour = kRefused;
   } else if (!H.IsPlaying || H.Seeking) {
     // a replay never jumps back, so that it always reaches its target
-    text = "GLOBAL LOOP end - (Ignored; Not playing)";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP end - (Ignored; Not playing)";
   } else if (EventTimeAt(H.LoopStartIndex) < EventTimeAt(H.EventIndex)) {
     const int32_t target = H.LoopStartIndex;
     LoopJump(target, true);
-    text = "GLOBAL LOOP end - Skip to " + EventSecondsText(target) + " seconds";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP end - Skip to " + EventSecondsText(target) + " seconds";
   } else {
-    text = "GLOBAL LOOP end - BAD MIDI: Loop start time >= current time";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP end - BAD MIDI: Loop start time >= current time";
     colour = kBad;
   }
 }
@@ -73,11 +73,11 @@ void SectionLoopStart(uint8_t value, std::string& text, int32_t& colour) {
   }
   if (EventTimeAt(H.EventIndex) < H.DurationMs) {
     H.SectionLoopStartIndex = H.EventIndex + 1;
-    text = "SECTION LOOP (" + count + ") start - set position to " + EventSecondsText(H.SectionLoopStartIndex) +
+    if (H.UsingSDIMM) text = "SECTION LOOP (" + count + ") start - set position to " + EventSecondsText(H.SectionLoopStartIndex) +
            " seconds";
   } else {
     H.SectionLoopStartIndex = -1;
-    text = "SECTION LOOP start - BAD MIDI: Playback already at end";
+    if (H.UsingSDIMM) text = "SECTION LOOP start - BAD MIDI: Playback already at end";
     colour = kBad;
   }
 }
@@ -86,25 +86,25 @@ void SectionLoopEnd(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
   const bool obeyed = H.UsingLoopSection && (!H.UsingLoopSectionLink || H.UsingLoop);
   if (!obeyed) {
-    text = std::string("SECTION LOOP end -") + kIgnoredConfig;
+    if (H.UsingSDIMM) text = std::string("SECTION LOOP end -") + kIgnoredConfig;
     colour = kRefused;
   } else if (H.SectionLoopStartIndex < 0) {
-    text = "SECTION LOOP end - BAD MIDI: No SECTION LOOP start position set";
+    if (H.UsingSDIMM) text = "SECTION LOOP end - BAD MIDI: No SECTION LOOP start position set";
     colour = kBad;
   } else if (H.SectionLoopCount == 0) {
-    text = "SECTION LOOP end - Already looped enough times";
+    if (H.UsingSDIMM) text = "SECTION LOOP end - Already looped enough times";
   } else if (H.Seeking) {
     // a replay never jumps back, so that it always reaches its target
-    text = "SECTION LOOP end - (Ignored; Not playing)";
+    if (H.UsingSDIMM) text = "SECTION LOOP end - (Ignored; Not playing)";
   } else if (EventTimeAt(H.SectionLoopStartIndex) < EventTimeAt(H.EventIndex)) {
     const int32_t target = H.SectionLoopStartIndex;
     const uint8_t n = H.SectionLoopCount;
     LoopJump(target, true);
-    text = "SECTION LOOP end - Skip to " + EventSecondsText(target) + " seconds (" +
+    if (H.UsingSDIMM) text = "SECTION LOOP end - Skip to " + EventSecondsText(target) + " seconds (" +
            (n == 255 ? std::string("infinitely") : std::to_string(n) + (n == 1 ? " more time" : " more times")) + ")";
     if (n != 255) H.SectionLoopCount = static_cast<uint8_t>(n - 1);
   } else {
-    text = "SECTION LOOP end - BAD MIDI: Loop start time >= current time";
+    if (H.UsingSDIMM) text = "SECTION LOOP end - BAD MIDI: Loop start time >= current time";
     colour = kBad;
   }
 }
@@ -112,31 +112,31 @@ void SectionLoopEnd(std::string& text, int32_t& colour) {
 void QELLoopStart(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
   if (!H.UsingLoopCGQEL) {
-    text = std::string("GLOBAL LOOP (QEL's) start -") + kIgnoredConfig;
+    if (H.UsingSDIMM) text = std::string("GLOBAL LOOP (QEL's) start -") + kIgnoredConfig;
     colour = kRefused;
   } else if (H.EventIndex < H.EventCount - 1) {
     H.LoopStartIndex = H.EventIndex;  // the marker's own event
-    text = "GLOBAL LOOP (QEL's) start - set position to " + EventSecondsText(H.LoopStartIndex) + " seconds";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) start - set position to " + EventSecondsText(H.LoopStartIndex) + " seconds";
   } else {
     H.LoopStartIndex = 0;
-    text = "GLOBAL LOOP (QEL's) start - set position to beginning of file";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) start - set position to beginning of file";
   }
 }
 
 void QELLoopEnd(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
   if (!H.UsingLoopCGQEL) {
-    text = std::string("GLOBAL LOOP (QEL's) end -") + kIgnoredConfig;
+    if (H.UsingSDIMM) text = std::string("GLOBAL LOOP (QEL's) end -") + kIgnoredConfig;
     colour = kRefused;
   } else if (!H.UsingLoop) {
-    text = "GLOBAL LOOP (QEL's) end - (Ignored; Loop disabled)";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - (Ignored; Loop disabled)";
     colour = kRefused;
   } else if (!H.IsPlaying || H.Seeking) {
-    text = "GLOBAL LOOP (QEL's) end - (Ignored; Not playing)";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - (Ignored; Not playing)";
   } else {
     const int32_t target = H.LoopStartIndex;
     // resumes at the marker's successor: the start marker itself has been handled
     LoopJump(target, false);
-    text = "GLOBAL LOOP (QEL's) end - Skip to " + EventSecondsText(target) + " seconds";
+    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - Skip to " + EventSecondsText(target) + " seconds";
   }
 }

@@ -1,0 +1,47 @@
+#include "MidiFixture.h"
+
+#include "engine/ChannelState.h"
+#include "engine/MidiDispatch.h"
+#include "engine/Tables.h"
+
+void MidiTest::SetUp() {
+  ResetHub();
+  SetUpMIDINoteHz();
+  SetUpOscTypeTable();
+  SetUpPortaCurve();
+  SetUpVolCurve();
+  MainForm& H = Hub();
+  H.DescribeSingleNotes = true;
+  ReDimSCArrays();
+  for (auto& c : H.MIDIChan) c.Enabled = true;
+  ResetMIDIArrays();
+  ClearMidiHubCalls();
+  H.UsingSDIMM = true;
+}
+
+void MidiTest::TearDown() {
+  ClearMidiHubCalls();
+  ResetHub();
+}
+
+void MidiTest::Send(uint8_t status, uint8_t data1, uint8_t data2) { ProcessMIDIMessage(data1, data2, status); }
+
+void MidiTest::SysEx(const std::vector<uint8_t>& bytes) {
+  MainForm& H = Hub();
+  // the song event being played holds the message's bytes
+  H.EventText.assign(1, std::string(bytes.begin(), bytes.end()));
+  H.EventTimeMs.assign(1, 0);
+  H.EventStatus.assign(1, 0xF0);
+  H.EventData1.assign(1, 0);
+  H.EventData2.assign(1, 0);
+  H.EventCount = 1;
+  H.EventIndex = 0;
+  ProcessMIDIMessage(0, 0, 0xF0);
+}
+
+std::string MidiTest::LastText() { return Rows().empty() ? std::string() : Rows().back().Text; }
+
+const MidiHubRecord::Row& MidiTest::LastRow() {
+  static const MidiHubRecord::Row none{0, 0, 0, 0, "", 0};
+  return Rows().empty() ? none : Rows().back();
+}

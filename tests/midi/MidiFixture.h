@@ -1,0 +1,29 @@
+#pragma once
+// A fresh hub with the MIDI state reset, the message view on and the recording stand-ins of the
+// message view, display and MIDI output cleared. Helpers send messages through the dispatcher.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hub/MainForm.h"
+#include "hub/pending/midi.h"
+
+class MidiTest : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One short message through the dispatcher.
+  static void Send(uint8_t status, uint8_t data1, uint8_t data2 = 0);
+  // Controller message on a channel.
+  static void CC(uint8_t ch, uint8_t cc, uint8_t value) { Send(static_cast<uint8_t>(0xB0 + ch), cc, value); }
+  // A system-exclusive song event (the bytes as stored, from F0h on) through the dispatcher.
+  static void SysEx(const std::vector<uint8_t>& bytes);
+
+  // The message-view rows added so far, and the text of the last one ("" when none).
+  static const std::vector<MidiHubRecord::Row>& Rows() { return MidiHubCalls().Rows; }
+  static std::string LastText();
+  static const MidiHubRecord::Row& LastRow();
+};
