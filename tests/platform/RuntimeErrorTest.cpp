@@ -68,6 +68,7 @@ TEST(RuntimeError, CheckedBuildReportsEveryKind) {
       {"unopt", "bounds", "library check failed in std::vector::operator[]: __n < this->size()", nullptr},
       {"unopt", "fdiv", "division by zero", nullptr},
       {"unopt", "fover", "floating-point overflow", nullptr},
+      {"unopt", "fover-click", "floating-point overflow", nullptr},
       {"unopt", "fover-outside", nullptr, "inf"},  // traps only inside a program handler
       {"unopt", "idiv", "division by zero", nullptr},
       {"unopt", "abort", "abnormal program termination", nullptr},
@@ -80,6 +81,7 @@ TEST(RuntimeError, OptimisedBuildWrapsButStopsOnIntegerDivision) {
   const Case cases[] = {
       {"opt", "overflow", nullptr, "-2147483646"},
       {"opt", "fover", nullptr, "inf"},
+      {"opt", "fover-click", nullptr, "inf"},
       {"opt", "idiv", "integer division by zero", nullptr},
       {"opt", "abort", "abnormal program termination", nullptr},
   };

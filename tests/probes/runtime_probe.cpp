@@ -15,6 +15,7 @@
 #include "core/PathHelpers.h"
 #include "core/RuntimeErrorReport.h"
 #include "hub/MainForm.h"
+#include "platform/controls/Controls.h"
 #include "platform/system/FpTraps.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     FpTrapGuard handler;
     float r = fbig * 2.0f;
     std::printf("%f\n", r);
+  } else if (what == "fover-click") {
+    // The same inside a control's event, as the program's handlers run.
+    ctl::CheckBox chk;
+    chk.Click = [&] { std::printf("%f\n", fbig * 2.0f); };
+    chk.SetValue(ctl::vbChecked);
   } else if (what == "fover-outside") {
     float r = fbig * 2.0f;  // no handler guard: IEEE infinity
     std::printf("%f\n", r);

@@ -35,10 +35,11 @@ bool KeyedTimer::KeyExists(const std::string& key) const { return timers_.count(
 void KeyedTimer::SetEnabled(const std::string& key, bool enabled) {
   auto it = timers_.find(key);
   if (it == timers_.end()) return;
-  if (enabled) {
-    it->second->start();
-  } else {
+  if (!enabled) {
     it->second->stop();
+  } else if (!it->second->isActive()) {
+    // Enabling a running key keeps its count, so repeated enabling never holds a tick back.
+    it->second->start();
   }
 }
 

@@ -18,7 +18,7 @@ class KeyedTimer {
   // Adds a key with an interval in ms (at least 1). Adding an existing key re-times and re-enables it.
   void Add(const std::string& key, int intervalMs, bool enabled = false);
   bool KeyExists(const std::string& key) const;
-  // Enabling restarts the key's count; an unknown key is ignored (reads as disabled).
+  // Enabling a stopped key starts its count afresh; an unknown key is ignored (reads as disabled).
   void SetEnabled(const std::string& key, bool enabled);
   bool Enabled(const std::string& key) const;
   // A new interval takes effect at once (the count restarts while the key is enabled).
