@@ -47,7 +47,7 @@ int32_t ChooseVoice(uint8_t ch, uint8_t note, uint8_t velocity) {
   const bool describe = h.UsingSDIMM && h.SDIQShowNotes;
   std::string text;
   int32_t colour = ColourOK;
-  if (describe) text = "Note on  " + std::string(NoteNameLog(note)) + " @ vol " + ValPctText(velocity & 127);
+  if (describe) text = "Note on  " + std::string(NoteNameLog(note)) + " @ vol " + ValPctText(velocity > 127 ? 127 : velocity);
 
   if (GetUsingSimpleFMODMIDIChan()) return ch < h.SC.Held.size() ? ch : 0;
 

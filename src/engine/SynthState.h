@@ -78,7 +78,7 @@ struct MIDIChanState {
   uint8_t BankLSB = 0;
   uint8_t BankMSBPending = 0;
   uint8_t BankLSBPending = 0;
-  bool Enabled = false;
+  bool Enabled = true;                      // not muted
   bool FreqDirty = false;
   bool PanDirty = false;
   uint8_t NotesOn = 0;

@@ -112,8 +112,7 @@ TEST_F(ChannelTest, AttackControllerEdgeCases) {
   MIDIInstrument slow = TestInst(0);
   slow.AttackSpeed = 0.01f;
   slow.AttackIsLin = true;
-  SetProgram(0, slow);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(slow);
   SetMIDIChanAttackTime(0, 0, 0);
   EXPECT_EQ(C(0).Inst.AttackStart, 1.0f);  // instant attack
   EXPECT_EQ(C(0).Inst.AttackSpeed, 1.0f);
@@ -123,8 +122,7 @@ TEST_F(ChannelTest, AttackControllerEdgeCases) {
   // An instrument that starts at full level: 127 gives the slowest linear attack from 0.
   MIDIInstrument instant = TestInst(0);
   instant.AttackStart = 1.0f;
-  SetProgram(0, instant);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(instant);
   SetMIDIChanAttackTime(0, 127, 0);
   EXPECT_TRUE(C(0).Inst.AttackIsLin);
   EXPECT_EQ(C(0).Inst.AttackStart, 0.0f);
@@ -134,8 +132,7 @@ TEST_F(ChannelTest, AttackControllerEdgeCases) {
   EXPECT_FLOAT_EQ(C(0).Inst.AttackSpeed, 0.0002f);
 
   // In XG mode 0 becomes -6: the faster-attack formula, not the instant attack.
-  SetProgram(0, slow);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(slow);
   SetMIDIChanAttackTime(0, 0, 1);
   EXPECT_EQ(C(0).Inst.AttackStart, 0.0f);
   EXPECT_FLOAT_EQ(C(0).Inst.AttackSpeed, std::min(0.01f + 0.01f * 1000.0f * ESCalcOnce(7.0f, 70.0f / 64.0f), 1.0f));
@@ -153,16 +150,14 @@ TEST_F(ChannelTest, DecayAndReleaseControllers) {
   MIDIInstrument full = TestInst(0);
   full.SustainLevel = 1.0f;
   full.SustainThreshold = 1.003f;
-  SetProgram(0, full);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(full);
   SetMIDIChanDecayTime(0, 0);
   EXPECT_EQ(C(0).Inst.DecaySpeed, 0.99f);  // no decay phase, nothing to rescale
 
   MIDIInstrument quick = TestInst(0);
   quick.ReleaseIsLin = false;
   quick.ReleaseSpeed = 0.9f;
-  SetProgram(0, quick);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(quick);
   SetMIDIChanReleaseTime(0, 0, 0);
   EXPECT_EQ(C(0).Inst.ReleaseSpeed, 0.7f);
   EXPECT_FALSE(C(0).Inst.ReleaseIsLin);
@@ -172,8 +167,7 @@ TEST_F(ChannelTest, DecayAndReleaseControllers) {
   // A decay speed that would divide by zero is kept as it is.
   MIDIInstrument zero = TestInst(0);
   zero.DecaySpeed = 0.0f;
-  SetProgram(0, zero);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(zero);
   SetMIDIChanDecayTime(0, 127);
   EXPECT_EQ(C(0).Inst.DecaySpeed, 0.0f);
   SetMIDIChanDecayTime(0, 100);
@@ -240,8 +234,7 @@ TEST_F(ChannelTest, ModulationSettersFollowTheirGates) {
   // GS pitch depth scales the instrument's pitch modulation.
   MIDIInstrument vib = TestInst(0);
   vib.ModToFreq = 0.5f;
-  SetProgram(0, vib);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(vib);
   SetMIDIChanGSPitchDepth(0, 5);
   EXPECT_FLOAT_EQ(C(0).Inst.ModToFreq, 0.25f);
   EXPECT_FLOAT_EQ(C(0).Inst.ModFreqRange, 0.25f / 12.0f);

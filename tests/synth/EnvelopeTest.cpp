@@ -11,8 +11,7 @@ class EnvelopeTest : public SynthTest {
  protected:
   // Starts note 60 on channel 0 with the given instrument as program 0; returns its voice.
   int32_t Start(const MIDIInstrument& inst, uint8_t velocity = 127) {
-    SetProgram(0, inst);
-    SetMIDIChanProgNum(0, 0, false);
+    UseOnChannel0(inst);
     MIDINoteStart(0, 60, velocity);
     return h().MIDIChan[0].NoteSC[60];
   }
@@ -84,10 +83,7 @@ TEST_F(EnvelopeTest, DecayStylesReachTheirEnds) {
 }
 
 TEST_F(EnvelopeTest, FullSustainLevelHoldsAtOne) {
-  MIDIInstrument inst = TestInst(0);
-  inst.AttackStart = 1.0f;
-  inst.SustainLevel = 1.0f;
-  inst.SustainThreshold = 1.003f;
+  MIDIInstrument inst = HeldInst(0);
   const int32_t v = Start(inst);
   Steps(10);
   EXPECT_EQ(Level(v), 1.0f);
@@ -142,10 +138,7 @@ TEST_F(EnvelopeTest, ExponentialAttackFromZeroWaitsForTheRelease) {
 }
 
 TEST_F(EnvelopeTest, AutomaticModulationFadesInAfterItsDelay) {
-  MIDIInstrument inst = TestInst(0);
-  inst.AttackStart = 1.0f;
-  inst.SustainLevel = 1.0f;
-  inst.SustainThreshold = 1.003f;
+  MIDIInstrument inst = HeldInst(0);
   inst.ModToFreq = 1.0f;
   inst.ModAutoDepth = 1.0f;
   inst.ModAutoDelay = 0.5f;
@@ -165,10 +158,7 @@ TEST_F(EnvelopeTest, AutomaticModulationFadesInAfterItsDelay) {
 }
 
 TEST_F(EnvelopeTest, TremoloReappliesTheGainWhileTheWheelIsUp) {
-  MIDIInstrument inst = TestInst(0);
-  inst.AttackStart = 1.0f;
-  inst.SustainLevel = 1.0f;
-  inst.SustainThreshold = 1.003f;
+  MIDIInstrument inst = HeldInst(0);
   inst.ModToVol = 1.0f;
   const int32_t v = Start(inst);
   SetMIDIChanMod(0, 127);

@@ -95,15 +95,11 @@ class OfflineTest : public SynthTest {
 TEST_F(OfflineTest, NoteSixtyNineSoundsAtFourHundredFortyHertzOnEveryToneWave) {
   for (int wave = 0; wave <= 4; ++wave) {
     SCOPED_TRACE(wave);
-    MIDIInstrument inst = TestInst(0);
+    MIDIInstrument inst = HeldInst(0);
     inst.OscWave = wave;
     inst.WaveFactor = wave == 1 ? 2.0f : 1.0f;
-    inst.AttackStart = 1.0f;
-    inst.SustainLevel = 1.0f;
-    inst.SustainThreshold = 1.003f;
-    SetProgram(0, inst);
     SetFMODChanFreqOffsetMax(0.0f);
-    SetMIDIChanProgNum(0, 0, false);
+    UseOnChannel0(inst);
     MIDINoteStart(0, 69, 127);
     const std::vector<float> x = Render(500);
     EXPECT_NEAR(MeasureHz(std::vector<float>(x.begin() + 441, x.end())), 440.0, 0.5);
@@ -115,8 +111,7 @@ TEST_F(OfflineTest, NoteSixtyNineSoundsAtFourHundredFortyHertzOnEveryToneWave) {
 
 TEST_F(OfflineTest, ANoteRisesSustainsAndFadesOut) {
   MIDIInstrument inst = TestInst(0);  // linear attack over 8 ms, decay to 0.5, release x 0.9 per ms
-  SetProgram(0, inst);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(inst);
   MIDINoteStart(0, 69, 127);
   std::vector<float> x = Render(300);
   const float early = Peak(x, 0, 44 * 3);

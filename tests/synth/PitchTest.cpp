@@ -11,14 +11,6 @@
 namespace {
 class PitchTest : public SynthTest {
  protected:
-  // A sine that sustains at full level.
-  MIDIInstrument Organ() {
-    MIDIInstrument i = TestInst(0);
-    i.AttackStart = 1.0f;
-    i.SustainLevel = 1.0f;
-    i.SustainThreshold = 1.003f;
-    return i;
-  }
   int32_t Start(uint8_t note, uint8_t ch = 0) {
     MIDINoteStart(ch, note, 127);
     return h().MIDIChan[ch].NoteSC[note];
@@ -40,10 +32,9 @@ TEST_F(PitchTest, LFOPhaseWrapsRoundTheTable) {
 }
 
 TEST_F(PitchTest, VibratoFadesInOverTheFirstEighthOfASecond) {
-  MIDIInstrument vib = Organ();
+  MIDIInstrument vib = HeldInst(0);
   vib.ModToFreq = 1.0f;
-  SetProgram(0, vib);
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(vib);
   SetMIDIChanMod(0, 127);
   h().MIDIChan[0].FreqDirty = true;
   const int32_t v = Start(69);
@@ -67,8 +58,7 @@ TEST_F(PitchTest, VibratoFadesInOverTheFirstEighthOfASecond) {
 }
 
 TEST_F(PitchTest, GlideStartsFromThePreviousNoteAndEndsOnTarget) {
-  SetProgram(0, Organ());
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(HeldInst(0));
   MIDIChanState& c = h().MIDIChan[0];
   c.PortaOn = true;
   c.PortaRate = 100.0f;  // 100 ms glide
@@ -90,8 +80,7 @@ TEST_F(PitchTest, GlideStartsFromThePreviousNoteAndEndsOnTarget) {
 }
 
 TEST_F(PitchTest, PortamentoControlGlidesOneNoteOnly) {
-  SetProgram(0, Organ());
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(HeldInst(0));
   MIDIChanState& c = h().MIDIChan[0];
   c.PortaOn = true;
   c.PortaOnce = true;
@@ -104,8 +93,7 @@ TEST_F(PitchTest, PortamentoControlGlidesOneNoteOnly) {
 }
 
 TEST_F(PitchTest, BendsMoveHeldVoicesAndReleasedOnesKeepTheirs) {
-  SetProgram(0, Organ());
-  SetMIDIChanProgNum(0, 0, false);
+  UseOnChannel0(HeldInst(0));
   const int32_t held = Start(69);
   const int32_t released = Start(57);
   MIDINoteStop(0, 57, true);

@@ -4,6 +4,7 @@
 #include "engine/EnvelopeUpdate.h"
 #include "engine/ModUpdate.h"
 #include "engine/ModWaveTable.h"
+#include "engine/ProgramSelect.h"
 #include "engine/Tables.h"
 
 const MixCall* RecordingMixer::Last(const std::string& op, int32_t handle, int32_t index) const {
@@ -39,6 +40,19 @@ MIDIInstrument TestInst(uint8_t program) {
   i.Name = "Test";
   i.NameLen = 4;
   return i;
+}
+
+MIDIInstrument HeldInst(uint8_t program) {
+  MIDIInstrument i = TestInst(program);
+  i.AttackStart = 1.0f;
+  i.SustainLevel = 1.0f;
+  i.SustainThreshold = 1.003f;
+  return i;
+}
+
+void UseOnChannel0(const MIDIInstrument& inst) {
+  SetProgram(0, inst);
+  SetMIDIChanProgNum(0, 0, false);
 }
 
 void SetProgram(uint8_t program, const MIDIInstrument& inst) {

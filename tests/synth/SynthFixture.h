@@ -54,8 +54,12 @@ constexpr int32_t ReverbHandle = 400, ChorusHandle = 401, DryHandle = 402;
 
 // A sine instrument: linear attack 0.125, decay x 0.99 towards sustain 0.5, release x 0.9.
 MIDIInstrument TestInst(uint8_t program);
+// The same, starting at full level and sustaining there.
+MIDIInstrument HeldInst(uint8_t program);
 // Fills the program's base record (and marks it loaded).
 void SetProgram(uint8_t program, const MIDIInstrument& inst);
+// Makes inst program 0 and gives it to channel 0.
+void UseOnChannel0(const MIDIInstrument& inst);
 
 class SynthTest : public ::testing::Test {
  protected:
