@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/platform.h"
 #include "platform/system/FpTraps.h"
