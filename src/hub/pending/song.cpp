@@ -1,0 +1,26 @@
+#include "hub/pending/song.h"
+
+[[gnu::weak]] void ProcessMIDIInQueue() {}                  // real one: MIDI input
+[[gnu::weak]] void MIDIOutFlushRing() {}                    // real one: MIDI output
+[[gnu::weak]] void MIDIOutAllNotesOff() {}                  // real one: MIDI output
+[[gnu::weak]] bool GetUsingMIDIOutFile() { return false; }  // real one: MIDI output
+[[gnu::weak]] bool PCSpkInUse() { return false; }           // real one: PC speaker
+
+[[gnu::weak]] void DrawPosBar() {}                          // real one: main window
+[[gnu::weak]] void DrawGUI() {}                             // real one: main window
+[[gnu::weak]] void SetUsingSDI(int32_t, bool) {}            // real one: main window
+[[gnu::weak]] void ClearDebugMIDIMessagesForm() {}          // real one: internal windows
+[[gnu::weak]] void GetDebugMIDIMessagesFormInnerSize(int32_t& w, int32_t& h) { w = h = 0; }
+[[gnu::weak]] void SetSDIMMFormSize(int32_t, int32_t) {}    // real one: internal windows
+[[gnu::weak]] void RestartCPULowGrace() {}                  // real one: main window
+[[gnu::weak]] void MOVolEnable(uint8_t, bool) {}            // real one: main window overrides
+[[gnu::weak]] void MOExpressionEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOInstEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOReverbEnable(uint8_t, bool) {}
+[[gnu::weak]] void MOChorusEnable(uint8_t, bool) {}
+[[gnu::weak]] void ReverbMOEnable(uint8_t, bool) {}         // real one: override window
+[[gnu::weak]] void ChorusMOEnable(uint8_t, bool) {}
+
+[[gnu::weak]] bool GetGUIMIDIChanAutoUnmute() { return true; }     // real one: configuration
+[[gnu::weak]] bool GetGUIMIDIChanAutoMODisable() { return true; }  // real one: configuration
+[[gnu::weak]] ctl::Form* SettingsFormModel() { return nullptr; }   // real one: configuration

@@ -1,0 +1,42 @@
+#pragma once
+// Calls of the song loader, sequencer and transport into areas that come later (MIDI devices,
+// main window and its display, override window, internal windows, configuration). Each has a weak
+// default in song.cpp that the real one replaces.
+#include <cstdint>
+
+namespace ctl {
+class Form;
+}
+
+// ---- MIDI devices ----
+void ProcessMIDIInQueue();   // the queued live input, inside the update pass
+void MIDIOutFlushRing();     // the queued MIDI output, after the update pass
+void MIDIOutAllNotesOff();   // All Notes Off on every channel of the open MIDI output
+bool GetUsingMIDIOutFile();  // the song is being sent to the MIDI output
+bool PCSpkInUse();           // the PC speaker plays along (UsingPCSpk)
+
+// ---- main window, its display and the internal windows ----
+void DrawPosBar();
+void DrawGUI();
+// The internal window mode: 0 none, 1 sound and MIDI channels, 2 MIDI messages.
+void SetUsingSDI(int32_t UsingVal, bool DoLogText);
+// The MIDI message window after a load: its drawing cleared, then laid out for its inner size.
+void ClearDebugMIDIMessagesForm();
+void GetDebugMIDIMessagesFormInnerSize(int32_t& NewWidth, int32_t& NewHeight);
+void SetSDIMMFormSize(int32_t NewWidth, int32_t NewHeight);
+// CPULowCount = CPULowGraceFrames: the display's CPU warning starts counting afresh.
+void RestartCPULowGrace();
+// Channel overrides of the main window and of the override window.
+void MOVolEnable(uint8_t chan, bool enable);
+void MOExpressionEnable(uint8_t chan, bool enable);
+void MOInstEnable(uint8_t chan, bool enable);
+void MOReverbEnable(uint8_t chan, bool enable);
+void MOChorusEnable(uint8_t chan, bool enable);
+void ReverbMOEnable(uint8_t Row, bool EnableNow);  // frmOverrideOther's own switches
+void ChorusMOEnable(uint8_t Row, bool EnableNow);
+
+// ---- configuration ----
+bool GetGUIMIDIChanAutoUnmute();     // default True
+bool GetGUIMIDIChanAutoMODisable();  // default True
+// The configuration window's control models (chkGUIAutoPlay, cbGUIDebugTrans); nullptr until it exists.
+ctl::Form* SettingsFormModel();

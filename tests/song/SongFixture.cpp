@@ -1,0 +1,105 @@
+#include "SongFixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "core/HiResTimers.h"
+#include "core/LangMessages.h"
+#include "core/PathHelpers.h"
+#include "engine/ChannelState.h"
+#include "engine/SongLoader.h"
+#include "engine/Tables.h"
+#include "engine/UpdateTick.h"
+#include "ui/main/MainWindowModel.h"
+
+namespace fs = std::filesystem;
+
+void SongTest::SetUp() {
+  ResetHub();
+  ResetMainWindowForTests();
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "korvil-song-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                     std::to_string(::getpid());
+  for (char& c : name)
+    if (c == '/' || c == '*' || c == '?') c = '_';
+  folder_ = fs::temp_directory_path() / name;
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  SetProgramFolderForTests(folder_.string());
+  SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
+  Hub().LoggingOn = true;
+  boxes_.clear();
+  SetMsgBoxAnswerHook([this](const MsgBoxRequest& r) {
+    boxes_.push_back(r);
+    return 1;
+  });
+  AddHiResTimers();
+  clockMs_ = 100000;
+  SetSongClockForTests([this] { return clockMs_ * 10; });
+  SetOpenFileDialogForTests(nullptr);
+
+  SetUpMIDINoteHz();
+  SetUpOscTypeTable();
+  SetUpPortaCurve();
+  SetUpVolCurve();
+  ReDimSCArrays();
+  ResetMIDIArrays();
+}
+
+void SongTest::TearDown() {
+  RemoveHiResTimers();
+  SetSongClockForTests(nullptr);
+  SetOpenFileDialogForTests(nullptr);
+  SetMsgBoxAnswerHook(nullptr);
+  SetProgramFolderForTests("");
+  ResetMainWindowForTests();
+  ResetHub();
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+bool SongTest::Load(const SmfWriter& song, const std::string& name) {
+  EXPECT_TRUE(song.Save(PathOf(name)));
+  return LoadNewMIDI(PathOf(name));
+}
+
+void SongTest::TickAt(int64_t ms) {
+  clockMs_ = ms;
+  UpdateTimerTick();
+}
+
+void SongTest::RunUntil(int64_t toMs, int64_t stepMs) {
+  while (clockMs_ < toMs && Hub().IsPlaying) TickAt(clockMs_ + stepMs);
+}
+
+std::vector<std::string> SongTest::LogLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(folder_ / "debuglog.txt", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool SongTest::Logged(const std::string& text) const { return CountLogged(text) > 0; }
+
+int SongTest::CountLogged(const std::string& text) const {
+  int n = 0;
+  for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+SmfWriter ControllerSong(const std::vector<CC>& events, uint32_t endTick) {
+  SmfWriter w(0, 480);
+  int t = w.AddTrack();
+  uint32_t at = 0;
+  for (const CC& e : events) {
+    w.ControlChange(t, e.tick - at, 0, e.controller, e.value);
+    at = e.tick;
+  }
+  w.EndOfTrack(t, endTick - at);
+  return w;
+}
