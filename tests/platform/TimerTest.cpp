@@ -6,6 +6,8 @@
 #include <map>
 
 #include "core/HiResTimers.h"
+#include "engine/UpdateTick.h"
+#include "hub/MainForm.h"
 #include "platform/system/KeyedTimer.h"
 #include "platform/system/MonotonicClock.h"
 
@@ -99,4 +101,19 @@ TEST(Clock, MonotonicAndInStep) {
   EXPECT_GE(b - a, 190);     // at least 19 ms, in units of 0.1 ms
   EXPECT_LT(b - a, 50'000);  // and not seconds
   EXPECT_NEAR(static_cast<double>(MonotonicMs()), static_cast<double>(GetTickCount64() / 10'000), 2.0);
+}
+
+TEST(HiResTimers, TicksAreIgnoredWhileTheProgramIsEnding) {
+  ResetHub();
+  SetSongClockForTests([] { return int64_t{123'4567}; });
+  Hub().ProgramIsEnding = true;
+  cTmr_Timer("u");
+  EXPECT_EQ(Hub().LastUpdateTime, 0);
+  Hub().ProgramIsEnding = false;
+  cTmr_Timer("x");  // an unknown key does nothing
+  EXPECT_EQ(Hub().LastUpdateTime, 0);
+  cTmr_Timer("u");
+  EXPECT_EQ(Hub().LastUpdateTime, 123'4567);
+  SetSongClockForTests({});
+  ResetHub();
 }
