@@ -3,6 +3,7 @@
 // the lock, into a ring of buffer-count x 44 frames; the device callback only copies from the ring and
 // plays silence (counted as an underrun) when the ring runs empty.
 #include <RtAudio.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,20 @@ bool ApiCompiled(RtAudio::Api api) {
   for (auto a : apis)
     if (a == api) return true;
   return false;
+}
+
+// ALSA reports every card it cannot find on standard error while devices are listed; the driver scan
+// logs what it found itself, so those reports are dropped.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (lib == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&SilentAlsaError);
 }
 
 // RtAudio lists a PulseAudio device whether or not a server runs; list it only when one can answer.
@@ -220,6 +235,7 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
   RtAudio::Api api = ApiFor(outputType);
   if (!ApiCompiled(api)) return list;
   if (outputType == OUTPUT_PULSE && !PulseServerReachable()) return list;
+  QuietAlsa();
   try {
     RtAudio probe(api);
     probe.showWarnings(false);
