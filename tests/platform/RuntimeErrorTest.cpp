@@ -15,7 +15,7 @@ struct ProbeRun {
   std::string out, err, log;
 };
 
-ProbeRun RunProbe(const std::string& flavour, const std::string& what, bool console = false) {
+ProbeRun RunProbe(const std::string& flavour, const std::string& what, const char* mode = nullptr) {
   QTemporaryDir dir;
   ProbeRun run;
   QProcess p;
@@ -23,7 +23,7 @@ ProbeRun RunProbe(const std::string& flavour, const std::string& what, bool cons
   env.insert("KORVIL_MSGBOX_ANSWER", "1");
   p.setProcessEnvironment(env);
   QStringList args{dir.path(), QString::fromStdString(what)};
-  if (console) args << "console";
+  if (mode) args << mode;
   p.start(QString(KORVIL_PROBE_DIR "/runtime_probe_") + QString::fromStdString(flavour), args);
   if (!p.waitForFinished(30000)) {
     p.kill();
@@ -89,9 +89,15 @@ TEST(RuntimeError, OptimisedBuildWrapsButStopsOnIntegerDivision) {
 }
 
 TEST(RuntimeError, ConsoleRunShowsTheBoxOnStandardError) {
-  ProbeRun run = RunProbe("unopt", "overflow", true);
+  ProbeRun run = RunProbe("unopt", "overflow", "console");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.err.find("[Korvil]"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Run-time error: signed integer overflow"), std::string::npos) << run.err;
   EXPECT_NE(run.log.find("ERROR: Run-time error: signed integer overflow"), std::string::npos) << run.log;
+}
+
+TEST(RuntimeError, WindowRunShowsAPlainBox) {
+  ProbeRun run = RunProbe("unopt", "bounds", "window");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.out.find("BOX 16 [Korvil] Run-time error: library check failed"), std::string::npos) << run.out;
 }

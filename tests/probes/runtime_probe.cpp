@@ -1,17 +1,21 @@
 // Child process for the run-time error tests: installs the report as the program does, then makes one
 // kind of failure happen.
-//   runtime_probe_<flavour> <program folder> <case> [console]
+//   runtime_probe_<flavour> <program folder> <case> [console|window]
+// "window" runs inside a QApplication and prints each message box it is asked for.
 // Cases print the result and exit 0 when the build does not treat them as errors.
+#include <QApplication>
 #include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/Console.h"
+#include "core/MsgBox.h"
 #include "core/PathHelpers.h"
 #include "core/RuntimeErrorReport.h"
 #include "hub/MainForm.h"
@@ -27,6 +31,15 @@ int main(int argc, char** argv) {
   SetProgramFolderForTests(argv[1]);
   Hub().UsingConsole = argc > 3 && std::strcmp(argv[3], "console") == 0;
   if (Hub().UsingConsole) ConsoleInit();
+  std::unique_ptr<QApplication> app;
+  if (argc > 3 && std::strcmp(argv[3], "window") == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    app = std::make_unique<QApplication>(argc, argv);
+    SetMsgBoxAnswerHook([](const MsgBoxRequest& r) {
+      std::printf("BOX %d [%s] %s\n", r.Icon, r.Title.c_str(), r.Prompt.c_str());
+      return 1;
+    });
+  }
   Hub().LoggingOn = true;
   const std::string what = argv[2];
   // Values come from outside so that nothing is folded at compile time.
