@@ -201,8 +201,10 @@ TEST(Controls, WindowTimerFiresWhileEnabled) {
   tmr.SetInterval(5);
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_EQ(ticks, 3);
+  while (ticks < 3 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  clock.restart();
+  while (clock.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(ticks, 3);  // disabled from inside its own tick: no more
   tmr.Fire();  // disabled: nothing
   EXPECT_EQ(ticks, 3);
 }

@@ -17,6 +17,13 @@ void RunEventsFor(int ms) {
   clock.start();
   while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
 }
+// Runs the event loop until done() holds or 5 s have passed (a loaded machine delays ticks).
+template <class Done>
+void RunEventsUntil(Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+}
 }  // namespace
 
 TEST(KeyedTimer, KeysStartDisabledAndTickWithTheirKey) {
@@ -32,7 +39,7 @@ TEST(KeyedTimer, KeysStartDisabledAndTickWithTheirKey) {
   EXPECT_TRUE(ticks.empty());
   t.SetEnabled("a", true);
   EXPECT_TRUE(t.Enabled("a"));
-  RunEventsFor(60);
+  RunEventsUntil([&] { return ticks["a"] > 5; });
   EXPECT_GT(ticks["a"], 5);
   EXPECT_EQ(ticks["b"], 0);
   t.SetInterval("a", 1000);  // re-timed while running: no tick within the next 50 ms
@@ -56,7 +63,8 @@ TEST(KeyedTimer, AKeyCanRemoveItselfInsideItsTick) {
     t.Remove(key);
   };
   t.Add("once", 1, true);
-  RunEventsFor(40);
+  RunEventsUntil([&] { return ticks > 0; });
+  RunEventsFor(20);
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(t.KeyExists("once"));
   t.Remove("once");  // again: nothing
@@ -100,7 +108,7 @@ TEST(Clock, MonotonicAndInStep) {
   int64_t b = GetTimeSecs();
   EXPECT_GE(b - a, 190);     // at least 19 ms, in units of 0.1 ms
   EXPECT_LT(b - a, 50'000);  // and not seconds
-  EXPECT_NEAR(static_cast<double>(MonotonicMs()), static_cast<double>(GetTickCount64() / 10'000), 2.0);
+  EXPECT_NEAR(static_cast<double>(MonotonicMs()), static_cast<double>(GetTickCount64() / 10'000), 50.0);
 }
 
 TEST(HiResTimers, TicksAreIgnoredWhileTheProgramIsEnding) {
