@@ -210,6 +210,8 @@ void LoadInstFile(const std::string& langPath, uint8_t p, uint8_t msb, uint8_t l
         comment = FormatLangText(GetLangMessage(MsgBadValues), "", "", false, true);
       }
     } else {
+      // Without default.txt the default record would hold zeros the engine cannot play.
+      if (p == DefaultInstProgram) rec = BuiltInDefaultInstrument();
       if (viaLoad) {
         LogText("WARNING: Instrument file /inst/" + ownBase + ".txt calls \"LOAD " + target +
                 "\", but \"/inst/" + target + ".txt\" doesn't exist - using /inst/default.txt.");

@@ -86,6 +86,10 @@ std::string GetRecordInstFileBase(const MIDIInstrument& inst);
 // Reads PPP, PPP_MMM or PPP_MMM_LLL; a part that is not a number keeps the value passed in.
 void ParseInstSpec(const std::string& text, int32_t& p, int32_t& msb, int32_t& lsb);
 
+// Safe values for the default record when default.txt is missing or breaks a rule: a wave of the
+// list and no zero divisor in the envelope formulas.
+const MIDIInstrument& BuiltInDefaultInstrument();
+
 // Range checks on a loaded record (true when a rule failed; the record is then reset to default.txt's).
 bool CheckInstParams(MIDIInstrument& inst, const std::string& fileName, bool ShowMessage);
 void ReportInstParamError(MIDIInstrument& inst, const std::string& fileName, bool ShowMessage,

@@ -21,33 +21,8 @@ constexpr int32_t MsgVolumeNote = 58;    // %a the field that sets the volume
 enum class Rule { OscWave, Attack, AttackStart, DecayStyle, Decay, Sustain, Release, VelRatio, VelCurve,
                   Resonance, VolBoost, DistLevel, DistAfterVol, Noise, All };
 
-// Values that keep the engine safe when default.txt itself is broken: a wave of the list and no
-// zero divisor in the envelope formulas.
-const MIDIInstrument& BuiltInInstrument() {
-  static const MIDIInstrument inst = [] {
-    MIDIInstrument i;
-    i.AttackSpeed = 0.1f;
-    i.AttackStart = 0.0f;
-    i.AttackIsLin = true;
-    i.DecaySpeed = 0.9995f;
-    i.DecayStyle = 0;
-    i.SustainLevel = 0.5f;
-    i.SustainThreshold = 0.503f;
-    i.ReleaseSpeed = 0.995f;
-    i.ReleaseIsLin = false;
-    i.OscWave = 1;
-    i.WaveFactor = 2.0f;
-    i.LPResonance = 1.0f;
-    i.DistAfterVol = 1.0f;
-    i.VolBoost = 0.08680555f;
-    i.ModToFreq = 1.0f;
-    return i;
-  }();
-  return inst;
-}
-
 void RestoreBuiltIn(MIDIInstrument& inst, Rule rule) {
-  const MIDIInstrument& b = BuiltInInstrument();
+  const MIDIInstrument& b = BuiltInDefaultInstrument();
   switch (rule) {
     case Rule::OscWave: inst.OscWave = b.OscWave; inst.WaveFactor = b.WaveFactor; break;
     case Rule::Attack: inst.AttackIsLin = b.AttackIsLin; inst.AttackSpeed = b.AttackSpeed; break;
@@ -131,6 +106,31 @@ void ReportAndReset(MIDIInstrument& inst, const std::string& fileName, bool Show
 }
 
 }  // namespace
+
+// Values that keep the engine safe when default.txt itself is broken: a wave of the list and no
+// zero divisor in the envelope formulas.
+const MIDIInstrument& BuiltInDefaultInstrument() {
+  static const MIDIInstrument inst = [] {
+    MIDIInstrument i;
+    i.AttackSpeed = 0.1f;
+    i.AttackStart = 0.0f;
+    i.AttackIsLin = true;
+    i.DecaySpeed = 0.9995f;
+    i.DecayStyle = 0;
+    i.SustainLevel = 0.5f;
+    i.SustainThreshold = 0.503f;
+    i.ReleaseSpeed = 0.995f;
+    i.ReleaseIsLin = false;
+    i.OscWave = 1;
+    i.WaveFactor = 2.0f;
+    i.LPResonance = 1.0f;
+    i.DistAfterVol = 1.0f;
+    i.VolBoost = 0.08680555f;
+    i.ModToFreq = 1.0f;
+    return i;
+  }();
+  return inst;
+}
 
 void ReportInstParamError(MIDIInstrument& inst, const std::string& fileName, bool ShowMessage,
                           const std::string& valueText, const std::string& ruleText) {

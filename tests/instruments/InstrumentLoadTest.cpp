@@ -256,6 +256,21 @@ TEST_F(InstrumentLoad, BrokenDefaultFallsBackToSafeBuiltInValues) {
   EXPECT_FALSE(CheckInstParams(five, "/inst/005.txt", true));
 }
 
+TEST_F(InstrumentLoad, MissingDefaultGivesBuiltInValues) {
+  std::filesystem::remove(folder_ / "inst/default.txt");
+  ResetHub();
+  Hub().LoggingOn = true;
+  LoadMIDIInstruments();
+  const MIDIInstrument& d = Rec(128);
+  EXPECT_EQ(d.OscWave, BuiltInDefaultInstrument().OscWave);
+  EXPECT_EQ(d.DecaySpeed, BuiltInDefaultInstrument().DecaySpeed);
+  EXPECT_EQ(d.Comment, Msg(45));
+  MIDIInstrument five = Rec(5);
+  EXPECT_GT(five.VolBoost, 0.0f);
+  EXPECT_FALSE(CheckInstParams(five, "/inst/005.txt", true));
+  EXPECT_TRUE(boxes_.empty());
+}
+
 TEST(InstrumentNames, FileBasesAndSpecs) {
   EXPECT_EQ(GetInstFileBase(5, 0, 0), "005");
   EXPECT_EQ(GetInstFileBase(5, 8, 0), "005_008_000");
