@@ -20,17 +20,10 @@ class InstrumentChecks : public InstrumentFolderTest {
     Hub().MIDIInsts[128].NumVars = 1;
   }
 
+  // A record that passes every rule: a linear attack, style 0 decay to 0.5, multiplicative release.
   static MIDIInstrument Good() {
-    MIDIInstrument i;
+    MIDIInstrument i = BuiltInDefaultInstrument();
     i.AttackSpeed = 0.05f;
-    i.AttackIsLin = true;
-    i.DecaySpeed = 0.999f;
-    i.SustainLevel = 0.5f;
-    i.ReleaseSpeed = 0.99f;
-    i.OscWave = 4;
-    i.LPResonance = 1.0f;
-    i.VolBoost = 0.1f;
-    i.DistAfterVol = 1.0f;
     i.Name = "Piano";
     i.NameLen = 5;
     return i;
@@ -161,7 +154,7 @@ TEST_F(InstrumentChecks, LaterRulesAreTestedOnTheResetRecord) {
   EXPECT_TRUE(CheckInstParams(r, "/inst/005.txt", true));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].Prompt.find("    DecayStyle =   5"), std::string::npos);
-  EXPECT_EQ(r.VolBoost, 0.1f);
+  EXPECT_EQ(r.VolBoost, Hub().MIDIInsts[128].Var[0].VolBoost);
 
   // Each failing rule is its own box when the reset record fails again.
   boxes_.clear();
