@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/midifile/MidiFileReader.h"
+#include "SongFixture.h"
 #include "support/SmfWriter.h"
 
 namespace {
@@ -13,12 +14,6 @@ namespace {
 bool OpenWriter(MidiFileReader& r, const SmfWriter& w) {
   std::vector<uint8_t> b = w.Bytes();
   return r.OpenBytes(b.data(), b.size());
-}
-
-std::string Bytes(std::initializer_list<int> v) {
-  std::string s;
-  for (int b : v) s.push_back(char(b));
-  return s;
 }
 
 }  // namespace
@@ -76,7 +71,7 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
     EXPECT_EQ(r.Data2(), want[i].d2) << i;
   }
   r.SelectMessage(4);
-  EXPECT_EQ(r.SysexText(), Bytes({0xF0, 0x41, 0x10, 0x42, 0xF7}));
+  EXPECT_EQ(r.SysexText(), Chars({0xF0, 0x41, 0x10, 0x42, 0xF7}));
   EXPECT_EQ(r.MetaText(), "");
 
   // outside the ranges: nothing selected, no failure
@@ -122,7 +117,7 @@ TEST(MidiFileReader, FormatsZeroAndTwoAndOddButValidLayouts) {
     r.SelectTrack(1);
     ASSERT_EQ(r.MessageCount(), 1);
     r.SelectMessage(1);
-    EXPECT_EQ(r.SysexText(), Bytes({0xF0, 0x7E, 0x7F, 0xF7}));
+    EXPECT_EQ(r.SysexText(), Chars({0xF0, 0x7E, 0x7F, 0xF7}));
 
     SmfWriter w2(1, 480);
     int t2 = w2.AddTrack();

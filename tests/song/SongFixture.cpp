@@ -103,3 +103,9 @@ SmfWriter ControllerSong(const std::vector<CC>& events, uint32_t endTick) {
   w.EndOfTrack(t, endTick - at);
   return w;
 }
+
+std::string Chars(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(char(b));
+  return s;
+}

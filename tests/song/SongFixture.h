@@ -49,3 +49,6 @@ struct CC {
   uint8_t value;
 };
 SmfWriter ControllerSong(const std::vector<CC>& events, uint32_t endTick);
+
+// A text of byte values, one character per byte (as sysex and meta texts hold them).
+std::string Chars(std::initializer_list<int> bytes);

@@ -8,14 +8,6 @@
 #include "engine/Transport.h"
 #include "ui/main/MainWindowModel.h"
 
-namespace {
-std::string Chars(std::initializer_list<int> v) {
-  std::string s;
-  for (int b : v) s.push_back(char(b));
-  return s;
-}
-}  // namespace
-
 TEST_F(SongTest, DurationsAndTimesFollowTheTempoMap) {
   struct Case {
     const char* name;

@@ -36,16 +36,9 @@ int DataBytesOf(uint8_t status) {
 }  // namespace
 
 bool MidiFileReader::Fail(int32_t number, const std::string& text) {
+  Close();
   errorNumber_ = number;
   errorText_ = text;
-  bytes_.clear();
-  bytes_.shrink_to_fit();
-  tracks_.clear();
-  offsets_.clear();
-  offsets_.shrink_to_fit();
-  statuses_.clear();
-  statuses_.shrink_to_fit();
-  open_ = false;
   return false;
 }
 
