@@ -43,53 +43,117 @@ uint8_t GSPartChannel(uint8_t x) {
   return x;
 }
 
-bool GSPartParameter(uint8_t ch, uint8_t p, uint8_t v, uint8_t program, std::string& d) {
+// The part parameters that GS and XG share, each applied the same way; the two families differ only in
+// their address bytes, the highest percussion mode, the volume text and the time scaling.
+enum class PartParam { Mono, PercMode, Volume, Pan, Chorus, Reverb, ModSpeed, AutoModRange, AutoModDelay,
+                       Cutoff, Resonance, Attack, Decay, Release, None };
+
+struct Family {
+  const char* tag;      // "[GS] " or "[XG] "
+  uint8_t lastPercMode; // mode values 1..lastPercMode make the part percussion
+  bool volumeAsPct;     // XG shows the volume as a percentage, GS as the value
+  int32_t timeScaling;  // attack and release scaling: 0 GS, 1 XG
+};
+
+bool ApplyPartParam(const Family& f, PartParam p, uint8_t ch, uint8_t v, std::string& d) {
+  const std::string tag = f.tag;
   switch (p) {
-    case 0x00:
-      SetMIDIChanBank(ch, v, 0, false);
-      SetMIDIChanProgNum(ch, program, false);
-      d = "[GS] Bank MSB " + NumText3(v) + ", inst " + Detail();
-      return true;
-    case 0x13:
-      ClearDetail();
-      SetMIDIChanMono(ch, v == 0);
-      d = "[GS] " + Detail();
-      return true;
-    case 0x15:
+    case PartParam::PercMode:
       if (v == 0) SetMIDIChanIsPerc(ch, false, true, false);
-      if (v == 1 || v == 2) SetMIDIChanIsPerc(ch, true, true, false);
-      d = "[GS] Channel plays " + PercOrTone(ch);
+      if (v >= 1 && v <= f.lastPercMode) SetMIDIChanIsPerc(ch, true, true, false);
+      d = tag + "Channel plays " + PercOrTone(ch);
       return true;
-    case 0x19:
+    case PartParam::Volume:
       SetMIDIChanVol(ch, v, false);
-      d = "[GS] Set volume to " + NumText3(v);
+      d = tag + "Set volume to " + (f.volumeAsPct ? ValPctText(v) : NumText3(v));
       return true;
-    case 0x1C:
+    case PartParam::Pan:
       SetMIDIChanPan(ch, v == 0 ? 255 : v);  // 0 is a random pan
-      d = "[GS] Set pan to " + Detail();
+      d = tag + "Set pan to " + Detail();
       return true;
-    case 0x21:
+    case PartParam::Chorus:
       SetMIDIChanChorus(ch, static_cast<float>(v) / 127.0f, true, false);
-      d = "[GS] Set chorus mix to " + ValPctText(v);
+      d = tag + "Set chorus mix to " + ValPctText(v);
       return true;
-    case 0x22:
+    case PartParam::Reverb:
       SetMIDIChanReverb(ch, static_cast<float>(v) / 127.0f, true, false);
-      d = "[GS] Set reverb mix to " + ValPctText(v);
+      d = tag + "Set reverb mix to " + ValPctText(v);
       return true;
-    case 0x30: ClearDetail(); SetMIDIChanModSpeed(ch, v, 0); break;
-    case 0x31: ClearDetail(); SetMIDIChanAutoModRange(ch, v); break;
-    case 0x32: ClearDetail(); SetMIDIChanFilterCutoff(ch, v, 0, true); break;
-    case 0x33: ClearDetail(); SetMIDIChanFilterRes(ch, v, 0); break;
-    case 0x34: ClearDetail(); SetMIDIChanAttackTime(ch, v, 0); break;
-    case 0x35: ClearDetail(); SetMIDIChanDecayTime(ch, v); break;
-    case 0x36: ClearDetail(); SetMIDIChanReleaseTime(ch, v, 0); break;
-    case 0x37: ClearDetail(); SetMIDIChanAutoModDelay(ch, v); break;
-    default:
-      d = "[GS] (Unsupported)";
+    case PartParam::None:
+      d = tag + "(Unsupported)";
       return false;
+    default:
+      break;
   }
-  d = "[GS] " + Detail();
+  // the rest describe themselves
+  ClearDetail();
+  switch (p) {
+    case PartParam::Mono: SetMIDIChanMono(ch, v == 0); break;
+    case PartParam::ModSpeed: SetMIDIChanModSpeed(ch, v, 0); break;
+    case PartParam::AutoModRange: SetMIDIChanAutoModRange(ch, v); break;
+    case PartParam::AutoModDelay: SetMIDIChanAutoModDelay(ch, v); break;
+    case PartParam::Cutoff: SetMIDIChanFilterCutoff(ch, v, 0, true); break;
+    case PartParam::Resonance: SetMIDIChanFilterRes(ch, v, 0); break;
+    case PartParam::Attack: SetMIDIChanAttackTime(ch, v, f.timeScaling); break;
+    case PartParam::Decay: SetMIDIChanDecayTime(ch, v); break;
+    case PartParam::Release: SetMIDIChanReleaseTime(ch, v, f.timeScaling); break;
+    default: break;
+  }
+  d = tag + Detail();
   return true;
+}
+
+constexpr Family kGS{"[GS] ", 2, false, 0};
+constexpr Family kXG{"[XG] ", 3, true, 1};
+
+PartParam GSPartParamAt(uint8_t a) {
+  switch (a) {
+    case 0x13: return PartParam::Mono;
+    case 0x15: return PartParam::PercMode;
+    case 0x19: return PartParam::Volume;
+    case 0x1C: return PartParam::Pan;
+    case 0x21: return PartParam::Chorus;
+    case 0x22: return PartParam::Reverb;
+    case 0x30: return PartParam::ModSpeed;
+    case 0x31: return PartParam::AutoModRange;
+    case 0x32: return PartParam::Cutoff;
+    case 0x33: return PartParam::Resonance;
+    case 0x34: return PartParam::Attack;
+    case 0x35: return PartParam::Decay;
+    case 0x36: return PartParam::Release;
+    case 0x37: return PartParam::AutoModDelay;
+    default: return PartParam::None;
+  }
+}
+
+PartParam XGPartParamAt(uint8_t a) {
+  switch (a) {
+    case 0x05: return PartParam::Mono;
+    case 0x07: return PartParam::PercMode;
+    case 0x0B: return PartParam::Volume;
+    case 0x0E: return PartParam::Pan;
+    case 0x12: return PartParam::Chorus;
+    case 0x13: return PartParam::Reverb;
+    case 0x15: return PartParam::ModSpeed;
+    case 0x16: return PartParam::AutoModRange;
+    case 0x17: return PartParam::AutoModDelay;
+    case 0x18: return PartParam::Cutoff;
+    case 0x19: return PartParam::Resonance;
+    case 0x1A: return PartParam::Attack;
+    case 0x1B: return PartParam::Decay;
+    case 0x1C: return PartParam::Release;
+    default: return PartParam::None;
+  }
+}
+
+bool GSPartParameter(uint8_t ch, uint8_t p, uint8_t v, uint8_t program, std::string& d) {
+  if (p == 0x00) {
+    SetMIDIChanBank(ch, v, 0, false);
+    SetMIDIChanProgNum(ch, program, false);
+    d = "[GS] Bank MSB " + NumText3(v) + ", inst " + Detail();
+    return true;
+  }
+  return ApplyPartParam(kGS, GSPartParamAt(p), ch, v, d);
 }
 
 bool GSControllerSetting(uint8_t ch, uint8_t p, uint8_t v, std::string& d) {
@@ -129,45 +193,9 @@ bool XGPartParameter(uint8_t ch, uint8_t p, uint8_t v, std::string& d) {
       SetMIDIChanProgNum(ch, v, false);
       d = "[XG] Set inst to " + Detail();
       return true;
-    case 0x05:
-      ClearDetail();
-      SetMIDIChanMono(ch, v == 0);
-      break;
-    case 0x07:
-      if (v == 0) SetMIDIChanIsPerc(ch, false, true, false);
-      if (v >= 1 && v <= 3) SetMIDIChanIsPerc(ch, true, true, false);
-      d = "[XG] Channel plays " + PercOrTone(ch);
-      return true;
-    case 0x0B:
-      SetMIDIChanVol(ch, v, false);
-      d = "[XG] Set volume to " + ValPctText(v);
-      return true;
-    case 0x0E:
-      SetMIDIChanPan(ch, v == 0 ? 255 : v);  // 0 is a random pan
-      d = "[XG] Set pan to " + Detail();
-      return true;
-    case 0x12:
-      SetMIDIChanChorus(ch, static_cast<float>(v) / 127.0f, true, false);
-      d = "[XG] Set chorus mix to " + ValPctText(v);
-      return true;
-    case 0x13:
-      SetMIDIChanReverb(ch, static_cast<float>(v) / 127.0f, true, false);
-      d = "[XG] Set reverb mix to " + ValPctText(v);
-      return true;
-    case 0x15: ClearDetail(); SetMIDIChanModSpeed(ch, v, 0); break;
-    case 0x16: ClearDetail(); SetMIDIChanAutoModRange(ch, v); break;
-    case 0x17: ClearDetail(); SetMIDIChanAutoModDelay(ch, v); break;
-    case 0x18: ClearDetail(); SetMIDIChanFilterCutoff(ch, v, 0, true); break;
-    case 0x19: ClearDetail(); SetMIDIChanFilterRes(ch, v, 0); break;
-    case 0x1A: ClearDetail(); SetMIDIChanAttackTime(ch, v, 1); break;
-    case 0x1B: ClearDetail(); SetMIDIChanDecayTime(ch, v); break;
-    case 0x1C: ClearDetail(); SetMIDIChanReleaseTime(ch, v, 1); break;
     default:
-      d = "[XG] (Unsupported)";
-      return false;
+      return ApplyPartParam(kXG, XGPartParamAt(p), ch, v, d);
   }
-  d = "[XG] " + Detail();
-  return true;
 }
 
 // Maker, device and model as one group, then every further byte after a blank.
@@ -283,7 +311,7 @@ bool ProcessSysExGS(const std::vector<uint8_t>& bytes, uint8_t& channel, std::st
     // drum setup (the map number is ignored): does a note off end this drum?
     Hub().PercRxNoteOff[a3] = v != 0;
     description = std::string("[GS] [Perc] Rx.Note Off: ") + (v != 0 ? "YES" : " NO") + " for " + NoteNameLog(a3) +
-                  " (" + PercNames(a3) + ")";
+                  " (" + Hub().PercNames[a3] + ")";
     return true;
   }
   description = "[GS] (Unsupported)";

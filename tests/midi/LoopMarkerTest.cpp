@@ -5,9 +5,7 @@
 
 #include "MidiFixture.h"
 #include "support/SmfWriter.h"
-#include "engine/EventList.h"
 #include "engine/Sequencer.h"
-#include "platform/midifile/MidiFileReader.h"
 
 namespace {
 
@@ -26,13 +24,8 @@ void LoadSong(const std::vector<Step>& steps) {
     w.ControlChange(t, s.ms - now, 0, s.cc, s.value);
     now = s.ms;
   }
-  const std::vector<uint8_t> bytes = w.Bytes();
-  MidiFileReader reader;
-  ASSERT_TRUE(reader.OpenBytes(bytes.data(), bytes.size())) << reader.ErrorText();
+  MidiTest::LoadSongBytes(w.Bytes());
   MainForm& H = Hub();
-  DecodeSong(reader, H, SongDecodeHooks{});
-  H.DurationMs = H.EventTimeMs.back();
-  H.EventIndex = 0;
   H.IsPlaying = true;
   H.UsingLoop = true;
   H.UsingMIDIOutFile = true;  // every dispatched message is traced through the output queue

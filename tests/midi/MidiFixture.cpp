@@ -2,7 +2,9 @@
 
 #include "engine/ChannelState.h"
 #include "engine/MidiDispatch.h"
+#include "engine/EventList.h"
 #include "engine/Tables.h"
+#include "platform/midifile/MidiFileReader.h"
 
 void MidiTest::SetUp() {
   ResetHub();
@@ -44,4 +46,13 @@ std::string MidiTest::LastText() { return Rows().empty() ? std::string() : Rows(
 const MidiHubRecord::Row& MidiTest::LastRow() {
   static const MidiHubRecord::Row none{0, 0, 0, 0, "", 0};
   return Rows().empty() ? none : Rows().back();
+}
+
+void MidiTest::LoadSongBytes(const std::vector<uint8_t>& bytes) {
+  MidiFileReader reader;
+  ASSERT_TRUE(reader.OpenBytes(bytes.data(), bytes.size())) << reader.ErrorText();
+  MainForm& H = Hub();
+  DecodeSong(reader, H, SongDecodeHooks{});
+  H.DurationMs = H.EventTimeMs.back();
+  H.EventIndex = 0;
 }

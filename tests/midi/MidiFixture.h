@@ -21,6 +21,8 @@ class MidiTest : public ::testing::Test {
   static void CC(uint8_t ch, uint8_t cc, uint8_t value) { Send(static_cast<uint8_t>(0xB0 + ch), cc, value); }
   // A system-exclusive song event (the bytes as stored, from F0h on) through the dispatcher.
   static void SysEx(const std::vector<uint8_t>& bytes);
+  // A Standard MIDI File (as bytes) becomes the song's event list, ready to play from its first event.
+  static void LoadSongBytes(const std::vector<uint8_t>& bytes);
 
   // The message-view rows added so far, and the text of the last one ("" when none).
   static const std::vector<MidiHubRecord::Row>& Rows() { return MidiHubCalls().Rows; }

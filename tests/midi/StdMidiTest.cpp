@@ -10,10 +10,8 @@
 #include "MidiFixture.h"
 #include "support/SmfWriter.h"
 #include "core/Console.h"
-#include "engine/EventList.h"
 #include "engine/Sequencer.h"
 #include "engine/StdMidiOut.h"
-#include "platform/midifile/MidiFileReader.h"
 
 namespace {
 
@@ -93,13 +91,8 @@ TEST_F(StdMidiTest, FixtureSongByteExact) {
   w.PitchBend(t1, 5, 2, 0x2000);
   w.NoteOff(t1, 20, 2, 60);
   w.NoteOn(t1, 0, 2, 64, 0);
-  const std::vector<uint8_t> bytes = w.Bytes();
-  MidiFileReader reader;
-  ASSERT_TRUE(reader.OpenBytes(bytes.data(), bytes.size())) << reader.ErrorText();
+  LoadSongBytes(w.Bytes());
   MainForm& H = Hub();
-  DecodeSong(reader, H, SongDecodeHooks{});
-  H.DurationMs = H.EventTimeMs.back();
-  H.EventIndex = 0;
   H.UsingStdMIDI = true;
   H.StdMIDIPrefix = "\n";
 

@@ -129,12 +129,13 @@ TEST_F(SysExTest, GSPartParameters) {
 }
 
 TEST_F(SysExTest, GSDrumSetupAndUnsupportedAddresses) {
+  Hub().PercNames[36] = "Bass Drum 1";
   SysEx(GS(0x41, 0x07, 36, {1}));
   EXPECT_TRUE(Hub().PercRxNoteOff[36]);
-  EXPECT_EQ(Description(LastText()), "[GS] [Perc] Rx.Note Off: YES for C 3  (" + PercNames(36) + ")");
+  EXPECT_EQ(Description(LastText()), "[GS] [Perc] Rx.Note Off: YES for C 3  (" + Hub().PercNames[36] + ")");
   SysEx(GS(0x41, 0x17, 36, {0}));  // the map number is ignored
   EXPECT_FALSE(Hub().PercRxNoteOff[36]);
-  EXPECT_EQ(Description(LastText()), "[GS] [Perc] Rx.Note Off:  NO for C 3  (" + PercNames(36) + ")");
+  EXPECT_EQ(Description(LastText()), "[GS] [Perc] Rx.Note Off:  NO for C 3  (" + Hub().PercNames[36] + ")");
 
   struct Case {
     std::vector<uint8_t> msg;
@@ -271,4 +272,18 @@ TEST(ByteArrayRemoveHead, MovesDownAndKeepsTheMinimumLength) {
   std::vector<uint8_t> c = {0xF0, 1, 2, 3, 4, 5, 6, 7, 8};
   ByteArrayRemoveHead(c, 1, 8, 7);
   EXPECT_EQ(c, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(SysExTest, LiveMessagesComeFromTheInputQueue) {
+  auto& ring = Hub().MIDIInRing;
+  const std::string text("\xF0\x43\x10\x4C\x00\x00\x7E\x00\xF7", 9);
+  ring.RingIAWriteDM(0, 0, 0xF0);
+  ring.RingIKWriteBuffer(text);
+  uint8_t d1, d2, status;
+  ring.RingIAReadDM(d1, d2, status);
+  Hub().EventText.assign(1, std::string("\xF0\x7E\x7F\x09\x01", 5));  // the song's event is not read
+  Hub().EventIndex = 0;
+  ProcessSysEx(d1, d2, true);
+  EXPECT_EQ(Hub().SysMode, 1);
+  EXPECT_EQ(LastText(), "SYSEX: 43104C  00 00 7E 00 F7 [XG] Reset");
 }

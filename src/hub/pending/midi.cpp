@@ -45,7 +45,11 @@ void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
   std::snprintf(buf, sizeof buf, "%3ld%%", whole);
   return buf;
 }
-[[gnu::weak]] std::string PercNames(int32_t Note) { return "Drum " + std::to_string(Note); }
+
+// the names live on the hub (configuration and languages); this reads them safely by any byte
+[[gnu::weak]] std::string PercNames(int32_t Note) {
+  return Note >= 0 && Note < 128 ? Hub().PercNames[static_cast<size_t>(Note)] : std::string();
+}
 
 // real ones: MIDI output
 [[gnu::weak]] void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status) {
