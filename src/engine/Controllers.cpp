@@ -80,6 +80,23 @@ std::string SelectParam(MIDIChanState& C, bool isRPN, bool high, uint8_t value) 
   return std::string(isRPN ? "Set  RPN (" : "Set NRPN (") + (high ? "H" : "L") + ") to     " + NumText3(value);
 }
 
+void SelfDescribingController(uint8_t ch, uint8_t cc, uint8_t value) {
+  const int32_t sysMode = Hub().SysMode;
+  switch (cc) {
+    case 71: SetMIDIChanFilterRes(ch, static_cast<float>(value > 64 ? (value - 64) * 2 : 0), 0); break;
+    case 72: SetMIDIChanReleaseTime(ch, value, sysMode); break;
+    case 73: SetMIDIChanAttackTime(ch, value, sysMode); break;
+    case 74: SetMIDIChanFilterCutoff(ch, value, 0, true); break;
+    case 75: SetMIDIChanDecayTime(ch, value); break;
+    case 76: SetMIDIChanModSpeed(ch, value, 0); break;
+    case 77: SetMIDIChanAutoModRange(ch, value); break;
+    case 78: SetMIDIChanAutoModDelay(ch, value); break;
+    case 126: SetMIDIChanMono(ch, true); break;
+    case 127: SetMIDIChanMono(ch, false); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
@@ -158,43 +175,18 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
       text = PortaSwitch(C, value);
       break;
     case 71:
-      ClearDetail();
-      SetMIDIChanFilterRes(ch, static_cast<float>(value > 64 ? (value - 64) * 2 : 0), 0);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 72:
-      ClearDetail();
-      SetMIDIChanReleaseTime(ch, value, H.SysMode);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 73:
-      ClearDetail();
-      SetMIDIChanAttackTime(ch, value, H.SysMode);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 74:
-      ClearDetail();
-      SetMIDIChanFilterCutoff(ch, value, 0, true);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 75:
-      ClearDetail();
-      SetMIDIChanDecayTime(ch, value);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 76:
-      ClearDetail();
-      SetMIDIChanModSpeed(ch, value, 0);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 77:
-      ClearDetail();
-      SetMIDIChanAutoModRange(ch, value);
-      if (view) text = H.MIDIMsgDetail;
-      break;
     case 78:
+    case 126:
+    case 127:
+      // these setters describe themselves
       ClearDetail();
-      SetMIDIChanAutoModDelay(ch, value);
+      SelfDescribingController(ch, cc, value);
       if (view) text = H.MIDIMsgDetail;
       break;
     case 84:
@@ -239,12 +231,6 @@ void ProcessControlChange(uint8_t ch, uint8_t cc, uint8_t value) {
     case 123:
       MIDINoteStopChan(ch);
       if (view) text = "All notes off";
-      break;
-    case 126:
-    case 127:
-      ClearDetail();
-      SetMIDIChanMono(ch, cc == 126);
-      if (view) text = H.MIDIMsgDetail;
       break;
     default:
       unsupported = true;

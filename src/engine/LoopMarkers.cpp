@@ -23,6 +23,24 @@ void LoopJump(int32_t target, bool resumeAtTarget) {
   H.PlayPosMs = -1 * 10000;  // -1 ms: nothing more is due in the running pass
 }
 
+// The refusals that both global loop ends share; true when the marker is refused.
+bool GlobalLoopEndRefused(bool obeyed, const char* label, std::string& text, int32_t& colour) {
+  MainForm& H = Hub();
+  if (!obeyed) {
+    if (H.UsingSDIMM) text = std::string(label) + " -" + kIgnoredConfig;
+    colour = kRefused;
+  } else if (!H.UsingLoop) {
+    if (H.UsingSDIMM) text = std::string(label) + " - (Ignored; Loop disabled)";
+    colour = kRefused;
+  } else if (!H.IsPlaying || H.Seeking) {
+    // a replay never jumps back, so that it always reaches its target
+    if (H.UsingSDIMM) text = std::string(label) + " - (Ignored; Not playing)";
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void GlobalLoopStart(std::string& text, int32_t& colour) {
@@ -42,16 +60,8 @@ void GlobalLoopStart(std::string& text, int32_t& colour) {
 
 void GlobalLoopEnd(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
-  if (!H.UsingLoopCG) {
-    if (H.UsingSDIMM) text = std::string("GLOBAL LOOP end -") + kIgnoredConfig;
-    colour = kRefused;
-  } else if (!H.UsingLoop) {
-    if (H.UsingSDIMM) text = "GLOBAL LOOP end - (Ignored; Loop disabled)";
-    colour = kRefused;
-  } else if (!H.IsPlaying || H.Seeking) {
-    // a replay never jumps back, so that it always reaches its target
-    if (H.UsingSDIMM) text = "GLOBAL LOOP end - (Ignored; Not playing)";
-  } else if (EventTimeAt(H.LoopStartIndex) < EventTimeAt(H.EventIndex)) {
+  if (GlobalLoopEndRefused(H.UsingLoopCG, "GLOBAL LOOP end", text, colour)) return;
+  if (EventTimeAt(H.LoopStartIndex) < EventTimeAt(H.EventIndex)) {
     const int32_t target = H.LoopStartIndex;
     LoopJump(target, true);
     if (H.UsingSDIMM) text = "GLOBAL LOOP end - Skip to " + EventSecondsText(target) + " seconds";
@@ -125,18 +135,9 @@ void QELLoopStart(std::string& text, int32_t& colour) {
 
 void QELLoopEnd(std::string& text, int32_t& colour) {
   MainForm& H = Hub();
-  if (!H.UsingLoopCGQEL) {
-    if (H.UsingSDIMM) text = std::string("GLOBAL LOOP (QEL's) end -") + kIgnoredConfig;
-    colour = kRefused;
-  } else if (!H.UsingLoop) {
-    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - (Ignored; Loop disabled)";
-    colour = kRefused;
-  } else if (!H.IsPlaying || H.Seeking) {
-    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - (Ignored; Not playing)";
-  } else {
-    const int32_t target = H.LoopStartIndex;
-    // resumes at the marker's successor: the start marker itself has been handled
-    LoopJump(target, false);
-    if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - Skip to " + EventSecondsText(target) + " seconds";
-  }
+  if (GlobalLoopEndRefused(H.UsingLoopCGQEL, "GLOBAL LOOP (QEL's) end", text, colour)) return;
+  // no time check; resumes at the marker's successor, the start marker itself having been handled
+  const int32_t target = H.LoopStartIndex;
+  LoopJump(target, false);
+  if (H.UsingSDIMM) text = "GLOBAL LOOP (QEL's) end - Skip to " + EventSecondsText(target) + " seconds";
 }
