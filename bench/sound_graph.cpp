@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <chrono>
 
+#include "engine/Tables.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
@@ -19,6 +21,10 @@ constexpr double kBlockSeconds = 44.0 / 44100.0;
 
 void StartGraph(int32_t voices) {
   ResetHub();
+  SetUpMIDINoteHz();
+  SetUpOscTypeTable();
+  SetUpPortaCurve();
+  SetUpVolCurve();
   Hub().MaxNumOscs = voices;
   Hub().MaxOscIndex = voices - 1;
   int32_t driver = 5, device = 0;
@@ -46,21 +52,24 @@ void StartVoices(int32_t count) {
   }
 }
 
-void Report(benchmark::State& state, int32_t voices) {
+using Clock = std::chrono::steady_clock;
+
+// Plain numbers from the wall time of the timed loop.
+void Report(benchmark::State& state, int32_t voices, Clock::duration spent) {
+  double seconds = std::chrono::duration<double>(spent).count();
   double iterations = static_cast<double>(state.iterations());
-  state.counters["realtime_x"] =
-      benchmark::Counter(iterations * kBlockSeconds, benchmark::Counter::kIsRate);
-  if (voices > 0)
-    state.counters["ns_per_voice_sample"] = benchmark::Counter(
-        iterations * voices * 44.0 / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (seconds <= 0 || iterations <= 0) return;
+  state.counters["realtime_x"] = iterations * kBlockSeconds / seconds;
+  if (voices > 0) state.counters["ns_per_voice_sample"] = seconds * 1e9 / (iterations * voices * 44.0);
 }
 
 void BM_Graph(benchmark::State& state) {
   StartGraph(24);
   int32_t sys = Hub().FMODSystem;
   for (int i = 0; i < 2000; ++i) mixer::SystemUpdate(sys);  // let any tail die away
+  auto t0 = Clock::now();
   for (auto _ : state) mixer::SystemUpdate(sys);
-  Report(state, 0);
+  Report(state, 0, Clock::now() - t0);
   FMODShutDown();
 }
 BENCHMARK(BM_Graph)->Arg(0);
@@ -73,18 +82,22 @@ void BM_GraphTail(benchmark::State& state) {
   for (size_t v = 0; v < 16; ++v) mixer::ChannelSetPaused(Hub().SC.FMODChanID[v], true);
   // the voices are silent; reverb and chorus still have their tails to play (a second of them)
   int n = 0;
+  Clock::duration paused{};
+  auto t0 = Clock::now();
   for (auto _ : state) {
     mixer::SystemUpdate(sys);
     if (++n == 1000) {
       state.PauseTiming();
+      auto p0 = Clock::now();
       for (size_t v = 0; v < 16; ++v) mixer::ChannelSetPaused(Hub().SC.FMODChanID[v], false);
       for (int i = 0; i < 10; ++i) mixer::SystemUpdate(sys);
       for (size_t v = 0; v < 16; ++v) mixer::ChannelSetPaused(Hub().SC.FMODChanID[v], true);
       n = 0;
+      paused += Clock::now() - p0;
       state.ResumeTiming();
     }
   }
-  Report(state, 0);
+  Report(state, 0, Clock::now() - t0 - paused);
   FMODShutDown();
 }
 BENCHMARK(BM_GraphTail)->Arg(0);
@@ -95,8 +108,9 @@ void BM_Voices(benchmark::State& state) {
   StartVoices(voices);
   int32_t sys = Hub().FMODSystem;
   for (int i = 0; i < 100; ++i) mixer::SystemUpdate(sys);
+  auto t0 = Clock::now();
   for (auto _ : state) mixer::SystemUpdate(sys);
-  Report(state, voices);
+  Report(state, voices, Clock::now() - t0);
   FMODShutDown();
 }
 BENCHMARK(BM_Voices)->Arg(24)->Arg(128)->Arg(256);

@@ -144,9 +144,9 @@ TEST(MixerLock, NestsOnOneThreadAndHoldsTheMixer) {
   ASSERT_EQ(SystemCreate(sys), OK);
   ASSERT_EQ(SystemSetOutput(sys, OUTPUT_NOSOUND), OK);  // a real-time mixer thread
   ASSERT_EQ(SystemInit(sys, 16, 0), OK);
-  int64_t blocks = 0, u = 0, e = 0;
+  int64_t blocks = 0, u = 0, e = 0, x = 0;
   auto mixed = [&] {
-    SystemGetOutputStats(sys, blocks, u, e);
+    SystemGetOutputStats(sys, blocks, u, e, x);
     return blocks;
   };
   auto start = std::chrono::steady_clock::now();

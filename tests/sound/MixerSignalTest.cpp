@@ -289,13 +289,23 @@ TEST_F(OfflineMixer, WaveDataHoldsTheNewestValuesOldestFirst) {
 }
 
 TEST_F(OfflineMixer, UpdateMixesExactlyOneBlock) {
-  int64_t blocks = 0, underruns = 0, errors = 0;
-  SystemGetOutputStats(sys, blocks, underruns, errors);
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  SystemGetOutputStats(sys, blocks, underruns, errors, xruns);
   Mix(7);
   int64_t after = 0;
-  SystemGetOutputStats(sys, after, underruns, errors);
+  SystemGetOutputStats(sys, after, underruns, errors, xruns);
   EXPECT_EQ(after - blocks, 7);
   int32_t length = 0, count = 0;
   SystemGetDSPBufferSize(sys, length, count);
   EXPECT_EQ(length, 44);
+  // the CPU figures: mixing time against real time, the last one the total
+  Handle g = Group("cpu");
+  for (int i = 0; i < 16; ++i) Voice(OSC_SAW_UP, 300.0f + i, g);
+  Mix(200);
+  float dsp = -1, stream = -1, update = -1, total = -1;
+  ASSERT_EQ(SystemGetCPUUsage(sys, dsp, stream, update, total), OK);
+  EXPECT_GT(dsp, 0.0f);
+  EXPECT_FLOAT_EQ(total, dsp + stream + update);
+  EXPECT_EQ(SystemGetCPUUsage(0, dsp, stream, update, total), ERR_INVALID_HANDLE);
+  EXPECT_EQ(total, 0.0f);
 }

@@ -18,6 +18,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
+#include "SoundTestTables.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class SoundSystem : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHub();
+    SetUpTablesAsAtStart();
     SetProgramFolderForTests(dir.path().toStdString());
     Hub().LoggingOn = true;
     SetLangMessage(13, "Error");
@@ -207,8 +209,6 @@ TEST_F(SoundSystem, ANoteOnChannel9ReachesTheFinalMixOnlyThroughItsChain) {
   mixer::ChannelSetChannelGroup(chan, H.GroupFirst[9]);
   mixer::ChannelSetVolume(chan, 1.0f);
   mixer::ChannelSetPan(chan, 0.0f);
-  mixer::GroupSetVolume(H.GroupFirst[9], 1.0f);
-  mixer::UnitSetOutputLevel(H.FXGroupDIST[9], 1.0f);
   mixer::ChannelSetPaused(chan, false);
   Mix(10);
   EXPECT_GT(PeakOf(H.FMODChanGroupFinalID, 440), 0.1f);

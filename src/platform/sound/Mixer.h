@@ -138,8 +138,10 @@ Result SystemGetCPUUsage(Handle system, float& dsp, float& stream, float& update
 // Offline output: mixes exactly one block on the calling thread. Other outputs: nothing to do.
 Result SystemUpdate(Handle system);
 
-// Blocks mixed, blocks the device found no mixed data for (underruns), and errors the device reported.
-Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underruns, int64_t& deviceErrors);
+// Blocks mixed; device callbacks that found the ring short of mixed data (underruns); errors the device's
+// stream reported; callbacks the device flagged as late (its own over- or underflow, "xruns").
+Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underruns, int64_t& deviceErrors,
+                            int64_t& xruns);
 
 Result SystemGetMasterChannelGroup(Handle system, Handle& group);
 

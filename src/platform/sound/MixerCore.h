@@ -37,15 +37,16 @@ struct Conn {
 
 inline constexpr int32_t kMaxParams = 5;
 
-struct Unit {
-  Handle handle = 0;
-  System* system = nullptr;
+// Aligned so that what the mixer reads every block (type, parameters, flags, level) shares one line.
+struct alignas(64) Unit {
   int32_t type = UNIT_MIXER;
   std::array<std::atomic<float>, kMaxParams> param{};
   std::atomic<bool> bypass{false};
   std::atomic<bool> active{true};
-  std::atomic<float> outLevel{1.0f};
   std::atomic<bool> resetRequested{false};
+  std::atomic<float> outLevel{1.0f};
+  Handle handle = 0;
+  System* system = nullptr;
 
   std::vector<Conn*> inputs;   // in the order they were added
   std::vector<Conn*> outputs;
@@ -55,8 +56,7 @@ struct Unit {
 
   // render side
   uint64_t doneBlock = 0;
-  bool inProgress = false;
-  bool silent = true;
+  const Stereo* result = nullptr;  // this block's output (out, or an input handed on); nullptr = silent
   Stereo out{};
   dsp::Biquad filter;
   dsp::OscCursor osc;  // when pulled as a graph unit
@@ -65,21 +65,23 @@ struct Unit {
   std::array<float, kMaxParams> appliedParam{};  // the values the reverb/chorus were last set from
 };
 
-struct Channel {
-  Handle handle = 0;
-  System* system = nullptr;
-  int32_t index = 0;
-  Unit* source = nullptr;
-  Group* group = nullptr;
-  std::vector<Unit*> chain;  // processed in order after the resampler
+struct alignas(64) Channel {
   std::atomic<bool> paused{true};
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{static_cast<float>(kSampleRate)};
   std::atomic<float> pan{0.0f};
+  Unit* source = nullptr;
+  Group* group = nullptr;
+  std::vector<Unit*> chain;  // processed in order after the resampler
+  Handle handle = 0;
+  int32_t index = 0;
+  System* system = nullptr;
 
   // render side
   dsp::OscCursor osc;
   float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
+  float panFor = 2.0f;         // the pan panL and panR were worked out for (2: none yet)
+  float panL = 0, panR = 0;
   bool wasSounding = false;
 };
 
@@ -154,6 +156,7 @@ struct System {
   std::atomic<int64_t> blocksMixed{0};
   std::atomic<int64_t> underruns{0};
   std::atomic<int64_t> deviceErrors{0};
+  std::atomic<int64_t> xruns{0};
   std::atomic<float> cpuDsp{0};
   std::atomic<float> cpuUpdate{0};
 };
@@ -166,6 +169,8 @@ class Output {
   virtual bool Start() = 0;
   // Stops mixing and waits for the mixer thread; call without holding the lock.
   virtual void Stop() = 0;
+  // Errors the device's stream reported since Start.
+  virtual int64_t StreamErrors() const { return 0; }
 };
 std::vector<DriverInfo> ListDrivers(int32_t outputType);
 std::unique_ptr<Output> MakeOutput(System& system);

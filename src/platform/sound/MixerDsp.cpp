@@ -188,12 +188,18 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
       int32_t len = static_cast<int32_t>(c.buf.size());
       int32_t pos = c.pos;
       float store = c.store;
-      for (int n = 0; n < N; ++n) {
-        float y = buf[pos];
-        store = y * damp2_ + store * damp1_;
-        buf[pos] = input[n] + store * feedback_;
-        if (++pos == len) pos = 0;
-        acc[n] += y;
+      for (int n = 0; n < N;) {
+        // run up to the end of the line without a wrap test per sample
+        int end = std::min<int>(N, n + (len - pos));
+        const int32_t off = pos - n;  // line position of block sample n in this run
+        for (; n < end; ++n) {
+          float y = buf[off + n];
+          store = y * damp2_ + store * damp1_;
+          buf[off + n] = input[n] + store * feedback_;
+          acc[n] += y;
+        }
+        pos = off + end;
+        if (pos == len) pos = 0;
       }
       c.pos = pos;
       c.store = store;
@@ -203,12 +209,17 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
       float* buf = a.buf.data();
       int32_t len = static_cast<int32_t>(a.buf.size());
       int32_t pos = a.pos;
-      for (int n = 0; n < N; ++n) {
-        float b = buf[pos];
-        float y = b - acc[n];
-        buf[pos] = acc[n] + b * 0.5f;
-        if (++pos == len) pos = 0;
-        acc[n] = y;
+      for (int n = 0; n < N;) {
+        int end = std::min<int>(N, n + (len - pos));
+        const int32_t off = pos - n;
+        for (; n < end; ++n) {
+          float b = buf[off + n];
+          float y = b - acc[n];
+          buf[off + n] = acc[n] + b * 0.5f;
+          acc[n] = y;
+        }
+        pos = off + end;
+        if (pos == len) pos = 0;
       }
       a.pos = pos;
     }

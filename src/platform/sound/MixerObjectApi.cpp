@@ -125,6 +125,7 @@ Result SystemPlayUnit(Handle system, int32_t channelIndex, Handle unit, bool pau
   c->pan.store(0.0f);
   c->osc = dsp::OscCursor{};
   c->wasSounding = false;
+  c->panFor = 2.0f;
   u->playedBy = c;
   s->liveChannels.push_back(c);
   channel = h;

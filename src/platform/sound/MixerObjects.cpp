@@ -89,7 +89,7 @@ Unit* NewUnit(System& s, int32_t type) {
   u->playedBy = nullptr;
   u->chainOf = nullptr;
   u->doneBlock = 0;
-  u->silent = true;
+  u->result = nullptr;
   u->filter = dsp::Biquad{};
   u->osc = dsp::OscCursor{};
   if (type == UNIT_REVERB) {

@@ -113,6 +113,10 @@ bool PulseServerReachable() {
   return false;
 }
 
+// RtAudio's error callback carries no user data; device outputs compare against a start value.
+std::atomic<int64_t> gStreamErrors{0};
+void StreamError(RtAudioError::Type, const std::string&) { gStreamErrors.fetch_add(1); }
+
 class DeviceOutput : public Output {
  public:
   explicit DeviceOutput(System& s)
@@ -134,7 +138,9 @@ class DeviceOutput : public Output {
       RtAudio::StreamOptions options;
       options.streamName = "Korvil";
       unsigned int frames = 256;
-      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, kSampleRate, &frames, &Callback, this, &options);
+      errorBase_ = gStreamErrors.load();
+      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, kSampleRate, &frames, &Callback, this, &options,
+                       &StreamError);
     } catch (const RtAudioError&) {
       dac_.reset();
       return false;
@@ -153,6 +159,8 @@ class DeviceOutput : public Output {
     }
     return true;
   }
+
+  int64_t StreamErrors() const override { return gStreamErrors.load() - errorBase_; }
 
   void Stop() override {
     if (dac_) {
@@ -191,7 +199,7 @@ class DeviceOutput : public Output {
   static int Callback(void* outputBuffer, void*, unsigned int nFrames, double, RtAudioStreamStatus status,
                       void* userData) {
     auto* self = static_cast<DeviceOutput*>(userData);
-    if (status != 0) self->s_.deviceErrors.fetch_add(1, std::memory_order_relaxed);
+    if (status != 0) self->s_.xruns.fetch_add(1, std::memory_order_relaxed);
     auto* out = static_cast<float*>(outputBuffer);
     uint64_t r = self->read_.load(std::memory_order_relaxed);
     uint64_t available = self->write_.load(std::memory_order_acquire) - r;
@@ -216,6 +224,7 @@ class DeviceOutput : public Output {
   std::atomic<uint64_t> write_{0};
   std::atomic<uint64_t> read_{0};
   std::unique_ptr<RtAudio> dac_;
+  int64_t errorBase_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

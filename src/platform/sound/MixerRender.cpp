@@ -23,6 +23,15 @@ inline void AddScaled(Stereo& dst, const Stereo& src, float level) {
   for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
 }
 
+// A voice into its group's sum with its gain ramping from g to g + N x d (separate pointers so that the
+// loops vectorise).
+void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
+  for (int n = 0; n < N; ++n) dst[n] = src[n] * (g + d * static_cast<float>(n + 1));
+}
+void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) {
+  for (int n = 0; n < N; ++n) dst[n] += src[n] * (g + d * static_cast<float>(n + 1));
+}
+
 void PrepareFilter(Unit& u) {
   u.filter.Prepare(u.param[0].load(kRelaxed), u.param[1].load(kRelaxed), u.type == UNIT_HIGHPASS);
 }
@@ -83,40 +92,56 @@ bool ApplyEffect(Unit& u, bool has) {
 
 const Stereo* ProcessUnit(System& s, Unit& u);
 
-bool SumInputs(System& s, Unit& u) {
-  bool any = false;
+bool HasEffect(const Unit& u) { return u.type != UNIT_MIXER && !u.bypass.load(kRelaxed); }
+
+// Pulls the inputs. A unit with one sounding input and nothing of its own to do hands that input on
+// (scaled only when a level is not 1) instead of copying it: a chain of bypassed units costs no copies.
+const Stereo* Pull(System& s, Unit& u) {
+  const Stereo* single = nullptr;
+  float singleLevel = 1.0f;
+  int count = 0;
   if (u.headOf != nullptr && u.headOf->chanSumBlock == s.blockCounter) {
-    u.out = u.headOf->chanSum;
-    any = true;
+    single = &u.headOf->chanSum;
+    count = 1;
   }
   for (Conn* c : u.inputs) {
     const Stereo* in = ProcessUnit(s, *c->src);
     float level = c->level.load(kRelaxed);
     if (in == nullptr || level == 0.0f) continue;
-    if (any) {
-      AddScaled(u.out, *in, level);
+    if (count == 0) {
+      single = in;
+      singleLevel = level;
     } else {
-      ScaleInto(u.out, *in, level);
-      any = true;
+      if (count == 1) ScaleInto(u.out, *single, singleLevel);
+      AddScaled(u.out, *in, level);
     }
+    ++count;
   }
-  return any;
+  const bool effect = HasEffect(u);
+  const float outLevel = u.outLevel.load(kRelaxed);
+  if (count == 1 && !effect) {
+    float level = singleLevel * outLevel;
+    if (level == 1.0f) return single;
+    if (level == 0.0f) return nullptr;
+    ScaleInto(u.out, *single, level);
+    return &u.out;
+  }
+  if (count == 1) ScaleInto(u.out, *single, singleLevel);
+  bool any = count > 0;
+  if (effect) any = ApplyEffect(u, any);
+  if (!any || outLevel == 0.0f) return nullptr;
+  if (outLevel != 1.0f) ScaleInto(u.out, u.out, outLevel);
+  return &u.out;
 }
 
 const Stereo* ProcessUnit(System& s, Unit& u) {
-  if (u.doneBlock == s.blockCounter) return u.silent ? nullptr : &u.out;
+  if (u.doneBlock == s.blockCounter) return u.result;
   u.doneBlock = s.blockCounter;  // set first: a unit met again on the way up counts as silent
-  u.silent = true;
+  u.result = nullptr;
   if (u.resetRequested.exchange(false, kRelaxed)) ClearUnitState(u);
   if (!u.active.load(kRelaxed)) return nullptr;
-  bool any = SumInputs(s, u);
-  if (!u.bypass.load(kRelaxed)) any = ApplyEffect(u, any);
-  if (!any) return nullptr;
-  float level = u.outLevel.load(kRelaxed);
-  if (level == 0.0f) return nullptr;
-  if (level != 1.0f) ScaleInto(u.out, u.out, level);
-  u.silent = false;
-  return &u.out;
+  u.result = Pull(s, u);
+  return u.result;
 }
 
 // A unit in a channel's chain works on the channel's mono signal.
@@ -145,9 +170,14 @@ void RenderChannel(System& s, Channel& c) {
   float gain = c.volume.load(kRelaxed) * g->volume.load(kRelaxed) * src->outLevel.load(kRelaxed);
   for (Unit* u : c.chain) gain *= u->outLevel.load(kRelaxed);
   float pan = c.pan.load(kRelaxed);
-  float angle = (pan + 1.0f) * 0.7853981633974483f;
-  float targetL = pan >= 1.0f ? 0.0f : gain * std::cos(angle);  // exact silence at the far sides
-  float targetR = pan <= -1.0f ? 0.0f : gain * std::sin(angle);
+  if (pan != c.panFor) {  // equal-power gains, worked out again only when the pan moves
+    float angle = (pan + 1.0f) * 0.7853981633974483f;
+    c.panFor = pan;
+    c.panL = pan >= 1.0f ? 0.0f : std::cos(angle);  // exact silence at the far sides
+    c.panR = pan <= -1.0f ? 0.0f : std::sin(angle);
+  }
+  float targetL = gain * c.panL;
+  float targetR = gain * c.panR;
   if (!c.wasSounding) {
     c.gainL = targetL;
     c.gainR = targetR;
@@ -190,11 +220,11 @@ void RenderChannel(System& s, Channel& c) {
   Stereo& sum = g->chanSum;
   if (g->chanSumBlock != s.blockCounter) {
     g->chanSumBlock = s.blockCounter;
-    for (int n = 0; n < N; ++n) sum.l[n] = mono[n] * (gl + dl * static_cast<float>(n + 1));
-    for (int n = 0; n < N; ++n) sum.r[n] = mono[n] * (gr + dr * static_cast<float>(n + 1));
+    RampInto(sum.l, mono, gl, dl);
+    RampInto(sum.r, mono, gr, dr);
   } else {
-    for (int n = 0; n < N; ++n) sum.l[n] += mono[n] * (gl + dl * static_cast<float>(n + 1));
-    for (int n = 0; n < N; ++n) sum.r[n] += mono[n] * (gr + dr * static_cast<float>(n + 1));
+    RampAdd(sum.l, mono, gl, dl);
+    RampAdd(sum.r, mono, gr, dr);
   }
   c.gainL = targetL;
   c.gainR = targetR;

@@ -268,13 +268,15 @@ Result SystemUpdate(Handle system) {
   return OK;
 }
 
-Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underruns, int64_t& deviceErrors) {
-  blocksMixed = underruns = deviceErrors = 0;
+Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underruns, int64_t& deviceErrors,
+                            int64_t& xruns) {
+  blocksMixed = underruns = deviceErrors = xruns = 0;
   System* s = Sys(system);
   if (s == nullptr) return ERR_INVALID_HANDLE;
   blocksMixed = s->blocksMixed.load();
   underruns = s->underruns.load();
-  deviceErrors = s->deviceErrors.load();
+  deviceErrors = s->deviceErrors.load() + (s->output ? s->output->StreamErrors() : 0);
+  xruns = s->xruns.load();
   return OK;
 }
 
