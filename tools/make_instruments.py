@@ -32,7 +32,7 @@ KEYS = ["attackspeed", "attackstart", "attackislin", "decayspeed", "decaystyle",
         "noisebasefreq", "modtofreq", "modtovol", "modautodepth", "modautodelay"]
 
 # Loudness by wave, so that families sit together in a mix (squares and saws are the loudest).
-WAVE_GAIN = {SINE: 1.45, SQUARE: 0.95, TRI_UP: 1.25, TRI_DN: 1.25, SAW: 0.9, NOISE: 0.8}
+WAVE_GAIN = {SINE: 1.4, SQUARE: 0.9, TRI_UP: 1.5, TRI_DN: 1.5, SAW: 1.5, NOISE: 1.8}
 
 
 # ---- envelope shapes -----------------------------------------------------------------------------
@@ -216,8 +216,8 @@ def programs():
     P[26] = ("Electric Guitar (jazz)", pluck(SINE, 900, None, 1.0, rel=200))
     P[27] = ("Electric Guitar (clean)", pluck(SQUARE, 850, env_lp(400, 3200, 1.0, 1.3, 0.3), 0.9))
     P[28] = ("Electric Guitar (muted)", pluck(SQUARE, 90, fixed_lp(1400, 1.2, 0.4), 1.0, rel=40))
-    P[29] = ("Overdriven Guitar", pluck(SAW, 2500, track_lp(5.0, 800, 1.2), 0.8, dist(0.55, 1.3), 0.35, 120))
-    P[30] = ("Distortion Guitar", pluck(SQUARE, 3000, track_lp(4.0, 900, 1.3), 0.75, dist(0.85, 1.6), 0.5, 120))
+    P[29] = ("Overdriven Guitar", pluck(SAW, 2500, track_lp(5.0, 800, 1.2), 0.8, dist(0.55, 0.8), 0.35, 120))
+    P[30] = ("Distortion Guitar", pluck(SQUARE, 3000, track_lp(4.0, 900, 1.3), 0.75, dist(0.85, 0.45), 0.5, 120))
     P[31] = ("Guitar Harmonics", pluck(SINE, 500, None, 1.0, rel=250))
     # Bass: low, round, no vibrato unless asked.
     P[32] = ("Acoustic Bass", bass(SINE, 700, None, 1.25))
@@ -282,7 +282,7 @@ def programs():
     P[82] = ("Lead 3 (calliope)", lead(TRI_UP, None, 0.95, modulation=mod(1.0, 0.1, 0.5, 0.1), att=15))
     P[83] = ("Lead 4 (chiff)", inst(SQUARE, attack(2), settle(60, 0.6), release(80),
                                     env_lp(600, 5000, 1.0, 1.5), 0.85, modulation=mod(1.0, 0.0, 0.3, 0.4)))
-    P[84] = ("Lead 5 (charang)", lead(SAW, track_lp(6.0, 1500, 1.5), 0.7, 0.85, 90, dist(0.6, 1.4)))
+    P[84] = ("Lead 5 (charang)", lead(SAW, track_lp(6.0, 1500, 1.5), 0.7, 0.85, 90, dist(0.6, 0.8)))
     P[85] = ("Lead 6 (voice)", lead(TRI_DN, track_lp(3.0, 700, 2.0), 0.95, modulation=mod(1.0, 0.1, 0.6, 0.3),
                                     att=30))
     P[86] = ("Lead 7 (fifths)", lead(SAW, track_lp(5.0, 1200, 1.0), 0.75))
@@ -296,10 +296,10 @@ def programs():
     P[92] = ("Pad 5 (bowed)", pad(SINE, 900, None, 1.0, 0.9, 1400))
     P[93] = ("Pad 6 (metallic)", pad(SQUARE, 400, track_lp(6.0, 500, 6.0), 0.7, 0.85, 1000))
     P[94] = ("Pad 7 (halo)", pad(TRI_DN, 1000, track_lp(3.0, 700, 1.5), 0.9, 0.9, 1500, mod(0.3, 0.5, 0.8, 0.3)))
-    P[95] = ("Pad 8 (sweep)", pad(SAW, 1500, env_lp(200, 5000, 0.5, 3.0, 0.0), 0.75, 0.9, 1500))
+    P[95] = ("Pad 8 (sweep)", pad(SAW, 1500, env_lp(200, 5000, 0.5, 3.0, 0.0), 1.2, 0.9, 1500))
     # Synth effects: noise, odd shapes and long tails.
     P[96] = ("FX 1 (rain)", noisy(9000, attack(5), fade(300, 0.0), 300, fixed_lp(6000, 1.0), 0.9))
-    P[97] = ("FX 2 (soundtrack)", pad(SAW, 1200, env_lp(200, 2500, 1.0, 4.0, 0.0), 0.75, 0.8, 2000,
+    P[97] = ("FX 2 (soundtrack)", pad(SAW, 1200, env_lp(200, 2500, 1.0, 4.0, 0.0), 1.1, 0.8, 2000,
                                       mod(1.0, 0.3, 0.6, 0.6)))
     P[98] = ("FX 3 (crystal)", mallet(SINE, 900, None, 1.0, mod(0.2, 0.4, 1.0, 0.0), rel=1200))
     P[99] = ("FX 4 (atmosphere)", pad(TRI_UP, 200, track_lp(4.0, 400, 2.0), 0.9, 0.6, 1500))
@@ -324,15 +324,15 @@ def programs():
     P[113] = ("Agogo", mallet(SQUARE, 140, track_lp(3.0, 600, 2.0), 0.85, rel=80))
     P[114] = ("Steel Drums", mallet(TRI_DN, 400, track_lp(3.0, 800, 2.5), 1.0, rel=200))
     P[115] = ("Woodblock", mallet(TRI_DN, 35, track_lp(2.0, 300, 2.0), 1.2, rel=20))
-    P[116] = ("Taiko Drum", noisy(0, attack(1), fade(120), 150, track_lp(0.5, 120, 1.5, 0.5), 1.4))
+    P[116] = ("Taiko Drum", noisy(0, attack(1), fade(150), 150, track_lp(2.0, 400, 1.5, 0.5), 2.5))
     P[117] = ("Melodic Tom", inst(SINE, attack(1), fade(140), release(120), None, 1.35, modulation=mod(0.2)))
     P[118] = ("Synth Drum", inst(TRI_UP, attack(1), fade(110), release(100), track_lp(2.0, 200, 3.0), 1.3,
                                  modulation=mod(0.2)))
-    P[119] = ("Reverse Cymbal", noisy(12000, swell(1400, 0.01), hold(), 20, fixed_lp(9000, 1.0), 0.8))
+    P[119] = ("Reverse Cymbal", noisy(12000, swell(1400, 0.01), hold(), 20, fixed_lp(9000, 1.0), 1.3))
     # Sound effects: mostly noise.
     P[120] = ("Guitar Fret Noise", noisy(0, attack(3), fade(40), 40, track_lp(4.0, 1500, 2.0), 0.7))
     P[121] = ("Breath Noise", noisy(7000, swell(150), settle(200, 0.7), 120, fixed_lp(3000, 1.5, 0.4), 0.7))
-    P[122] = ("Seashore", noisy(11000, swell(1500, 0.01), settle(1500, 0.8), 2500, fixed_lp(2500, 1.0), 0.8,
+    P[122] = ("Seashore", noisy(11000, swell(1500, 0.01), settle(1500, 0.8), 2500, fixed_lp(2500, 1.0), 1.3,
                                 mod(0.05, 0.9, 1.0, 0.0)))
     P[123] = ("Bird Tweet", inst(SINE, attack(10), settle(100, 0.8), release(60), None, 0.9,
                                  modulation=mod(2.0, 0.0, 3.0, 0.0)))
