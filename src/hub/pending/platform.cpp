@@ -1,4 +1,8 @@
 #include "hub/pending/platform.h"
 
+#include "hub/MainForm.h"
+
 [[gnu::weak]] void PCSpkTimerTick() {}    // real one: PC speaker area
-[[gnu::weak]] void UpdateGUI() {}         // real one: main window area
+// real one: main window area; without a window a redraw only notes its time, so the update tick does
+// not report a starved display
+[[gnu::weak]] void UpdateGUI() { Hub().LastGUIRedrawTime = Hub().LastUpdateTime; }
