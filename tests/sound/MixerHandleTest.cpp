@@ -1,4 +1,5 @@
 // Handles, clamping, the lock, set-up rules and error texts of the mixer library.
+#include <cfenv>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -179,6 +180,37 @@ TEST(MixerLock, NestsOnOneThreadAndHoldsTheMixer) {
   // releasing the running system stops its mixer thread and invalidates what was made on it
   EXPECT_EQ(SystemRelease(sys), OK);
   EXPECT_EQ(UnitSetOutputLevel(unit, 0.5f), ERR_INVALID_HANDLE);
+}
+
+TEST_F(OfflineMixer, MixingNeverTrapsAndLeavesTheCallersFloatingPointStateAlone) {
+  Handle g = Group("loud");
+  Handle ch = Voice(OSC_SQUARE, 440, g);
+  ChannelSetVolume(ch, 3e38f);  // capped
+  float v = 0;
+  ChannelGetVolume(ch, v);
+  EXPECT_EQ(v, 10000.0f);
+  GroupSetVolume(g, 1e4f);
+  // group head -> ten mixers at 1e4 each -> master: far beyond the float range
+  Handle prev = 0, masterHead = 0;
+  GroupGetHead(g, prev);
+  GroupGetHead(master, masterHead);
+  UnitDisconnectFrom(prev, masterHead);
+  for (int i = 0; i < 10; ++i) {
+    Handle m = Unit(UNIT_MIXER);
+    UnitAddInput(m, prev);
+    UnitSetOutputLevel(m, 1e4f);
+    prev = m;
+  }
+  UnitAddInput(masterHead, prev);
+  feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);
+  Mix(5);  // overflows inside the mix: no trap
+  const int traps = fegetexcept();
+  const int raised = fetestexcept(FE_OVERFLOW);
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(traps, FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);  // the caller's traps are back
+  EXPECT_EQ(raised, 0);                                       // and no flag was left behind
+  EXPECT_TRUE(std::isinf(Peak(Wave(master, 44))));
 }
 
 TEST(MixerErrors, EveryCodeHasItsOwnTextAndOthersAreUnknown) {

@@ -5,7 +5,8 @@
 //
 // Handles are 32-bit values; 0 is "none". A 0, stale or released handle (or a handle of the wrong kind)
 // gives ERR_INVALID_HANDLE and changes nothing. Parameter values outside a unit's range are clamped;
-// volumes and levels above 1 are allowed (negative ones become 0).
+// volumes and levels above 1 are allowed up to 10000 (negative ones become 0). Mixing never raises a
+// floating-point trap: SystemUpdate holds the caller's traps off while it mixes.
 //
 // Threads: every call is safe from the control (window) thread, with or without SystemLockDSP held,
 // while the mixer runs. Level, parameter, bypass, active, volume, pan, frequency and pause changes are

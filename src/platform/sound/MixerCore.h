@@ -174,8 +174,10 @@ class Output {
 };
 std::vector<DriverInfo> ListDrivers(int32_t outputType);
 std::unique_ptr<Output> MakeOutput(System& system);
-// Mixes one block under the lock and measures the time it took.
+// Mixes one block under the lock and measures the time it took; floating-point traps are held off.
 void MixOneBlockLocked(System& system);
+// A mixer thread's floating-point state: no traps, denormals flushed.
+void PrepareMixerThread();
 
 // ---- handle table (MixerHandles.cpp) ----
 Handle RegisterObject(Kind kind, void* object);

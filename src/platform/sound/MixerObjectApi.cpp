@@ -22,7 +22,10 @@ float Clamp(float v, float lo, float hi) {
   if (!(v >= lo)) return lo;
   return v > hi ? hi : v;
 }
-float Level(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+// Volumes and levels: above 1 is allowed, up to a gain of 10000 (80 dB), so that no chain of them can
+// overflow; negative and NaN become 0.
+constexpr float kMaxLevel = 10000.0f;
+float Level(float v) { return v > 0.0f ? std::min(v, kMaxLevel) : 0.0f; }
 
 int32_t ParamCount(int32_t type) {
   switch (type) {

@@ -25,7 +25,7 @@ constexpr auto kBlockTime = std::chrono::duration<double>(static_cast<double>(N)
 
 // The device output at the system's bit depth.
 inline float Quantise(float x, float steps) {
-  x = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
+  x = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : (x == x ? x : 0.0f));
   return std::nearbyint(x * steps) / steps;
 }
 
@@ -51,6 +51,7 @@ class NoSoundOutput : public Output {
 
  private:
   void Run() {
+    PrepareMixerThread();
     auto next = Clock::now();
     while (!stop_.load()) {
       next += std::chrono::duration_cast<Clock::duration>(kBlockTime);
@@ -178,6 +179,7 @@ class DeviceOutput : public Output {
 
  private:
   void Run() {
+    PrepareMixerThread();
     while (!stop_.load()) {
       if (write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire) + N > capacity_) {
         std::this_thread::sleep_for(std::chrono::microseconds(250));

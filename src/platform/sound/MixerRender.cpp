@@ -2,9 +2,13 @@
 // logs or takes another lock. Silent inputs are passed as "no block" (nullptr), so a channel chain with
 // no sounding voice and no tail costs a few flag tests.
 #include <algorithm>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/sound/MixerCore.h"
 
@@ -282,13 +286,28 @@ void MixBlock(System& s) {
   s.blocksMixed.fetch_add(1, kRelaxed);
 }
 
+void PrepareMixerThread() {
+  fedisableexcept(FE_ALL_EXCEPT);
+#if defined(__SSE__)
+  _mm_setcsr(_mm_getcsr() | 0x8040);  // flush denormals to zero: decaying tails stay cheap
+#endif
+}
+
 void MixOneBlockLocked(System& s) {
+  // The caller's floating-point state (traps of the checked build, its flags) is set aside while the
+  // block mixes: the mixer never traps, and what it raises is not left behind.
+  std::fenv_t callerEnv;
+  feholdexcept(&callerEnv);
+#if defined(__SSE__)
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+#endif
   auto t0 = std::chrono::steady_clock::now();
   MixBlock(s);
   auto t1 = std::chrono::steady_clock::now();
   float used = std::chrono::duration<float>(t1 - t0).count() / (static_cast<float>(N) / kSampleRate) * 100.0f;
   float old = s.cpuDsp.load(kRelaxed);
   s.cpuDsp.store(old + (used - old) * 0.05f, kRelaxed);  // smoothed over a few dozen blocks
+  fesetenv(&callerEnv);
 }
 
 }  // namespace mixer::core
