@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/SettingsInterface.h"
 #include "engine/Controllers.h"
 #include "engine/SynthMixer.h"
 #include "engine/SynthTables.h"
@@ -41,7 +42,7 @@ void SetMIDIChanModSpeed(uint8_t ch, uint8_t High, uint8_t Low) {
   const float r = High >= 64 ? Ln3 : Ln4;
   c.LFOSpeed = GetCCExpMult(High, Low, r) * h.MIDIChanModCycleIncDefault;
   if (h.UsingSDIMM)
-    h.MIDIMsgDetail += "Set mod speed to " + Fmt2(GetMIDIChanModCycleInc(ch)) + " Hz";
+    h.MIDIMsgDetail += "Set mod speed to " + Format2Dec(GetMIDIChanModCycleInc(ch)) + " Hz";
   else if (h.UsingSDISC)
     c.Changed.VibRate = true;
   SortSCInstFromMIDIChan(ch);
@@ -57,7 +58,7 @@ void SetMIDIChanModRange(uint8_t ch, uint8_t High, uint8_t Low) {
   c.ModRange = GetCCExpMult(High, Low, Ln4) * h.MIDIChanModRangeDefault;
   SortMIDIChanModRange(ch);
   if (h.UsingSDIMM)
-    h.MIDIMsgDetail += "Set mod range to " + Fmt2(c.Inst.ModFreqRange * 12.0f) + " semitones";
+    h.MIDIMsgDetail += "Set mod range to " + Format2Dec(c.Inst.ModFreqRange * 12.0f) + " semitones";
   SortSCInstFromMIDIChan(ch);
 }
 
@@ -70,7 +71,7 @@ void SetMIDIChanAutoModRange(uint8_t ch, uint8_t Value) {
   MIDIChanState& c = h.MIDIChan[ch];
   c.VibDepthCC = Value;
   SortMIDIChanAutoModRange(ch);
-  NoteAccepted("Set AUTO MOD range to " + Fmt2(c.Inst.ModAutoRange * 12.0f) + " semitones", c.Changed.VibDepth);
+  NoteAccepted("Set AUTO MOD range to " + Format2Dec(c.Inst.ModAutoRange * 12.0f) + " semitones", c.Changed.VibDepth);
   SortSCInstFromMIDIChan(ch);
 }
 
@@ -83,7 +84,7 @@ void SetMIDIChanAutoModDelay(uint8_t ch, uint8_t Value) {
   MIDIChanState& c = h.MIDIChan[ch];
   c.VibDelayCC = Value;
   SortMIDIChanAutoModDelay(ch);
-  NoteAccepted("Set AUTO MOD delay to " + Fmt2(std::max(c.Inst.ModAutoDelay, 0.0f)) + " seconds",
+  NoteAccepted("Set AUTO MOD delay to " + Format2Dec(std::max(c.Inst.ModAutoDelay, 0.0f)) + " seconds",
                c.Changed.VibDelay);
 }
 
@@ -105,7 +106,7 @@ void SetMIDIChanBendRange(uint8_t ch, float Octaves) {
   if (Octaves == h.MIDIChanBendRangeDefault || h.UsingACBendSensitivity) {
     c.BendRange = Octaves;
     c.Changed.BendRange = true;
-    if (h.UsingSDIMM) h.MIDIMsgDetail += "Set bend range to " + Fmt2(Octaves * 12.0f) + " semitones";
+    if (h.UsingSDIMM) h.MIDIMsgDetail += "Set bend range to " + Format2Dec(Octaves * 12.0f) + " semitones";
   } else {
     NoteIgnored("Set bend range");
   }

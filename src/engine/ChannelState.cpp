@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/MIDIOutTab.h"
 #include "core/StatusLine.h"
 #include "engine/ChannelSetters.h"
 #include "engine/Controllers.h"
@@ -12,6 +13,8 @@
 #include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "hub/pending/song.h"
+#include "hub/pending/startup.h"
 #include "hub/pending/synth.h"
 
 namespace {
@@ -164,7 +167,7 @@ void ResetMIDIArrays() {
   SetSCPageHideInterval(2880);
   h.PercRxNoteOff.fill(false);
 
-  if (GetMIDIOutIsOpen()) {
+  if (MIDIOutIsOpen()) {
     const int32_t type = GetUsingMIDIOutReset();
     if (type >= 1 && type <= 6) {
       std::vector<uint8_t> bytes;

@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-std::string Fmt2(double value) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  return buf;
-}
-
 std::string CCOffsetText(uint8_t value) {
   if (value == 64) return " --";
   int d = static_cast<int>(value) - 64;

@@ -3,6 +3,5 @@
 #include <cstdint>
 #include <string>
 
-std::string Fmt2(double value);          // "0.00", "." as the decimal separator
 std::string CCOffsetText(uint8_t value); // value - 64 signed in three characters, " --" at 64
 std::string SCNum(int32_t sc);           // voice number in three digits
