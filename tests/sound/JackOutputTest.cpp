@@ -19,7 +19,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
-#include "SoundTestTables.h"
+#include "SoundTestSupport.h"
 
 extern char** environ;
 
@@ -104,12 +104,7 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
   EXPECT_EQ(list.List(list.ListIndex()).rfind("[JACK]       ", 0), 0u);
 
   SetEffectDSPsActive(true);
-  const int32_t chan = H.SC.FMODChanID[0];
-  mixer::UnitSetParameter(H.SC.FMODOscID[0], 0, mixer::OSC_SINE);
-  mixer::UnitSetParameter(H.SC.FMODOscID[0], 1, 441);
-  mixer::ChannelSetChannelGroup(chan, H.GroupFirst[0]);
-  mixer::ChannelSetVolume(chan, 0.5f);
-  mixer::ChannelSetPaused(chan, false);
+  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
 
   int64_t blocks0 = 0, underruns = 0, errors = 0, xruns = 0;
   mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns, errors, xruns);

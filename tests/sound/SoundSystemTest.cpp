@@ -18,7 +18,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
-#include "SoundTestTables.h"
+#include "SoundTestSupport.h"
 
 namespace {
 
@@ -203,13 +203,7 @@ TEST_F(SoundSystem, ANoteOnChannel9ReachesTheFinalMixOnlyThroughItsChain) {
   StartRender(24);
   MainForm& H = Hub();
   SetEffectDSPsActive(true);
-  const int32_t chan = H.SC.FMODChanID[0];
-  mixer::UnitSetParameter(H.SC.FMODOscID[0], 0, mixer::OSC_SQUARE);
-  mixer::UnitSetParameter(H.SC.FMODOscID[0], 1, 880);
-  mixer::ChannelSetChannelGroup(chan, H.GroupFirst[9]);
-  mixer::ChannelSetVolume(chan, 1.0f);
-  mixer::ChannelSetPan(chan, 0.0f);
-  mixer::ChannelSetPaused(chan, false);
+  StartGraphVoice(0, 9, mixer::OSC_SQUARE, 880, 1.0f);
   Mix(10);
   EXPECT_GT(PeakOf(H.FMODChanGroupFinalID, 440), 0.1f);
   EXPECT_GT(PeakOf(H.GroupSecond[9], 440), 0.1f);

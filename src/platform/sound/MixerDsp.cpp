@@ -288,7 +288,8 @@ bool Chorus::Process(const Stereo* in, Stereo& out) {
   double step = static_cast<double>(rateHz_) * N / kSampleRate;
   double ph1 = lfoPhase_ + step;
   auto delayAt = [&](double ph, float offset) {
-    return kChorusBaseDelay + depthSamples_ * 0.5f * (1.0f + static_cast<float>(std::sin(6.283185307179586 * (ph + offset))));
+    float wave = static_cast<float>(std::sin(6.283185307179586 * (ph + offset)));
+    return kChorusBaseDelay + depthSamples_ * 0.5f * (1.0f + wave);
   };
   float offR = 0.25f * spread_;
   float dl0 = delayAt(lfoPhase_, 0), dl1 = delayAt(ph1, 0);

@@ -51,6 +51,21 @@ float ClampParam(int32_t type, int32_t index, float v) {
   }
 }
 
+// A value stored into (or read from) an atomic field of an object behind a handle.
+template <class Obj, class A, class V>
+Result Store(Obj* o, std::atomic<A> Obj::*field, V value) {
+  if (o == nullptr) return ERR_INVALID_HANDLE;
+  (o->*field).store(value, std::memory_order_relaxed);
+  return OK;
+}
+template <class Obj, class A, class V>
+Result Load(Obj* o, std::atomic<A> Obj::*field, V& out) {
+  out = V{};
+  if (o == nullptr) return ERR_INVALID_HANDLE;
+  out = (o->*field).load(std::memory_order_relaxed);
+  return OK;
+}
+
 struct Locked {
   explicit Locked(System* s) : s_(s) { s_->lock.Lock(); }
   ~Locked() { s_->lock.Unlock(); }
@@ -170,35 +185,13 @@ Result UnitGetType(Handle unit, int32_t& type) {
   return OK;
 }
 
-Result UnitSetBypass(Handle unit, bool bypass) {
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  u->bypass.store(bypass, std::memory_order_relaxed);
-  return OK;
-}
+Result UnitSetBypass(Handle unit, bool bypass) { return Store(U(unit), &Unit::bypass, bypass); }
 
-Result UnitGetBypass(Handle unit, bool& bypass) {
-  bypass = false;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  bypass = u->bypass.load(std::memory_order_relaxed);
-  return OK;
-}
+Result UnitGetBypass(Handle unit, bool& bypass) { return Load(U(unit), &Unit::bypass, bypass); }
 
-Result UnitSetActive(Handle unit, bool active) {
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  u->active.store(active, std::memory_order_relaxed);
-  return OK;
-}
+Result UnitSetActive(Handle unit, bool active) { return Store(U(unit), &Unit::active, active); }
 
-Result UnitGetActive(Handle unit, bool& active) {
-  active = false;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  active = u->active.load(std::memory_order_relaxed);
-  return OK;
-}
+Result UnitGetActive(Handle unit, bool& active) { return Load(U(unit), &Unit::active, active); }
 
 Result UnitAddInput(Handle unit, Handle input) {
   Unit* u = U(unit);
@@ -266,20 +259,9 @@ Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
   return OK;
 }
 
-Result UnitSetOutputLevel(Handle unit, float level) {
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  u->outLevel.store(Level(level), std::memory_order_relaxed);
-  return OK;
-}
+Result UnitSetOutputLevel(Handle unit, float level) { return Store(U(unit), &Unit::outLevel, Level(level)); }
 
-Result UnitGetOutputLevel(Handle unit, float& level) {
-  level = 0;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  level = u->outLevel.load(std::memory_order_relaxed);
-  return OK;
-}
+Result UnitGetOutputLevel(Handle unit, float& level) { return Load(U(unit), &Unit::outLevel, level); }
 
 Result UnitDisconnectFrom(Handle unit, Handle other) {
   Unit* u = U(unit);
@@ -302,12 +284,7 @@ Result UnitDisconnectFrom(Handle unit, Handle other) {
   return found ? OK : ERR_NOT_CONNECTED;
 }
 
-Result UnitReset(Handle unit) {
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  u->resetRequested.store(true, std::memory_order_relaxed);
-  return OK;
-}
+Result UnitReset(Handle unit) { return Store(U(unit), &Unit::resetRequested, true); }
 
 Result UnitRelease(Handle unit) {
   Unit* u = U(unit);
@@ -320,65 +297,25 @@ Result UnitRelease(Handle unit) {
 
 // ---- channels ----
 
-Result ChannelSetPaused(Handle channel, bool paused) {
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  c->paused.store(paused, std::memory_order_relaxed);
-  return OK;
-}
+Result ChannelSetPaused(Handle channel, bool paused) { return Store(C(channel), &Channel::paused, paused); }
 
-Result ChannelGetPaused(Handle channel, bool& paused) {
-  paused = false;
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  paused = c->paused.load(std::memory_order_relaxed);
-  return OK;
-}
+Result ChannelGetPaused(Handle channel, bool& paused) { return Load(C(channel), &Channel::paused, paused); }
 
-Result ChannelSetVolume(Handle channel, float volume) {
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  c->volume.store(Level(volume), std::memory_order_relaxed);
-  return OK;
-}
+Result ChannelSetVolume(Handle channel, float volume) { return Store(C(channel), &Channel::volume, Level(volume)); }
 
-Result ChannelGetVolume(Handle channel, float& volume) {
-  volume = 0;
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  volume = c->volume.load(std::memory_order_relaxed);
-  return OK;
-}
+Result ChannelGetVolume(Handle channel, float& volume) { return Load(C(channel), &Channel::volume, volume); }
 
 Result ChannelSetFrequency(Handle channel, float hz) {
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  c->frequency.store(Clamp(hz, 0, 64.0f * kSampleRate), std::memory_order_relaxed);
-  return OK;
+  return Store(C(channel), &Channel::frequency, Clamp(hz, 0, 64.0f * kSampleRate));
 }
 
-Result ChannelGetFrequency(Handle channel, float& hz) {
-  hz = 0;
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  hz = c->frequency.load(std::memory_order_relaxed);
-  return OK;
-}
+Result ChannelGetFrequency(Handle channel, float& hz) { return Load(C(channel), &Channel::frequency, hz); }
 
 Result ChannelSetPan(Handle channel, float pan) {
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  c->pan.store(std::isnan(pan) ? 0.0f : Clamp(pan, -1, 1), std::memory_order_relaxed);
-  return OK;
+  return Store(C(channel), &Channel::pan, std::isnan(pan) ? 0.0f : Clamp(pan, -1, 1));
 }
 
-Result ChannelGetPan(Handle channel, float& pan) {
-  pan = 0;
-  Channel* c = C(channel);
-  if (c == nullptr) return ERR_INVALID_HANDLE;
-  pan = c->pan.load(std::memory_order_relaxed);
-  return OK;
-}
+Result ChannelGetPan(Handle channel, float& pan) { return Load(C(channel), &Channel::pan, pan); }
 
 Result ChannelSetChannelGroup(Handle channel, Handle group) {
   Channel* c = C(channel);
@@ -447,20 +384,9 @@ Result ChannelStop(Handle channel) {
 
 // ---- channel groups ----
 
-Result GroupSetVolume(Handle group, float volume) {
-  Group* g = G(group);
-  if (g == nullptr) return ERR_INVALID_HANDLE;
-  g->volume.store(Level(volume), std::memory_order_relaxed);
-  return OK;
-}
+Result GroupSetVolume(Handle group, float volume) { return Store(G(group), &Group::volume, Level(volume)); }
 
-Result GroupGetVolume(Handle group, float& volume) {
-  volume = 0;
-  Group* g = G(group);
-  if (g == nullptr) return ERR_INVALID_HANDLE;
-  volume = g->volume.load(std::memory_order_relaxed);
-  return OK;
-}
+Result GroupGetVolume(Handle group, float& volume) { return Load(G(group), &Group::volume, volume); }
 
 Result GroupGetHead(Handle group, Handle& head) {
   head = 0;

@@ -36,6 +36,22 @@ const std::vector<DriverInfo>& Drivers(System& s) {
   return s.drivers[t];
 }
 
+// The driver entry of the system's output, or nullptr for a driver it does not have.
+const DriverInfo* DriverAt(System& s, int32_t driver) {
+  const auto& list = Drivers(s);
+  if (driver < 0 || driver >= static_cast<int32_t>(list.size())) return nullptr;
+  return &list[static_cast<size_t>(driver)];
+}
+
+// A set-up value that may only change before initialisation.
+template <class Apply>
+Result BeforeInit(Handle system, Apply apply) {
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  if (s->initialised) return ERR_INITIALIZED;
+  return apply(*s);
+}
+
 // Frees the pools; every handle made on the system becomes invalid.
 void FreeObjects(System& s) {
   for (auto& c : s.channels)
@@ -95,23 +111,21 @@ Result SystemRelease(Handle system) {
 }
 
 Result SystemSetSoftwareChannels(Handle system, int32_t count) {
-  System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  if (s->initialised) return ERR_INITIALIZED;
-  if (count < 1 || count > 4096) return ERR_INVALID_PARAM;
-  s->softwareChannels = count;
-  return OK;
+  return BeforeInit(system, [&](System& s) {
+    if (count < 1 || count > 4096) return ERR_INVALID_PARAM;
+    s.softwareChannels = count;
+    return OK;
+  });
 }
 
 Result SystemSetSoftwareFormat(Handle system, int32_t rate, int32_t format, int32_t outputChannels,
                                int32_t inputChannels, int32_t resampler) {
-  System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  if (s->initialised) return ERR_INITIALIZED;
-  if (format != FORMAT_PCM8 && format != FORMAT_PCM16) return ERR_INVALID_PARAM;
-  if (rate != kSampleRate || outputChannels != 2 || inputChannels != 0 || resampler != 0) return ERR_UNSUPPORTED;
-  s->format = format;
-  return OK;
+  return BeforeInit(system, [&](System& s) {
+    if (format != FORMAT_PCM8 && format != FORMAT_PCM16) return ERR_INVALID_PARAM;
+    if (rate != kSampleRate || outputChannels != 2 || inputChannels != 0 || resampler != 0) return ERR_UNSUPPORTED;
+    s.format = format;
+    return OK;
+  });
 }
 
 Result SystemGetSoftwareFormat(Handle system, int32_t& rate, int32_t& format, int32_t& outputChannels,
@@ -128,19 +142,15 @@ Result SystemGetSoftwareFormat(Handle system, int32_t& rate, int32_t& format, in
 }
 
 Result SystemSetSpeakerMode(Handle system, int32_t mode) {
-  System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  if (s->initialised) return ERR_INITIALIZED;
-  return mode == SPEAKERMODE_STEREO ? OK : ERR_UNSUPPORTED;
+  return BeforeInit(system, [&](System&) { return mode == SPEAKERMODE_STEREO ? OK : ERR_UNSUPPORTED; });
 }
 
 Result SystemSetDSPBufferSize(Handle system, int32_t length, int32_t count) {
-  System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  if (s->initialised) return ERR_INITIALIZED;
-  if (length != kBlockFrames || count < 1 || count > 4096) return ERR_INVALID_PARAM;
-  s->bufferCount = count;
-  return OK;
+  return BeforeInit(system, [&](System& s) {
+    if (length != kBlockFrames || count < 1 || count > 4096) return ERR_INVALID_PARAM;
+    s.bufferCount = count;
+    return OK;
+  });
 }
 
 Result SystemGetDSPBufferSize(Handle system, int32_t& length, int32_t& count) {
@@ -152,13 +162,12 @@ Result SystemGetDSPBufferSize(Handle system, int32_t& length, int32_t& count) {
 }
 
 Result SystemSetOutput(Handle system, int32_t outputType) {
-  System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  if (s->initialised) return ERR_INITIALIZED;
-  if (!ValidOutputType(outputType)) return ERR_INVALID_PARAM;
-  s->outputType = outputType;
-  s->driver = 0;
-  return OK;
+  return BeforeInit(system, [&](System& s) {
+    if (!ValidOutputType(outputType)) return ERR_INVALID_PARAM;
+    s.outputType = outputType;
+    s.driver = 0;
+    return OK;
+  });
 }
 
 Result SystemGetOutput(Handle system, int32_t& outputType) {
@@ -169,12 +178,11 @@ Result SystemGetOutput(Handle system, int32_t& outputType) {
 }
 
 Result SystemSetDriver(Handle system, int32_t driver) {
-  System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  if (s->initialised) return ERR_INITIALIZED;
-  if (driver < 0 || driver >= static_cast<int32_t>(Drivers(*s).size())) return ERR_OUTPUT_DRIVER;
-  s->driver = driver;
-  return OK;
+  return BeforeInit(system, [&](System& s) {
+    if (DriverAt(s, driver) == nullptr) return ERR_OUTPUT_DRIVER;
+    s.driver = driver;
+    return OK;
+  });
 }
 
 Result SystemGetDriver(Handle system, int32_t& driver) {
@@ -195,9 +203,9 @@ Result SystemGetNumDrivers(Handle system, int32_t& count) {
 Result SystemGetDriverName(Handle system, int32_t driver, std::string& name) {
   System* s = Sys(system);
   if (s == nullptr) return ERR_INVALID_HANDLE;
-  const auto& list = Drivers(*s);
-  if (driver < 0 || driver >= static_cast<int32_t>(list.size())) return ERR_OUTPUT_DRIVER;
-  name = list[static_cast<size_t>(driver)].name;
+  const DriverInfo* d = DriverAt(*s, driver);
+  if (d == nullptr) return ERR_OUTPUT_DRIVER;
+  name = d->name;
   return OK;
 }
 
@@ -205,10 +213,10 @@ Result SystemGetDriverCaps(Handle system, int32_t driver, int32_t& minRate, int3
   minRate = maxRate = 0;
   System* s = Sys(system);
   if (s == nullptr) return ERR_INVALID_HANDLE;
-  const auto& list = Drivers(*s);
-  if (driver < 0 || driver >= static_cast<int32_t>(list.size())) return ERR_OUTPUT_DRIVER;
-  minRate = list[static_cast<size_t>(driver)].minRate;
-  maxRate = list[static_cast<size_t>(driver)].maxRate;
+  const DriverInfo* d = DriverAt(*s, driver);
+  if (d == nullptr) return ERR_OUTPUT_DRIVER;
+  minRate = d->minRate;
+  maxRate = d->maxRate;
   return OK;
 }
 
