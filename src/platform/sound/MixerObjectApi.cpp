@@ -72,6 +72,20 @@ struct Locked {
   System* s_;
 };
 
+// Runs f on the unit behind the handle with the system's lock held.
+template <class F>
+Result WithUnitLocked(Handle unit, F f) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(u->system);
+  return f(*u);
+}
+
+// The connection at `index` of a list, or nullptr.
+Conn* ConnAt(const std::vector<Conn*>& list, int32_t index) {
+  return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
+}
+
 // True when `from` is `target` or feeds it through inputs (so connecting target -> from would loop).
 bool Reaches(Unit* from, Unit* target) {
   if (from == target) return true;
@@ -204,59 +218,57 @@ Result UnitAddInput(Handle unit, Handle input) {
 
 Result UnitGetNumInputs(Handle unit, int32_t& count) {
   count = 0;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  Locked lock(u->system);
-  count = static_cast<int32_t>(u->inputs.size());
-  return OK;
+  return WithUnitLocked(unit, [&](Unit& u) {
+    count = static_cast<int32_t>(u.inputs.size());
+    return OK;
+  });
 }
 
 Result UnitGetNumOutputs(Handle unit, int32_t& count) {
   count = 0;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  Locked lock(u->system);
-  count = static_cast<int32_t>(u->outputs.size());
-  return OK;
+  return WithUnitLocked(unit, [&](Unit& u) {
+    count = static_cast<int32_t>(u.outputs.size());
+    return OK;
+  });
 }
 
 Result UnitGetInput(Handle unit, int32_t index, Handle& input) {
   input = 0;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  Locked lock(u->system);
-  if (index < 0 || index >= static_cast<int32_t>(u->inputs.size())) return ERR_NOT_CONNECTED;
-  input = u->inputs[static_cast<size_t>(index)]->src->handle;
-  return OK;
+  return WithUnitLocked(unit, [&](Unit& u) {
+    Conn* c = ConnAt(u.inputs, index);
+    if (c == nullptr) return ERR_NOT_CONNECTED;
+    input = c->src->handle;
+    return OK;
+  });
 }
 
 Result UnitGetOutput(Handle unit, int32_t index, Handle& output) {
   output = 0;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  Locked lock(u->system);
-  if (index < 0 || index >= static_cast<int32_t>(u->outputs.size())) return ERR_NOT_CONNECTED;
-  output = u->outputs[static_cast<size_t>(index)]->dst->handle;
-  return OK;
+  return WithUnitLocked(unit, [&](Unit& u) {
+    Conn* c = ConnAt(u.outputs, index);
+    if (c == nullptr) return ERR_NOT_CONNECTED;
+    output = c->dst->handle;
+    return OK;
+  });
 }
 
 Result UnitSetInputLevel(Handle unit, int32_t index, float level) {
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  Locked lock(u->system);
-  if (index < 0 || index >= static_cast<int32_t>(u->inputs.size())) return ERR_NOT_CONNECTED;
-  u->inputs[static_cast<size_t>(index)]->level.store(Level(level), std::memory_order_relaxed);
-  return OK;
+  return WithUnitLocked(unit, [&](Unit& u) {
+    Conn* c = ConnAt(u.inputs, index);
+    if (c == nullptr) return ERR_NOT_CONNECTED;
+    c->level.store(Level(level), std::memory_order_relaxed);
+    return OK;
+  });
 }
 
 Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
   level = 0;
-  Unit* u = U(unit);
-  if (u == nullptr) return ERR_INVALID_HANDLE;
-  Locked lock(u->system);
-  if (index < 0 || index >= static_cast<int32_t>(u->inputs.size())) return ERR_NOT_CONNECTED;
-  level = u->inputs[static_cast<size_t>(index)]->level.load(std::memory_order_relaxed);
-  return OK;
+  return WithUnitLocked(unit, [&](Unit& u) {
+    Conn* c = ConnAt(u.inputs, index);
+    if (c == nullptr) return ERR_NOT_CONNECTED;
+    level = c->level.load(std::memory_order_relaxed);
+    return OK;
+  });
 }
 
 Result UnitSetOutputLevel(Handle unit, float level) { return Store(U(unit), &Unit::outLevel, Level(level)); }
