@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "config/SettingsInterface.h"
 #include "core/DebugLog.h"
 #include "core/InstrumentFiles.h"
 #include "core/LangMessages.h"
@@ -283,7 +284,7 @@ void LoadMIDIInstruments() {
   SetUpInstMenuItems();
   LoadPercMaps();
 
-  if (FMODSystemExists()) {
+  if (Hub().FMODSystem != 0) {
     for (int ch = 0; ch < 16; ++ch) {
       SetMIDIChanProgNum(static_cast<uint8_t>(ch), Hub().MIDIChan[ch].ProgNum, Hub().MIDIChan[ch].MOInst);
     }

@@ -227,12 +227,21 @@ TEST_F(InstrumentLoad, VariationLimitsAndBadBankNumbers) {
   EXPECT_EQ(Hub().MIDIInsts[11].Var[1].BankMSB, 2);
 }
 
-TEST_F(InstrumentLoad, ReloadStartsEveryProgramAfresh) {
+TEST_F(InstrumentLoad, ReloadStartsEveryProgramAfreshAndPlayingChannelsTakeIt) {
   WriteInst("005_008_000", ValidInstText());
+  WriteInst("005", ValidInstText("attackspeed 0.05"));
   LoadMIDIInstruments();
+  Hub().MIDIChan[3].ProgNum = 5;
+  WriteInst("005", ValidInstText("attackspeed 0.07"));
   LoadMIDIInstruments();
   EXPECT_EQ(Hub().MIDIInsts[5].NumVars, 2);
   EXPECT_EQ(Hub().MIDIInsts[128].NumVars, 1);
+  EXPECT_NE(Hub().MIDIChan[3].InstOrig.AttackSpeed, 0.07f);  // no sound system: channels are left alone
+
+  Hub().FMODSystem = 1;  // with a sound system, every channel takes its program again
+  LoadMIDIInstruments();
+  Hub().FMODSystem = 0;
+  EXPECT_EQ(Hub().MIDIChan[3].InstOrig.AttackSpeed, 0.07f);
 }
 
 TEST_F(InstrumentLoad, BrokenDefaultFallsBackToSafeBuiltInValues) {

@@ -5,8 +5,6 @@
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 
-[[gnu::weak]] std::string GetLangNameCur() { return "English"; }  // real one: configuration
-
 [[gnu::weak]] std::string GetLangPathBase(const std::string& LangName) {  // real one: configuration
   return GetProgramFolder() + "/lang/" + LangName + "/";
 }
@@ -30,4 +28,3 @@
 [[gnu::weak]] void SetUpInstMenuHandles() {}                          // real one: main window
 [[gnu::weak]] void SetUpInstMenuItems() {}                            // real one: main window
 [[gnu::weak]] void CreateInstCatMenuEntry(int32_t, int32_t) {}        // real one: main window
-[[gnu::weak]] bool FMODSystemExists() { return false; }               // real one: sound system

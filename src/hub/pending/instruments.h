@@ -1,12 +1,10 @@
 #pragma once
-// Calls of the instrument loader into areas that come later (languages, instrument menus, sound
-// system). Each has a weak default in instruments.cpp that the real one replaces.
+// Calls of the instrument loader into areas that come later (languages, instrument menus). Each has
+// a weak default in instruments.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
 
 // ---- languages ----
-// The folder name of the current language (LangNameCur); until languages load, "English".
-std::string GetLangNameCur();
 // The program folder & "/lang/" & name & "/".
 std::string GetLangPathBase(const std::string& LangName);
 // The display name of an instrument file (file base & ".txt") from the language's "instName" folder.
@@ -19,6 +17,3 @@ void SetUpInstMenuHandles();
 void SetUpInstMenuItems();
 // Creates entry `Entry` (1 to 7) of the instrument category submenu `Category` (0 to 15).
 void CreateInstCatMenuEntry(int32_t Category, int32_t Entry);
-
-// ---- sound system ----
-bool FMODSystemExists();
