@@ -182,7 +182,7 @@ class DeviceOutput : public Output {
     PrepareMixerThread();
     while (!stop_.load()) {
       if (write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire) + N > capacity_) {
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));  // about half a block
         continue;
       }
       if (!s_.lock.TryLockFor(2000)) continue;
