@@ -185,7 +185,7 @@ void LoadInstFile(const std::string& langPath, uint8_t p, uint8_t msb, uint8_t l
     bool exists = false;
     if (plainTarget) {
       const std::string fileName = relFile.substr(6);  // after "/inst/"
-      path = FindInFolderNoCase(InstFolder(), fileName);
+      path = ResolveCaseInsensitivePath(InstFolder() + "/" + fileName);
       exists = FileExists(path) && !ContainsNoCase(chain, path);
     }
 

@@ -10,19 +10,6 @@
 
 namespace fs = std::filesystem;
 
-std::string FindInFolderNoCase(const std::string& folder, const std::string& name) {
-  std::string exact = folder + "/" + name;
-  std::error_code ec;
-  if (fs::exists(exact, ec)) return exact;
-  // The design assumed a file system that ignores case; look for another spelling.
-  const std::string wanted = LowerCaseText(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (LowerCaseText(entry) == wanted) return folder + "/" + entry;
-  }
-  return exact;
-}
-
 std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& prefix,
                                          const std::string& suffix) {
   std::vector<std::string> names;

@@ -4,10 +4,6 @@
 #include <string>
 #include <vector>
 
-// The path of `name` inside `folder` (no final "/"): the exact spelling when it exists, else an entry
-// of the folder whose name matches it ignoring case, else the exact spelling (which does not exist).
-std::string FindInFolderNoCase(const std::string& folder, const std::string& name);
-
 // The sorted names of the ordinary files of `folder` that start with `prefix` and end with `suffix`,
 // both compared ignoring case.
 std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& prefix,

@@ -30,7 +30,7 @@ void LoadPercMaps() {
     hub.PercHasTone[n] = false;
     hub.PercToneNote[n] = 0;
     const std::string name = PadNum3(static_cast<uint8_t>(n)) + ".txt";
-    const std::string path = FindInFolderNoCase(folder, name);
+    const std::string path = ResolveCaseInsensitivePath(folder + "/" + name);
     if (!FileExists(path)) continue;
 
     for (const std::string& line : ReadSettingLines(path)) {

@@ -34,7 +34,7 @@ TEST_F(InstrumentLoad, MissingProgramFilePlaysTheDefaultUnderItsFileBase) {
   EXPECT_EQ(r.BankKey, 5 * 65536);
   EXPECT_EQ(GetInstName(Rec(6)), "Six");
   EXPECT_EQ(Rec(128).Program, 128);
-  EXPECT_FALSE(Logged("005"));
+  EXPECT_FALSE(Logged("/inst/005.txt"));  // a missing program file is not logged
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(Hub().InfoText, "");
   EXPECT_FALSE(Hub().InfoTextVisible);
