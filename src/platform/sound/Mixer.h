@@ -57,7 +57,7 @@ const char* ErrorText(Result code);
 // Fixed mixing format.
 inline constexpr int32_t kSampleRate = 44100;
 inline constexpr int32_t kBlockFrames = 44;        // frames per mix block (the DSP buffer length)
-inline constexpr int32_t kWaveHistoryFrames = 16384;  // wave data kept per channel group
+inline constexpr int32_t kWaveHistoryFrames = 32768;  // wave data kept per channel group (> 400 x 44)
 
 // Output types (the numbers the program's driver table uses).
 enum OutputType : int32_t {
