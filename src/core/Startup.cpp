@@ -25,6 +25,7 @@
 #include "engine/UpdateTick.h"
 #include "hub/pending/startup.h"
 #include "output/SoundSystem.h"
+#include "ui/main/PlainMainWindow.h"
 
 namespace {
 

@@ -9,6 +9,11 @@
 
 #include "core/ChildProcess.h"
 #include "core/CommandLine.h"
+#include "core/CommandLineOptions.h"
+#include "core/HiResTimers.h"
+#include "core/LangMessages.h"
+#include "core/MsgBox.h"
+#include "engine/Transport.h"
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "output/OggPipe.h"
@@ -212,6 +217,86 @@ TEST(ChildProcesses, EncoderPipeEndsByEndOfFileAndSurvivesADeadEncoder) {
   EXPECT_TRUE(OGGPipeOpen({"/nonexistent/oggenc"}, true));
   EXPECT_EQ(OGGPipeWrite(data), 0);
   EXPECT_EQ(OGGPipeClose(10), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A song of `count` events one millisecond apart; note-ons only from `firstNote` on.
+void FakeSong(int32_t count, int32_t firstNote) {
+  MainForm& hub = Hub();
+  hub.EventCount = count;
+  hub.EventStatus.assign(size_t(count), 0xB0);
+  hub.EventData1.assign(size_t(count), 7);
+  hub.EventData2.assign(size_t(count), 100);
+  hub.EventText.assign(size_t(count), "");
+  hub.EventTimeMs.resize(size_t(count));
+  for (int32_t i = 0; i < count; ++i) hub.EventTimeMs[size_t(i)] = i;
+  for (int32_t i = firstNote; i < count; i += 2) hub.EventStatus[size_t(i)] = 0x90;
+  hub.DurationMs = count - 1;
+}
+
+TEST(CommandLineSeek, FormsOfThePosition) {
+  SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
+  int32_t boxes = 0;
+  SetMsgBoxAnswerHook([&](const MsgBoxRequest&) { return ++boxes, 1; });
+  struct SeekCase {
+    const char* position;
+    int32_t index;
+  };
+  const SeekCase cases[] = {
+      {"50%", 500}, {"150%", 1000}, {"-5%", 0}, {"250ms", 250}, {"00:00.50", 500}, {"5", 7}, {"1:30.50", 7},
+  };
+  for (const SeekCase& c : cases) {
+    ResetHub();
+    FakeSong(1001, 0);
+    Hub().EventIndex = 7;
+    CommandLineProcess(std::string("/playnow 0 /seek ") + c.position + " ");
+    EXPECT_EQ(Hub().EventIndex, c.index) << c.position;
+  }
+  EXPECT_EQ(boxes, 1);  // only the unreadable position
+  EXPECT_NE(LastMsgBoxRequest().Prompt.find("1:30.50"), std::string::npos);
+  // No song: nothing to seek in, and no message either.
+  ResetHub();
+  CommandLineProcess("/playnow 0 /seek 50% ");
+  EXPECT_EQ(Hub().EventIndex, 0);
+  EXPECT_EQ(boxes, 1);
+  SetMsgBoxAnswerHook(nullptr);
+  ResetHub();
+}
+
+TEST(CommandLineSeek, PlayFromFirstNoteSkipsTheLeadIn) {
+  ResetHub();
+  FakeSong(100, 40);
+  int32_t index = 0;
+  PlayFromFirstNote(index);
+  EXPECT_EQ(index, 39);
+  EXPECT_TRUE(Hub().IsPlaying);
+  // Event 40 is due at once: the clock puts the song's start 40 ms before now.
+  const int64_t now = GetTimeSecs() * 1000;
+  EXPECT_NEAR(double(now - Hub().PlayStartMs) / 10000.0, 40.0, 50.0);
+  cmdStop_Click();
+
+  // Past the last note-on: from the index before.
+  ResetHub();
+  FakeSong(100, 40);
+  Hub().EventStatus[98] = 0xB0;
+  index = 99;
+  PlayFromFirstNote(index);
+  EXPECT_EQ(index, 98);
+  cmdStop_Click();
+
+  // Empty song or an index at the end: nothing starts.
+  for (int32_t start : {0, 100}) {
+    ResetHub();
+    FakeSong(start == 0 ? 0 : 100, 40);
+    index = start;
+    PlayFromFirstNote(index);
+    EXPECT_EQ(index, start);
+    EXPECT_FALSE(Hub().IsPlaying);
+  }
+  ResetHub();
 }
 
 }  // namespace

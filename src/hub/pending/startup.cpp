@@ -30,7 +30,7 @@
 [[gnu::weak]] void SetDefaultSettings() {}
 [[gnu::weak]] void SaveSettingsStart(const std::string&) {}
 [[gnu::weak]] void HideClickApply() {}
-[[gnu::weak]] void SelectLangByFolder(const std::string&) {}
+[[gnu::weak]] int16_t SelectLangByFolder(const std::string&) { return -1; }
 [[gnu::weak]] void ShowMaxNumOscs(int32_t, bool) {}
 namespace {
 int32_t g_masterVolNoWindow = -1;  // "/mastervol" without a configuration window; -1: not given
@@ -85,8 +85,6 @@ int32_t g_masterVolNoWindow = -1;  // "/mastervol" without a configuration windo
 [[gnu::weak]] void DeleteMenuFont() {}
 [[gnu::weak]] void DeleteGDIHandles() {}
 [[gnu::weak]] void RestoreGUIAll() {}
-[[gnu::weak]] void ShowMainWindow() {}
-[[gnu::weak]] void HideMainWindow() {}
 [[gnu::weak]] bool MainWindowMinimisedSlow() { return false; }
 [[gnu::weak]] void LoadSkin(const std::string&) {}
 [[gnu::weak]] void SetMOInstFromMenu(uint8_t, int32_t, int32_t, int32_t) {}
@@ -111,7 +109,3 @@ int32_t g_masterVolNoWindow = -1;  // "/mastervol" without a configuration windo
 
 [[gnu::weak]] void SetOGGQuality(int32_t UsingQuality) { Hub().OGGQualityCur = UsingQuality; }
 [[gnu::weak]] int32_t GetLastOGGQuality() { return Hub().OGGQuality; }
-
-// ---- sound system (sound area; declared in its headers, defined there once it lands) ----
-[[gnu::weak]] bool FMODInit(int32_t&, int32_t&) { return true; }
-[[gnu::weak]] void FMODShutDown() {}

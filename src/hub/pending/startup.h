@@ -18,7 +18,7 @@ void LoadLangStart(const std::string& LangNameNew, bool DoLoadMIDIInstruments);
 void SetDefaultSettings();                             // defaults, then "startup.cfg"
 void SaveSettingsStart(const std::string& fileName);
 void HideClickApply();
-void SelectLangByFolder(const std::string& folder);
+int16_t SelectLangByFolder(const std::string& folder);
 void ShowMaxNumOscs(int32_t UsingNum, bool Store);
 void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID);
 // A sound slider of the command line ("sldSoundVol", "sldSoundStereoWidth", "sldSoundDetune") while the
@@ -44,8 +44,6 @@ void FillChanChangedFlagTemplates();
 void DeleteMenuFont();
 void DeleteGDIHandles();
 void RestoreGUIAll();
-void ShowMainWindow();
-void HideMainWindow();
 bool MainWindowMinimisedSlow();  // the redraw timer was slowed while minimised; clears the flag
 void LoadSkin(const std::string& name);
 // Channel overrides and mutes of the channel strips.
