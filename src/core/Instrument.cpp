@@ -150,7 +150,7 @@ void LoadInstFile(const std::string& langPath, uint8_t p, uint8_t msb, uint8_t l
   if (p > DefaultInstProgram) return;
   MIDIInstVariations& vars = Hub().MIDIInsts[p];
   const MIDIInstVariations& defaults = Hub().MIDIInsts[DefaultInstProgram];
-  const std::string ownBase = GetInstFileBase(p, msb, lsb);
+  const std::string ownBase = p == DefaultInstProgram ? "default" : GetInstFileBase(p, msb, lsb);
 
   // A "load" line hands the whole record to another file. The chain is followed here in a loop; a
   // target that is not a plain name of the "inst" folder, or that is already part of the chain,
@@ -162,7 +162,6 @@ void LoadInstFile(const std::string& langPath, uint8_t p, uint8_t msb, uint8_t l
     const bool plainTarget = !viaLoad || IsPlainFileName(target);
     std::string relFile;
     if (viaLoad) relFile = "/inst/" + target + ".txt";
-    else if (p == DefaultInstProgram) relFile = "/inst/default.txt";
     else relFile = "/inst/" + ownBase + ".txt";
 
     std::optional<std::string> comment;

@@ -266,18 +266,23 @@ TEST_F(InstrumentLoad, BrokenDefaultFallsBackToSafeBuiltInValues) {
 }
 
 TEST_F(InstrumentLoad, MissingDefaultGivesBuiltInValues) {
-  std::filesystem::remove(folder_ / "inst/default.txt");
-  ResetHub();
-  Hub().LoggingOn = true;
-  LoadMIDIInstruments();
-  const MIDIInstrument& d = Rec(128);
-  EXPECT_EQ(d.OscWave, BuiltInDefaultInstrument().OscWave);
-  EXPECT_EQ(d.DecaySpeed, BuiltInDefaultInstrument().DecaySpeed);
-  EXPECT_EQ(d.Comment, Msg(45));
-  MIDIInstrument five = Rec(5);
-  EXPECT_GT(five.VolBoost, 0.0f);
-  EXPECT_FALSE(CheckInstParams(five, "/inst/005.txt", true));
-  EXPECT_TRUE(boxes_.empty());
+  for (bool viaLoad : {false, true}) {
+    SCOPED_TRACE(viaLoad);
+    if (viaLoad) WriteInst("default", "load nothere");
+    else std::filesystem::remove(folder_ / "inst/default.txt");
+    ResetHub();
+    Hub().LoggingOn = true;
+    LoadMIDIInstruments();
+    const MIDIInstrument& d = Rec(128);
+    EXPECT_EQ(d.OscWave, BuiltInDefaultInstrument().OscWave);
+    EXPECT_EQ(d.DecaySpeed, BuiltInDefaultInstrument().DecaySpeed);
+    EXPECT_EQ(d.Comment, Msg(45));
+    MIDIInstrument five = Rec(5);
+    EXPECT_GT(five.VolBoost, 0.0f);
+    EXPECT_FALSE(CheckInstParams(five, "/inst/005.txt", true));
+    EXPECT_TRUE(boxes_.empty());
+  }
+  EXPECT_TRUE(Logged("WARNING: Instrument file /inst/default.txt calls \"LOAD nothere\""));
 }
 
 TEST(InstrumentNames, FileBasesAndSpecs) {
