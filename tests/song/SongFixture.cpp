@@ -11,6 +11,8 @@
 #include "engine/SongLoader.h"
 #include "engine/Tables.h"
 #include "engine/UpdateTick.h"
+#include "hub/pending/song.h"
+#include "platform/controls/Form.h"
 #include "ui/main/MainWindowModel.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +40,7 @@ void SongTest::SetUp() {
   clockMs_ = 100000;
   SetSongClockForTests([this] { return clockMs_ * 10; });
   SetOpenFileDialogForTests(nullptr);
+  SetAutoPlay(false);
 
   SetUpMIDINoteHz();
   SetUpOscTypeTable();
@@ -57,6 +60,11 @@ void SongTest::TearDown() {
   ResetHub();
   std::error_code ec;
   fs::remove_all(folder_, ec);
+}
+
+void SongTest::SetAutoPlay(bool on) {
+  if (ctl::Form* settings = SettingsFormModel())
+    if (auto* box = settings->FindAs<ctl::CheckBox>("chkGUIAutoPlay")) box->SetValue(on ? 1 : 0);
 }
 
 bool SongTest::Load(const SmfWriter& song, const std::string& name) {

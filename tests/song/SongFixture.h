@@ -20,6 +20,8 @@ class SongTest : public ::testing::Test {
 
   // Saves the song in the test folder and loads it; returns LoadNewMIDI's result.
   bool Load(const SmfWriter& song, const std::string& name = "song.mid");
+  // The configuration window's "Start playing immediately" box, when that window's models exist.
+  static void SetAutoPlay(bool on);
   std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
   // The song clock, in milliseconds (the clock reads it as fixed-point seconds).

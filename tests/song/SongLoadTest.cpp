@@ -6,6 +6,7 @@
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
+#include "hub/pending/song.h"
 #include "ui/main/MainWindowModel.h"
 
 TEST_F(SongTest, DurationsAndTimesFollowTheTempoMap) {
@@ -305,4 +306,15 @@ TEST_F(SongTest, OpenDialogLoadsTheChosenFileAndCancelLoadsNothing) {
   EXPECT_TRUE(Hub().UsingSDIMM);  // put back after the dialog
   EXPECT_TRUE(Logged("New file chosen via browsing:"));
   EXPECT_TRUE(MainWindow().cmdBrowse.Enabled());
+}
+
+TEST_F(SongTest, AutoPlayStartsTheSongOnceLoaded) {
+  SetAutoPlay(true);
+  if (SettingsFormModel() == nullptr) GTEST_SKIP() << "no configuration window models in this build";
+  SmfWriter a(0, 480);
+  a.NoteOn(a.AddTrack(), 0, 0, 60, 1);
+  ASSERT_FALSE(Load(a));
+  EXPECT_TRUE(Hub().IsPlaying);
+  EXPECT_EQ(CountLogged("Starting playback..."), 1);
+  SetAutoPlay(false);
 }

@@ -5,6 +5,7 @@
 #include "core/Shutdown.h"
 #include "engine/SongLoader.h"
 #include "engine/UpdateTick.h"
+#include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
 
 TEST_F(SongTest, TickStepIsTheTimeSinceTheLastTickBetween1And350) {
@@ -128,4 +129,45 @@ TEST_F(SongTest, BrowseTickWaitsForTheRedraw) {
   BrowseTimerTick();
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(cTmr().Enabled("b"));
+}
+
+TEST_F(SongTest, EffectUnitsSwitchTogether) {
+  MainForm& H = Hub();
+  mixer::Handle system = 0;
+  ASSERT_EQ(mixer::SystemCreate(system), mixer::OK);
+  ASSERT_EQ(mixer::SystemSetOutput(system, mixer::OUTPUT_NOSOUND_NRT), mixer::OK);
+  ASSERT_EQ(mixer::SystemInit(system, 64, 0), mixer::OK);
+  auto unit = [system](int32_t type) {
+    mixer::Handle u = 0;
+    EXPECT_EQ(mixer::SystemCreateUnitByType(system, type, u), mixer::OK);
+    return u;
+  };
+  H.FMODFXGlobReverbID = unit(mixer::UNIT_REVERB);
+  H.FMODFXGlobChorusID = unit(mixer::UNIT_MIXER);
+  for (size_t c = 0; c < 16; ++c) {
+    H.FXGroupLPF[c] = unit(mixer::UNIT_LOWPASS);
+    H.FXGroupDIST[c] = unit(mixer::UNIT_DISTORTION);
+  }
+  std::vector<mixer::Handle> all = {H.FMODFXGlobReverbID, H.FMODFXGlobChorusID};
+  all.insert(all.end(), H.FXGroupLPF.begin(), H.FXGroupLPF.end());
+  all.insert(all.end(), H.FXGroupDIST.begin(), H.FXGroupDIST.end());
+  auto activeCount = [&all] {
+    int n = 0;
+    for (mixer::Handle u : all) {
+      bool on = false;
+      mixer::UnitGetActive(u, on);
+      n += on ? 1 : 0;
+    }
+    return n;
+  };
+  SetEffectDSPsActive(false);
+  EXPECT_EQ(activeCount(), 0);
+  // starting playback with a sound system switches them back on
+  H.FMODSystem = system;
+  H.IsPlaying = true;
+  SortTmrGui(false);
+  EXPECT_EQ(activeCount(), 34);
+  H.FMODSystem = 0;
+  H.IsPlaying = false;
+  mixer::SystemRelease(system);
 }
