@@ -114,7 +114,7 @@ void DeriveInstFields(MIDIInstrument& inst, float lpFreqMax) {
     inst.LPVelCurve = 0.0f;
     inst.LPResonance = 0.5f;
     inst.WaveFactor = 2.0f;
-    inst.VolBoost = inst.VolBoost * 1.105f;
+    inst.VolBoost = static_cast<float>(static_cast<double>(inst.VolBoost) * 1.105);
   }
   if (!inst.LPUsing) inst.LPEnvLink = false;
   inst.LPFreqRange = lpFreqMax - inst.LPFreqMin;

@@ -56,7 +56,7 @@ TEST_F(InstrumentLoad, KeysAndConversions) {
   EXPECT_EQ(sine.LPFreqNote, 1.0f);
   EXPECT_EQ(sine.LPResonance, 0.5f);
   EXPECT_EQ(sine.WaveFactor, 2.0f);
-  EXPECT_EQ(sine.VolBoost, Rec(128).VolBoost * 1.105f);
+  EXPECT_EQ(sine.VolBoost, static_cast<float>(Rec(128).VolBoost * 1.105));
 
   const MIDIInstrument& b = Rec(2);
   EXPECT_EQ(b.VolBoost, static_cast<float>(25.0 / 288.0));
