@@ -54,7 +54,8 @@ void ErrorBox(int32_t message, const std::string& a, const std::string& b, bool 
 // The file can be opened for writing; a file that the test itself made is removed again.
 bool CanWriteFile(const std::string& path) {
   bool existed = FileExists(path);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking, so that a pipe without a reader is refused instead of waited on.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   close(fd);
   if (!existed) unlink(path.c_str());

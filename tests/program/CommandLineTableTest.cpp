@@ -47,6 +47,10 @@ const Case kCases[] = {
      {"|>"}, {"/oci 999" + kSep}, {}, {}, {}, {}, {}, {}},
     {"LoneQuoteEndsTheRun", {"/console", "\"{song}"}, 1,
      {}, {"opening double quote without a closing one"}, {"No second speech mark in:"}, {"|>"}, {}, {}, {}, {}},
+    {"ConsoleInCapitalsRunsInvisibleAndSilent", {"/CONSOLE", "{song}"}, 0,
+     {}, {}, {"KILLING PROCESS"}, {"Korvil-tan", "|>", "Finished."}, {}, {}, {}, {}},
+    {"WavIntoAMissingFolderShowsItsMessage", {"/console", "/writewavonly", "[no/such/folder/x.wav]", "{song}"}, 0,
+     {"Finished."}, {"no/such/folder"}, {"WriteWAV() - END"}, {}, {}, {}, {}, {"no"}},
     {"AngleBracketsNameTheFile", {"/console", "/writewavonly", "<Angle.wav>", "{song}"}, 0,
      {"Finished."}, {}, {}, {}, {"could not be used"}, {}, {"Angle.wav"}, {}},
 };
