@@ -187,7 +187,7 @@ void SortMIDIChanDecayTime(uint8_t ch) {
       const float g = 1.0f / D0;
       const float t = (g - 1.0f) * f(10.0f, 0.46f + 0.54f * fv(128 - w) / 64.0f) + 1.0f;
       const float s = InterpClamped(g, t, 64.0f, 68.0f, fv(w));
-      inst.DecaySpeed = std::min(1.0f / s, 0.99975f);
+      inst.DecaySpeed = s != 0.0f ? std::min(1.0f / s, 0.99975f) : D0;
     }
   } else if (style == 2) {
     if ((SL <= 0.003f && D0 >= 0.02f) || D0 >= 1.0f) {  // no rescaling that would divide by 0
@@ -196,7 +196,7 @@ void SortMIDIChanDecayTime(uint8_t ch) {
       const float g = 1.0f / (1.0f - D0);
       const float t = (g - 1.0f) * f(10.0f, 0.64f + 0.36f * fv(128 - w) / 64.0f) + 1.0f;
       const float s = InterpClamped(g, t, 64.0f, 68.0f, fv(w));
-      inst.DecaySpeed = std::max(1.0f - 1.0f / s, 0.00025f);
+      inst.DecaySpeed = s != 0.0f ? std::max(1.0f - 1.0f / s, 0.00025f) : D0;
     }
   }
 }
@@ -247,7 +247,7 @@ void SortMIDIChanReleaseTime(uint8_t ch, int32_t UsingSysMode) {
     const float g = 1.0f / R0;
     const float t = (g - 1.0f) * f(10.0f, 0.49f + 0.51f * fv(128 - w) / 64.0f) + 1.0f;
     const float s = InterpClamped(g, t, 64.0f, 68.0f, fv(w));
-    inst.ReleaseSpeed = std::min(1.0f / s, 0.99935f);
+    inst.ReleaseSpeed = s != 0.0f ? std::min(1.0f / s, 0.99935f) : R0;
   }
 }
 
