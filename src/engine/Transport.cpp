@@ -69,7 +69,7 @@ void StopPlayback(bool StopNotes) {
   MainForm& H = Hub();
   if (StopNotes) {
     MIDINoteStopAll(true);
-    if (GetUsingMIDIOutFile()) MIDIOutAllNotesOff();
+    if (H.UsingMIDIOutFile) MIDIOutAllNotesOff();
   }
   H.IsPlaying = false;
   MainWindow().cmdPlay.SetEnabled(true);

@@ -3,7 +3,6 @@
 [[gnu::weak]] void ProcessMIDIInQueue() {}                  // real one: MIDI input
 [[gnu::weak]] void MIDIOutFlushRing() {}                    // real one: MIDI output
 [[gnu::weak]] void MIDIOutAllNotesOff() {}                  // real one: MIDI output
-[[gnu::weak]] bool GetUsingMIDIOutFile() { return false; }  // real one: MIDI output
 [[gnu::weak]] bool PCSpkInUse() { return false; }           // real one: PC speaker
 
 [[gnu::weak]] void DrawPosBar() {}                          // real one: main window

@@ -12,7 +12,6 @@ class Form;
 void ProcessMIDIInQueue();   // the queued live input, inside the update pass
 void MIDIOutFlushRing();     // the queued MIDI output, after the update pass
 void MIDIOutAllNotesOff();   // All Notes Off on every channel of the open MIDI output
-bool GetUsingMIDIOutFile();  // the song is being sent to the MIDI output
 bool PCSpkInUse();           // the PC speaker plays along (UsingPCSpk)
 
 // ---- main window, its display and the internal windows ----
