@@ -93,8 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Both, CommandLineTable,
                          });
 
 // "/stdmidi" writes every message that reaches the dispatcher as hex after the prefix bytes.
-TEST(StdMidi, ByteExactAfterThePrefix) {
-  ProgramFolder pf(KORVIL_BIN_UNOPT);
+class StdMidi : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StdMidi, ByteExactAfterThePrefix) {
+  ProgramFolder pf(GetParam());
   WriteSong(pf.Path("song.mid"), {{0, 100, 60}});
   RunResult r = pf.Run({"/console", "/stdmidi", "3E0A", pf.Path("song.mid")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -107,5 +109,8 @@ TEST(StdMidi, ByteExactAfterThePrefix) {
   expected += ">\n90 3C 64>\n80 3C 00";
   EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, StdMidi, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
 
 }  // namespace

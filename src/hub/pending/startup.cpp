@@ -22,56 +22,6 @@
   LogText("---- Korvil-tan by Halvek-31 (" + Hub().VersionText + ") ----");
 }
 
-// ---- settings and languages (configuration area) ----
-[[gnu::weak]] void LoadLangStart(const std::string& LangNameNew, bool DoLoadMIDIInstruments) {
-  SetLangMessageDir(GetProgramFolder() + "/lang/" + LangNameNew + "/message");
-  if (DoLoadMIDIInstruments) LoadMIDIInstruments();
-}
-[[gnu::weak]] void SetDefaultSettings() {}
-[[gnu::weak]] void SaveSettingsStart(const std::string&) {}
-[[gnu::weak]] void HideClickApply() {}
-[[gnu::weak]] int16_t SelectLangByFolder(const std::string&) { return -1; }
-[[gnu::weak]] void ShowMaxNumOscs(int32_t, bool) {}
-namespace {
-int32_t g_masterVolNoWindow = -1;  // "/mastervol" without a configuration window; -1: not given
-}
-
-[[gnu::weak]] void SoundOptionWithoutSettingsWindow(const std::string& slider, int32_t value) {
-  if (slider == "sldSoundVol") {
-    g_masterVolNoWindow = value;
-    FMODSetMasterVol(float(value) / 100.0f);
-  } else if (slider == "sldSoundStereoWidth") {
-    Hub().StereoWidth = float(value) / 100.0f;
-  } else if (slider == "sldSoundDetune") {
-    SetFMODChanFreqOffsetMax(float(value) / 100.0f);
-  }
-}
-
-[[gnu::weak]] void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID) {
-  MainForm& hub = Hub();
-  LogText("MaxNumOscs -> " + std::to_string(UsingNum));
-  for (const char* key : {"u", "p", "g"}) cTmr().SetEnabled(key, false);
-  SetTransportEnabled(false);
-  FMODShutDown();
-  hub.MaxNumOscs = UsingNum;
-  hub.MaxOscIndex = UsingNum - 1;
-  if (FMODInit(DriverID, DeviceID)) {
-    LogText("FAILED to initialise sound system!");
-    return;
-  }
-  if (g_masterVolNoWindow >= 0) FMODSetMasterVol(float(g_masterVolNoWindow) / 100.0f);
-  SortTmrGui(false);
-  if (hub.EventCount > 0) SetTransportEnabled(true);
-}
-[[gnu::weak]] void SplitSoundDriverDevice(const std::string&, int32_t& DriverID, int32_t& DeviceID) {
-  DriverID = -1;
-  DeviceID = -1;
-}
-[[gnu::weak]] void DeleteGDIHandlesSF() {}
-[[gnu::weak]] void HookAllCombos() {}
-[[gnu::weak]] void UnhookAllCombos() {}
-[[gnu::weak]] void ShowTranslatorMode(bool) {}
-
 // ---- main window and its display (main window area) ----
 [[gnu::weak]] void SetUpInstMenuOwnerDraw() {}
 [[gnu::weak]] void UnhookMainWindow() {}
@@ -107,5 +57,3 @@ int32_t g_masterVolNoWindow = -1;  // "/mastervol" without a configuration windo
 }
 
 
-[[gnu::weak]] void SetOGGQuality(int32_t UsingQuality) { Hub().OGGQualityCur = UsingQuality; }
-[[gnu::weak]] int32_t GetLastOGGQuality() { return Hub().OGGQuality; }

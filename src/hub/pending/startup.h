@@ -13,23 +13,13 @@ void ClearPreLog();                                    // empties debuglog.txt
 void PassCommandLineToOldInstance(const std::string& commandLine);
 void LogStartupReport();
 
-// ---- settings and languages ----
-void LoadLangStart(const std::string& LangNameNew, bool DoLoadMIDIInstruments);
-void SetDefaultSettings();                             // defaults, then "startup.cfg"
-void SaveSettingsStart(const std::string& fileName);
-void HideClickApply();
-int16_t SelectLangByFolder(const std::string& folder);
-void ShowMaxNumOscs(int32_t UsingNum, bool Store);
-void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID);
-// A sound slider of the command line ("sldSoundVol", "sldSoundStereoWidth", "sldSoundDetune") while the
-// configuration window does not exist yet: the value goes straight to what the slider would set.
-void SoundOptionWithoutSettingsWindow(const std::string& slider, int32_t value);
-void SplitSoundDriverDevice(const std::string& entry, int32_t& DriverID, int32_t& DeviceID);
-// The configuration window's drawing objects, combo hooks and translator mode.
-void DeleteGDIHandlesSF();
-void HookAllCombos();
-void UnhookAllCombos();
-void ShowTranslatorMode(bool SelectInterfaceTab);
+// ---- settings and languages: configuration area ----
+#include "config/DefaultSettings.h"
+#include "config/Languages.h"
+#include "config/SettingsFile.h"
+#include "config/SettingsForm.h"
+#include "config/SettingsInterface.h"
+#include "config/SoundSystemTab.h"
 
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();
@@ -66,8 +56,3 @@ void SetPITDumpParams(uint8_t SilenceLow, uint8_t SilenceHigh, int32_t IntervalT
 void ShowOGGSetupDialog();                             // modal; reports through SetOGGQuality
 std::string AskSaveFileName(const std::string& title, const std::string& defaultName,
                             const std::string& filter);
-
-
-// ---- the quality dialog's report (-1: cancelled) and its starting value (configuration area) ----
-void SetOGGQuality(int32_t UsingQuality);
-int32_t GetLastOGGQuality();
