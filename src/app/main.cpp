@@ -14,6 +14,7 @@
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "platform/system/FpTraps.h"
 
 int main(int argc, char** argv) {
   // A child that goes away (the OGG encoder) must end a write with an error, not the program.
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   InstallRuntimeErrorReport();
 
   Hub();
-  LoadFromSub(raw);
+  {
+    FpTrapGuard handler;  // the start-up is one of the program's own handlers
+    LoadFromSub(raw);
+  }
   return app->exec();
 }

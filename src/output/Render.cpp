@@ -165,12 +165,12 @@ void ConvertWaveData(const float* wave, uint8_t* block, bool IsRight) {
   for (int32_t i = 0; i < kRenderBlockFrames; ++i) {
     float x = wave[i] * 32767.0f;
     int32_t v;
-    if (x >= 32767.0f)
+    if (x != x)
+      v = 0;  // a NaN sample is silence (tested first: ordered comparisons of NaN would trap)
+    else if (x >= 32767.0f)
       v = 32767;
     else if (x <= -32767.0f)
       v = -32767;
-    else if (x != x)
-      v = 0;  // a NaN sample is silence
     else
       v = int32_t(std::nearbyint(x));  // the default rounding: halves to even
     uint16_t u = uint16_t(int16_t(v));

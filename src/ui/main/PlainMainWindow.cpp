@@ -11,6 +11,7 @@
 
 #include "core/Shutdown.h"
 #include "core/StatusLine.h"
+#include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
 
 namespace {
@@ -64,6 +65,7 @@ class PlainWindow : public QWidget, public StatusLineView {
   void closeEvent(QCloseEvent* e) override {
     // The close request refuses the close and starts the ordered shutdown itself.
     e->ignore();
+    FpTrapGuard handler;
     int cancel = 0;
     if (MainWindow().Unload)
       MainWindow().Unload(cancel);
@@ -109,11 +111,13 @@ PlainWindow* Window() {
 }  // namespace
 
 void ShowMainWindow() {
+  FpTrapSuspend qtWork;
   MainWindow().SetVisible(true);
   if (PlainWindow* w = Window()) w->show();
 }
 
 void HideMainWindow() {
+  FpTrapSuspend qtWork;
   MainWindow().SetVisible(false);
   if (PlainWindow* w = Window()) w->hide();
 }
