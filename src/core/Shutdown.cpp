@@ -16,7 +16,7 @@
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/SoundSystem.h"
-#include "platform/controls/Controls.h"
+#include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 
 namespace {
@@ -93,6 +93,7 @@ void RequestProgramShutdown() {
   if (hub.ProgramIsStarting) return;
   hub.ProgramIsEnding = true;
   SetMainWindowEnabled(false);
+  if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);
   tmrShutdown().SetEnabled(true);
 }
 

@@ -24,7 +24,9 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/pending/startup.h"
+#include "output/Render.h"
 #include "output/SoundSystem.h"
+#include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
 
 namespace {
@@ -124,6 +126,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
 
   StartupStatus("Preparing menus...");
   if (!hub.RunningInvisible) {
+    MainWindow().mnuGUIGenWriteWAV.Click = mnuGUIGenWriteWAV_Click;
+    MainWindow().mnuGUIGenWriteOGG.Click = mnuGUIGenWriteOGG_Click;
     SetUpInstMenuOwnerDraw();
     StartupStatus("Subclassing main picturebox...");
     HookMainPicture();

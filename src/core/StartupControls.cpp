@@ -91,13 +91,6 @@ bool SettingsSliderRange(const std::string& name, int32_t& minimum, int32_t& max
 void SelectLastSoundDriver() {
   if (auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver")) c->SetListIndex(c->ListCount() - 1);
 }
-int32_t SoundDriverListIndex() {
-  auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver");
-  return c ? c->ListIndex() : -1;
-}
-void SetSoundDriverListIndex(int32_t index) {
-  if (auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver")) c->SetListIndex(index);
-}
 std::string SoundDriverText() {
   auto* c = SetCtl<ctl::ComboBox>("cbSoundDriver");
   return c ? c->Text() : std::string();

@@ -32,8 +32,6 @@ bool SetSettingsSlider(const std::string& name, int32_t value);
 // The slider's range (false when missing).
 bool SettingsSliderRange(const std::string& name, int32_t& minimum, int32_t& maximum);
 void SelectLastSoundDriver();         // cbSoundDriver: the no-sound entry
-int32_t SoundDriverListIndex();
-void SetSoundDriverListIndex(int32_t index);
 std::string SoundDriverText();
 void RunSoundApply();                 // cmdSoundApply's Click
 void HideSettingsWindow();            // AutoHide

@@ -34,6 +34,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/Process.h"
+#include "ui/main/ExportDialogs.h"
 
 namespace {
 
@@ -188,6 +189,10 @@ std::string AskWAVFileName(bool IsOGG) {
   return AskSaveFileName(GetWAVOrOGGText(GetLangMessage(56), IsOGG), base + "." + ext, filter);
 }
 
+void mnuGUIGenWriteWAV_Click() { WriteWAV("", false, -1, true); }
+
+void mnuGUIGenWriteOGG_Click() { WriteWAV("", true, -1, true); }
+
 void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound) {
   MainForm& hub = Hub();
   LogIndentInc("WriteWAV() - START");
@@ -197,7 +202,6 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   const bool wasPlaying = hub.IsPlaying;
   const int32_t savedIndex = hub.EventIndex;
   const int32_t savedOscs = hub.MaxNumOscs;
-  const int32_t savedDriverEntry = SoundDriverListIndex();
   const std::string savedDriverText = SoundDriverText();
   const bool inputWasOpen = hub.MIDIInIsOpen;
   const int32_t savedLoop = LoopBoxValue();
@@ -374,7 +378,6 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   if (RestoreSound && soundRecreated) {
     int32_t driver = -1, device = -1;
     SplitSoundDriverDevice(savedDriverText, driver, device);
-    SetSoundDriverListIndex(savedDriverEntry);
     SetMNO(savedOscs, driver, device);
   }
 

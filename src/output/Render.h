@@ -15,6 +15,9 @@ inline constexpr int32_t kRenderBlockBytes = kRenderBlockFrames * 4;  // 176
 void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound);
 // The save dialog; "" when cancelled.
 std::string AskWAVFileName(bool IsOGG);
+// The main window's two export menu entries: ask for the file (and the quality), render, restore.
+void mnuGUIGenWriteWAV_Click();
+void mnuGUIGenWriteOGG_Click();
 // Every "WAV" made "OGG" when IsOGG.
 std::string GetWAVOrOGGText(const std::string& text, bool IsOGG);
 

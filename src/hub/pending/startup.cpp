@@ -51,9 +51,5 @@
 [[gnu::weak]] void midiOutClose() {}
 [[gnu::weak]] void PromptPITDump() {}
 [[gnu::weak]] void SetPITDumpParams(uint8_t, uint8_t, int32_t, int32_t) {}
-[[gnu::weak]] void ShowOGGSetupDialog() {}
-[[gnu::weak]] std::string AskSaveFileName(const std::string&, const std::string&, const std::string&) {
-  return {};
-}
 
 

@@ -52,7 +52,3 @@ void midiOutClose();
 void PromptPITDump();
 void SetPITDumpParams(uint8_t SilenceLow, uint8_t SilenceHigh, int32_t IntervalTicks, int32_t Seconds);
 
-// ---- the OGG quality dialog ----
-void ShowOGGSetupDialog();                             // modal; reports through SetOGGQuality
-std::string AskSaveFileName(const std::string& title, const std::string& defaultName,
-                            const std::string& filter);

@@ -32,6 +32,11 @@ class PlainWindow : public QWidget, public StatusLineView {
       row->addWidget(w);
       Bind(*b, w);
     }
+    for (ctl::MenuItem* item : {&m.mnuGUIGenWriteWAV, &m.mnuGUIGenWriteOGG}) {
+      auto* w = new QPushButton(this);
+      row->addWidget(w);
+      BindMenu(*item, w);
+    }
     loop_ = new QCheckBox(this);
     row->addWidget(loop_);
     QObject::connect(loop_, &QCheckBox::clicked, [] { MainWindow().chkLoop.UserClick(); });
@@ -79,6 +84,16 @@ class PlainWindow : public QWidget, public StatusLineView {
       w->setText(Text(c.Caption()));
       w->setEnabled(c.Enabled());
       w->setVisible(c.Visible());
+    };
+    model.ViewRefresh = refresh;
+    refresh(model);
+    QObject::connect(w, &QPushButton::clicked, [&model] { model.UserClick(); });
+  }
+  static void BindMenu(ctl::MenuItem& model, QPushButton* w) {
+    auto refresh = [w](ctl::Control& c) {
+      std::string caption = c.Caption().empty() ? c.Name() : c.Caption();
+      w->setText(Text(caption));
+      w->setEnabled(c.Enabled());
     };
     model.ViewRefresh = refresh;
     refresh(model);
