@@ -51,6 +51,8 @@ const Case kCases[] = {
      {}, {}, {"KILLING PROCESS"}, {"Korvil-tan", "|>", "Finished."}, {}, {}, {}, {}},
     {"WavIntoAMissingFolderShowsItsMessage", {"/console", "/writewavonly", "[no/such/folder/x.wav]", "{song}"}, 0,
      {"Finished."}, {"no/such/folder"}, {"WriteWAV() - END"}, {}, {}, {}, {}, {"no"}},
+    {"WavOntoAFolderCannotBeWritten", {"/console", "/writewavonly", "[lang]", "{song}"}, 0,
+     {"Finished."}, {"cannot be written"}, {}, {}, {}, {}, {}, {}},
     {"AngleBracketsNameTheFile", {"/console", "/writewavonly", "<Angle.wav>", "{song}"}, 0,
      {"Finished."}, {}, {}, {}, {"could not be used"}, {}, {"Angle.wav"}, {}},
 };

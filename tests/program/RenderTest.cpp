@@ -80,6 +80,9 @@ TEST_P(Render, OggDecodesToTheSameFramesAsTheWavAndLeavesNothingBehind) {
   WavData w = ReadWav(pf.Path("s.wav"));
   ASSERT_TRUE(w.valid);
 
+  // Files of the user's beside the output are left alone.
+  ASSERT_TRUE(WriteFileBytes(pf.Path("s.ogg1"), "mine 1"));
+  ASSERT_TRUE(WriteFileBytes(pf.Path("s.ogg2"), "mine 2"));
   std::vector<std::string> before = ListDir(pf.Dir());
   RunResult r = pf.Run({"/console", "/maxdetune", "0", "/writeoggonly", "4", "[s.ogg]", pf.Path("s.mid")});
   ASSERT_FALSE(r.timedOut);
@@ -90,6 +93,8 @@ TEST_P(Render, OggDecodesToTheSameFramesAsTheWavAndLeavesNothingBehind) {
   std::vector<std::string> added;
   std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
   EXPECT_EQ(added, std::vector<std::string>{"s.ogg"});
+  EXPECT_EQ(ReadFileBytes(pf.Path("s.ogg1")), "mine 1");
+  EXPECT_EQ(ReadFileBytes(pf.Path("s.ogg2")), "mine 2");
 
   std::string ogg = ReadFileBytes(pf.Path("s.ogg"));
   ASSERT_GT(ogg.size(), 4u);
