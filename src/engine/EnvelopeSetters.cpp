@@ -28,18 +28,20 @@ void InstantAttack(MIDIInstrument& inst) {
   inst.AttackStart = 1.0f;
 }
 
-// The first step of the three time setters: describe the value (before the gate) or mark the display.
-void DescribeTime(const char* label, uint8_t value, bool& changedFlag) {
+// The common steps of the three time setters: describe the value (before the gate) or mark the
+// display; then store it when MIDI may change it, else note the refusal. True when stored.
+bool TakeTimeValue(const char* label, uint8_t value, bool& changedFlag, bool allowed, uint8_t& stored) {
   MainForm& h = Hub();
   if (h.UsingSDIMM)
     h.MIDIMsgDetail += std::string(label) + CCOffsetText(value);
   else if (h.UsingSDISC)
     changedFlag = true;
-}
-
-void NoteIgnored() {
-  MainForm& h = Hub();
+  if (value == 64 || allowed) {
+    stored = value;
+    return true;
+  }
   if (h.UsingSDIMM) h.MIDIMsgDetail += " (Ignored; config)";
+  return false;
 }
 }  // namespace
 
@@ -53,37 +55,22 @@ float InterpClamped(float A, float B, float InMin, float InMax, float X) {
 void SetMIDIChanAttackTime(uint8_t ch, uint8_t Value, int32_t UsingSysMode) {
   MainForm& h = Hub();
   MIDIChanState& c = h.MIDIChan[ch];
-  DescribeTime("Set attack time to  ", Value, c.Changed.Attack);
-  if (Value == 64 || h.UsingACAttackTime) {
-    c.AttackCC = Value;
+  if (TakeTimeValue("Set attack time to  ", Value, c.Changed.Attack, h.UsingACAttackTime, c.AttackCC))
     SortMIDIChanAttackTime(ch, UsingSysMode);
-  } else {
-    NoteIgnored();
-  }
 }
 
 void SetMIDIChanDecayTime(uint8_t ch, uint8_t Value) {
   MainForm& h = Hub();
   MIDIChanState& c = h.MIDIChan[ch];
-  DescribeTime("Set decay time to   ", Value, c.Changed.Decay);
-  if (Value == 64 || h.UsingACDecayTime) {
-    c.DecayCC = Value;
+  if (TakeTimeValue("Set decay time to   ", Value, c.Changed.Decay, h.UsingACDecayTime, c.DecayCC))
     SortMIDIChanDecayTime(ch);
-  } else {
-    NoteIgnored();
-  }
 }
 
 void SetMIDIChanReleaseTime(uint8_t ch, uint8_t Value, int32_t UsingSysMode) {
   MainForm& h = Hub();
   MIDIChanState& c = h.MIDIChan[ch];
-  DescribeTime("Set release time to ", Value, c.Changed.Release);
-  if (Value == 64 || h.UsingACReleaseTime) {
-    c.ReleaseCC = Value;
+  if (TakeTimeValue("Set release time to ", Value, c.Changed.Release, h.UsingACReleaseTime, c.ReleaseCC))
     SortMIDIChanReleaseTime(ch, UsingSysMode);
-  } else {
-    NoteIgnored();
-  }
 }
 
 void SortMIDIChanAttackTime(uint8_t ch, int32_t UsingSysMode) {
