@@ -15,6 +15,7 @@ class OfflineMixer : public ::testing::Test {
     ASSERT_EQ(mixer::SystemSetOutput(sys, mixer::OUTPUT_NOSOUND_NRT), mixer::OK);
     ASSERT_EQ(mixer::SystemInit(sys, 32, 0), mixer::OK);
     ASSERT_EQ(mixer::SystemGetMasterChannelGroup(sys, master), mixer::OK);
+    ASSERT_EQ(mixer::GroupGetWaveData(master, nullptr, 0, 0), mixer::OK);
   }
   void TearDown() override {
     if (sys != 0) mixer::SystemRelease(sys);
@@ -33,9 +34,11 @@ class OfflineMixer : public ::testing::Test {
     EXPECT_EQ(mixer::SystemCreateUnitByType(sys, type, u), mixer::OK);
     return u;
   }
+  // A group that keeps its wave data from the start.
   mixer::Handle Group(const char* name) {
     mixer::Handle g = 0;
     EXPECT_EQ(mixer::SystemCreateChannelGroup(sys, name, g), mixer::OK);
+    EXPECT_EQ(mixer::GroupGetWaveData(g, nullptr, 0, 0), mixer::OK);
     return g;
   }
   // An oscillator playing (unpaused) on a channel in `group`.

@@ -282,6 +282,15 @@ TEST_F(OfflineMixer, WaveDataHoldsTheNewestValuesOldestFirst) {
     float step = all[i] - all[i - 1];
     EXPECT_TRUE(std::fabs(step - 0.02f) < 1e-3f || std::fabs(step + 1.98f) < 1e-3f) << i;
   }
+  // a group keeps wave data only from its first read on
+  Handle quiet = 0;
+  ASSERT_EQ(SystemCreateChannelGroup(sys, "unread", quiet), OK);
+  Handle ch2 = Voice(OSC_SQUARE, 441, quiet);
+  Mix(2);
+  EXPECT_EQ(Peak(Wave(quiet, 88)), 0.0f);  // this read starts the recording
+  Mix(2);
+  EXPECT_GT(Peak(Wave(quiet, 88)), 0.5f);
+  ChannelStop(ch2);
   std::vector<float> v(8);
   EXPECT_EQ(GroupGetWaveData(g, v.data(), kWaveHistoryFrames + 1, 0), ERR_INVALID_PARAM);
   EXPECT_EQ(GroupGetWaveData(g, v.data(), 8, 2), ERR_INVALID_PARAM);

@@ -204,6 +204,8 @@ TEST_F(SoundSystem, ANoteOnChannel9ReachesTheFinalMixOnlyThroughItsChain) {
   MainForm& H = Hub();
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 9, mixer::OSC_SQUARE, 880, 1.0f);
+  // the final group keeps its wave data from the start; the display starts reading the others
+  for (size_t c : {8, 9}) mixer::GroupGetWaveData(H.GroupSecond[c], nullptr, 0, 0);
   Mix(10);
   EXPECT_GT(PeakOf(H.FMODChanGroupFinalID, 440), 0.1f);
   EXPECT_GT(PeakOf(H.GroupSecond[9], 440), 0.1f);

@@ -45,6 +45,8 @@ struct alignas(64) Unit {
   std::atomic<bool> active{true};
   std::atomic<bool> resetRequested{false};
   std::atomic<float> outLevel{1.0f};
+  uint64_t doneBlock = 0;          // render side: the block `result` belongs to
+  const Stereo* result = nullptr;  // this block's output (out, or an input handed on); nullptr = silent
   Handle handle = 0;
   System* system = nullptr;
 
@@ -55,8 +57,6 @@ struct alignas(64) Unit {
   Channel* chainOf = nullptr;    // the channel whose chain holds it
 
   // render side
-  uint64_t doneBlock = 0;
-  const Stereo* result = nullptr;  // this block's output (out, or an input handed on); nullptr = silent
   Stereo out{};
   dsp::Biquad filter;
   dsp::OscCursor osc;  // when pulled as a graph unit
@@ -95,6 +95,7 @@ struct Group {
   // render side
   Stereo chanSum{};
   uint64_t chanSumBlock = 0;  // block in which chanSum holds this block's channels
+  std::atomic<bool> recording{false};  // wave data kept from the group's first wave-data read on
   std::vector<float> histL, histR;
   int32_t histPos = 0;          // next write position
   int64_t silentFrames = 0;     // frames of silence written in a row

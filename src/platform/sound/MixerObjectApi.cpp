@@ -440,6 +440,7 @@ Result GroupGetWaveData(Handle group, float* values, int32_t count, int32_t chan
   if (g == nullptr) return ERR_INVALID_HANDLE;
   if (count < 0 || count > kWaveHistoryFrames || channel < 0 || channel > 1 || (count > 0 && values == nullptr))
     return ERR_INVALID_PARAM;
+  g->recording.store(true, std::memory_order_relaxed);
   Locked lock(g->system);
   const std::vector<float>& hist = channel == 0 ? g->histL : g->histR;
   int32_t start = g->histPos - count;

@@ -164,6 +164,7 @@ Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
   }
   g->histPos = 0;
   g->silentFrames = kWaveHistoryFrames;
+  g->recording.store(false);
   if (parentHead != nullptr) Connect(s, *parentHead, *head);
   s.liveGroups.push_back(g);
   return g;

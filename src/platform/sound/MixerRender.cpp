@@ -18,6 +18,14 @@ namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
+// A reset asked for by the control side, taken without a locked read-modify-write (the per-voice path
+// runs this for every unit of every voice, every block).
+inline bool TakeReset(Unit& u) {
+  if (!u.resetRequested.load(kRelaxed)) return false;
+  u.resetRequested.store(false, kRelaxed);
+  return true;
+}
+
 inline void ScaleInto(Stereo& dst, const Stereo& src, float level) {
   for (int n = 0; n < N; ++n) dst.l[n] = src.l[n] * level;
   for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
@@ -142,7 +150,7 @@ const Stereo* ProcessUnit(System& s, Unit& u) {
   if (u.doneBlock == s.blockCounter) return u.result;
   u.doneBlock = s.blockCounter;  // set first: a unit met again on the way up counts as silent
   u.result = nullptr;
-  if (u.resetRequested.exchange(false, kRelaxed)) ClearUnitState(u);
+  if (TakeReset(u)) ClearUnitState(u);
   if (!u.active.load(kRelaxed)) return nullptr;
   u.result = Pull(s, u);
   return u.result;
@@ -197,7 +205,7 @@ void RenderChannel(System& s, Channel& c) {
       c.wasSounding = false;
       return;
     }
-    if (src->resetRequested.exchange(false, kRelaxed)) ClearUnitState(*src);
+    if (TakeReset(*src)) ClearUnitState(*src);
     int32_t type = static_cast<int32_t>(src->param[0].load(kRelaxed));
     float speed = c.frequency.load(kRelaxed) * (1.0f / kSampleRate);
     dsp::RenderOsc(type, src->param[1].load(kRelaxed), speed, c.osc, mono);
@@ -214,7 +222,7 @@ void RenderChannel(System& s, Channel& c) {
       c.wasSounding = false;
       return;
     }
-    if (u->resetRequested.exchange(false, kRelaxed)) ClearUnitState(*u);
+    if (TakeReset(*u)) ClearUnitState(*u);
     if (!u->bypass.load(kRelaxed)) ApplyMonoEffect(*u, mono);
   }
 
@@ -276,7 +284,7 @@ void MixBlock(System& s) {
   const Stereo* master = ProcessUnit(s, *s.master->head);
   for (Group* g : s.liveGroups) {
     const Stereo* out = ProcessUnit(s, *g->head);
-    WriteHistory(*g, out);
+    if (g->recording.load(kRelaxed)) WriteHistory(*g, out);
   }
   if (master != nullptr) {
     s.lastOut = *master;
