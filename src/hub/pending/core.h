@@ -3,7 +3,6 @@
 // the configuration window). Each has a weak default in core.cpp that the real one replaces.
 #include <string>
 
-// Translator mode of the main window (configuration area).
-bool GetTranslatorMode();
-// What follows the first "[*F]", else the first "[*f]", else an empty text (configuration area).
-std::string TransTextOnly(const std::string& UsingText);
+// Translator mode and TransTextOnly now come from the configuration area.
+#include "config/SettingsInterface.h"
+#include "config/Translation.h"

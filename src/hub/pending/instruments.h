@@ -4,13 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// ---- languages ----
-// The program folder & "/lang/" & name & "/".
-std::string GetLangPathBase(const std::string& LangName);
-// The display name of an instrument file (file base & ".txt") from the language's "instName" folder.
-// False (name left as it was) when there is none.
-bool GetLangInstName(const std::string& LangPath, const std::string& FileName, std::string& NameOut,
-                     int32_t& NameLenOut);
+// ---- languages: GetLangPathBase, GetLangInstName (configuration area) ----
+#include "config/Languages.h"
 
 // ---- main window: instrument menus ----
 void SetUpInstMenuHandles();

@@ -46,11 +46,6 @@ void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
   return buf;
 }
 
-// the names live on the hub (configuration and languages); this reads them safely by any byte
-[[gnu::weak]] std::string PercNames(int32_t Note) {
-  return Note >= 0 && Note < 128 ? Hub().PercNames[static_cast<size_t>(Note)] : std::string();
-}
-
 // real ones: MIDI output
 [[gnu::weak]] void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status) {
   MidiHubCalls().ShortsSent.push_back({Data1, Data2, Status});

@@ -20,6 +20,3 @@
 [[gnu::weak]] void ReverbMOEnable(uint8_t, bool) {}         // real one: override window
 [[gnu::weak]] void ChorusMOEnable(uint8_t, bool) {}
 
-[[gnu::weak]] bool GetGUIMIDIChanAutoUnmute() { return true; }     // real one: configuration
-[[gnu::weak]] bool GetGUIMIDIChanAutoMODisable() { return true; }  // real one: configuration
-[[gnu::weak]] ctl::Form* SettingsFormModel() { return nullptr; }   // real one: configuration

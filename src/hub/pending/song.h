@@ -34,8 +34,6 @@ void MOChorusEnable(uint8_t chan, bool enable);
 void ReverbMOEnable(uint8_t Row, bool EnableNow);  // frmOverrideOther's own switches
 void ChorusMOEnable(uint8_t Row, bool EnableNow);
 
-// ---- configuration ----
-bool GetGUIMIDIChanAutoUnmute();     // default True
-bool GetGUIMIDIChanAutoMODisable();  // default True
-// The configuration window's control models (chkGUIAutoPlay, cbGUIDebugTrans); nullptr until it exists.
-ctl::Form* SettingsFormModel();
+// ---- configuration: GetGUIMIDIChanAutoUnmute, GetGUIMIDIChanAutoMODisable, SettingsFormModel ----
+#include "config/SettingsForm.h"
+#include "config/SettingsInterface.h"
