@@ -3,6 +3,7 @@
 #include "engine/ChannelState.h"
 #include "engine/NoteStartStop.h"
 #include "engine/VoiceAlloc.h"
+#include "hub/pending/midi.h"
 
 namespace {
 class VoiceTest : public SynthTest {};
@@ -88,6 +89,25 @@ TEST_F(VoiceTest, NoteStartSetsUpTheVoiceAndUnpausesIt) {
   EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 0.0f);
   // The group and pan are set before the channel is unpaused.
   EXPECT_EQ(mix.calls.back().op, "paused");
+}
+
+TEST_F(VoiceTest, NoteRowsDescribeTheVoiceChoice) {
+  h().UsingSDIMM = h().SDIQShowNotes = true;
+  ClearMidiHubCalls();
+  MIDINoteStart(0, 69, 127);
+  MIDINoteStart(0, 69, 127);
+  h().PercRxNoteOff.fill(false);
+  MIDINoteStart(9, 38, 127);
+  MIDINoteStart(9, 38, 127);
+  const auto& rows = MidiHubCalls().Rows;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].Text, "Note on  A 5  @ vol " + ValPctText(127) + " -> SC 001 (Unused)");
+  EXPECT_EQ(rows[0].Colour, 0xDC00);
+  EXPECT_EQ(rows[0].Status, 0x90);
+  EXPECT_EQ(rows[1].Text, "Note on  A 5  @ vol " + ValPctText(127) + " -> SC 001 (Re-use, BAD MIDI: NOTE ALREADY ON)");
+  EXPECT_EQ(rows[1].Colour, 255);
+  EXPECT_EQ(rows[2].Text, "Note on  D 3  @ vol " + ValPctText(127) + " -> SC 002 (Unused) (" + PercNames(38) + ")");
+  EXPECT_EQ(rows[3].Text, "Note on  D 3  @ vol " + ValPctText(127) + " -> SC 002 (Re-use for " + PercNames(38) + ")");
 }
 
 TEST_F(VoiceTest, RepeatedNoteOnReusesItsVoiceAndRestartsTheAttack) {
