@@ -5,7 +5,6 @@
 #include "core/CommandLine.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
-#include "core/HiResTimers.h"
 #include "core/Instrument.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -316,7 +315,7 @@ void PlayFromFirstNote(int32_t& startIndex) {
   if (i == count) i = startIndex;
   startIndex = MaxLong(i - 1, 0);
   cmdPlay_Click();
-  hub.PlayStartMs = GetTimeSecs() * 1000 - int64_t(hub.EventTimeMs[size_t(i)]) * 10000;
+  hub.PlayStartMs = SongTimeSecs() * 1000 - int64_t(hub.EventTimeMs[size_t(i)]) * 10000;
 }
 
 void CommandLineProcess(const std::string& StrCommand) {
