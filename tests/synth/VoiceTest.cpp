@@ -1,5 +1,10 @@
 // Voice allocation, note start and stop, sustain, mono mode and the bulk stops.
+#include <cmath>
+
 #include "SynthFixture.h"
+#include "engine/ChannelSetters.h"
+#include "engine/EnvelopeSetters.h"
+#include "engine/ProgramSelect.h"
 #include "engine/ChannelState.h"
 #include "engine/NoteStartStop.h"
 #include "engine/VoiceAlloc.h"
@@ -204,4 +209,39 @@ TEST_F(VoiceTest, SoundOffSilencesTheChannelAtOnce) {
   EXPECT_EQ(h().MIDIChan[5].NoteSC[60], 999);
 }
 
+}  // namespace
+
+namespace {
+// Random bytes into every entry of the engine, as a damaged file or a noisy input could send them.
+TEST_F(VoiceTest, RandomMessagesKeepTheStateSound) {
+  Prepare(16);
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<uint8_t>(seed >> 24);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const uint8_t ch = next() & 15, a = next(), b = next();
+    switch (next() % 16) {
+      case 0: case 1: case 2: case 3: MIDINoteStart(ch, a, b); break;
+      case 4: case 5: MIDINoteStop(ch, a, true); break;
+      case 6: SetMIDIChanProgNum(ch, a, false); break;
+      case 7: SetMIDIChanBank(ch, a, b, false); break;
+      case 8: h().MIDIChan[ch].Sustain = a & 1; if (!(a & 1)) MIDISustainRelease(ch); break;
+      case 9: SetMIDIChanMod(ch, a & 127); h().MIDIChan[ch].FreqDirty = true; break;
+      case 10: h().MIDIChan[ch].BendPos = (a - 128) / 128.0f; SortMIDIChanBend(ch); break;
+      case 11: SetMIDIChanAttackTime(ch, a & 127, b & 1); SetMIDIChanDecayTime(ch, b & 127); break;
+      case 12: SetMIDIChanReleaseTime(ch, a & 127, b & 1); SetMIDIChanFilterCutoff(ch, a & 127, b & 127, true); break;
+      case 13: h().MIDIChan[ch].PortaOn = a & 1; h().MIDIChan[ch].Mono = b & 1; break;
+      case 14: SetMIDIChanModSpeed(ch, a & 127, b & 127); SetMIDIChanAutoModDelay(ch, a & 127); break;
+      default: Tick(1 + a % 20); break;
+    }
+  }
+  for (int ch = 0; ch < 16; ++ch)
+    for (int32_t v : h().MIDIChan[ch].NoteSC) EXPECT_TRUE(v == 999 || (v >= 0 && v < 16));
+  for (int v = 0; v < 16; ++v) {
+    EXPECT_TRUE(std::isfinite(h().SC.Level[v]));
+    EXPECT_TRUE(std::isfinite(h().SC.FreqHz[v]));
+  }
+}
 }  // namespace
