@@ -141,6 +141,8 @@ int32_t AttemptFileCopy(const std::string& source, const std::string& target) {
 
 void CopyMissingLangMessages(const std::string& LangPathBase) {
   MainForm& H = Hub();
+  // a new language has no message folder yet: make it first, so the copies are not lost
+  MakeLangSubfolder(LangPathBase + "message");
   const std::string folder = LangFilePath(LangPathBase + "message") + "/";
   SetLangMessageDir(folder);
   const std::string english = LangFilePath(GetLangPathBase("English") + "message") + "/";
