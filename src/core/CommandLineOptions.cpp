@@ -50,6 +50,23 @@ void BracketMessage(const std::string& option) {
 
 bool Numeric(const std::string& w) { return IsNumericWord(w); }
 
+std::string TranslatorModeHelp() {
+  const std::string p = std::string(CRLF) + CRLF;
+  return "Translator mode is designed to make it easier for translators to edit a language's TXT files. "
+         "Click the blue button in the bottom-left of the configuration window to toggle between two modes:" +
+         p + "- Show TXT filenames on controls, and filename info at the bottom of the window." + CRLF +
+         "- Show contents of TXT files on controls and at the bottom of the window (as normal)." + p +
+         "Choose the language you want to edit on the 'Interface' tab. Whenever you toggle between translator "
+         "modes, the language will be reloaded to show any changes you have made to the TXT files." +
+         p +
+         "Translatable controls or text will become blue. Hover the mouse pointer over any of them. Info and "
+         "instructions will be shown at the bottom of the window." +
+         p +
+         "NOTE: For controls on other windows, hover the mouse over the control to see a tooltip with the "
+         "info. Some controls take their text from files in the 'message' folder, so no info will be shown. "
+         "Translator mode doesn't affect instrument names, menus or dialogues.";
+}
+
 // "&H" and up to two hexadecimal characters: a byte value.
 bool HexPair(const std::string& pair, int32_t& value) {
   std::string w = "&H" + pair;
@@ -179,6 +196,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
   if (opt == "/translator") {
     // The language option anywhere in the rest of the line keeps the chosen tab.
     ShowTranslatorMode((" " + rest + " ").find("/guilang") == std::string::npos);
+    CustMsgBox(TranslatorModeHelp(), 64, 0, "Translator mode is enabled", true);
     return 0;
   }
   if (opt == "/pitdump") {

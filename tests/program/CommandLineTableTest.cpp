@@ -53,6 +53,8 @@ const Case kCases[] = {
      {"Finished."}, {"no/such/folder"}, {"WriteWAV() - END"}, {}, {}, {}, {}, {"no"}},
     {"WavOntoAFolderCannotBeWritten", {"/console", "/writewavonly", "[lang]", "{song}"}, 0,
      {"Finished."}, {"cannot be written"}, {}, {}, {}, {}, {}, {}},
+    {"TranslatorModeExplainsItself", {"/console", "/translator", "{song}"}, 0,
+     {"|>"}, {"Translator mode is enabled", "Translator mode is designed"}, {}, {}, {"could not be used"}, {}, {}, {}},
     {"AngleBracketsNameTheFile", {"/console", "/writewavonly", "<Angle.wav>", "{song}"}, 0,
      {"Finished."}, {}, {}, {}, {"could not be used"}, {}, {"Angle.wav"}, {}},
 };
