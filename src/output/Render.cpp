@@ -366,7 +366,9 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     } else {
       if (fill > 0) std::fwrite(wavBuffer.data(), 1, fill, out);
       SetWAVHeaderSizes(out, n);
-      if (std::fclose(out) != 0) LogText("ERROR: The WAV file could not be completed: " + f);
+      // A full disk shows only here: the writes themselves are not checked block by block.
+      const bool failed = std::ferror(out) != 0;
+      if (std::fclose(out) != 0 || failed) LogText("ERROR: The WAV file could not be completed: " + f);
     }
     LogText("Playback to file finished. Disabling effect processors...");
     SetEffectDSPsActive(false);
