@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "config/SettingsInterface.h"
 #include "core/DebugLog.h"
 #include "core/StatusLine.h"
 #include "engine/ChannelSetters.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/sound.h"
 #include "output/SoundSystem.h"
 #include "platform/sound/Mixer.h"
 

@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "config/Languages.h"
+#include "config/SettingsInterface.h"
+#include "config/SoundSystemTab.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"

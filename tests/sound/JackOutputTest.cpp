@@ -12,10 +12,10 @@
 #include <cmath>
 #include <thread>
 
+#include "config/SoundSystemTab.h"
 #include "core/PathHelpers.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/sound.h"
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"

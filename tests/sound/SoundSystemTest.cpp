@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "config/SoundSystemTab.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -13,7 +14,6 @@
 #include "engine/ChannelSetters.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/sound.h"
 #include "output/EffectGraph.h"
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
