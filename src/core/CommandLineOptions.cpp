@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "config/SettingsFile.h"
+#include "config/SettingsForm.h"
+#include "config/SoundSystemTab.h"
 #include "core/CommandLine.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"

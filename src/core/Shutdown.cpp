@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "config/SettingsFile.h"
+#include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "config/DefaultSettings.h"
+#include "config/Languages.h"
+#include "config/SettingsForm.h"
 #include "core/CommandLine.h"
 #include "core/CommandLineOptions.h"
 #include "core/DebugLog.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "config/SoundSystemTab.h"
 #include "core/ChildProcess.h"
 #include "core/Console.h"
 #include "core/ConsolePosText.h"

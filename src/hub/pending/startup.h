@@ -5,21 +5,13 @@
 #include <cstdint>
 #include <string>
 
-// Window, display and configuration calls that the song area already waits for.
+// Window and display calls that the song area already waits for.
 #include "hub/pending/song.h"
 
 // ---- pre-loader, hand-off, start-up report ----
 void ClearPreLog();                                    // empties debuglog.txt
 void PassCommandLineToOldInstance(const std::string& commandLine);
 void LogStartupReport();
-
-// ---- settings and languages: configuration area ----
-#include "config/DefaultSettings.h"
-#include "config/Languages.h"
-#include "config/SettingsFile.h"
-#include "config/SettingsForm.h"
-#include "config/SettingsInterface.h"
-#include "config/SoundSystemTab.h"
 
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();

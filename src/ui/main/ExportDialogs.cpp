@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "config/SettingsInterface.h"
 #include "core/LangMessages.h"
 #include "hub/pending/startup.h"
 #include "platform/system/FpTraps.h"
