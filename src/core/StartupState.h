@@ -6,7 +6,7 @@
 
 struct StartupState {
   // Set by the command-line pre-pass (console mode and its echo flags sit with the console).
-  bool ScanWinMMOverride = false; // "/scanwinmm 0|1" given: overrides the stored setting
+  bool ScanWinMMOverride = false;  // "/scanwinmm 0|1" given: overrides the stored setting
   bool ScanWinMMValue = false;
 
   // "/nosave" (implied by console and invisible runs): the settings file is left as it was.
@@ -19,6 +19,8 @@ struct StartupState {
   // Clock ticks per second of the playback clock.
   int64_t TickFreq = 0;
 
+  // Oscillator waves 0 to 5 as the debug view names them.
   std::array<std::string, 6> OscWaveNames{};
-  bool DescribeSingleNotes = false;
+  // False only while the sustain release sends its burst of note offs (no message row per note).
+  bool DescribeSingleNotes = true;
 };
