@@ -55,6 +55,8 @@ class SoundSystem : public ::testing::Test {
   }
   void TearDown() override {
     if (Hub().FMODSystem != 0) FMODShutDown();
+    for (int32_t t : {mixer::OUTPUT_PULSE, mixer::OUTPUT_ALSA, mixer::OUTPUT_JACK})
+      mixer::SetDriverListForTests(t, {}, false);
     SetMsgBoxAnswerHook(nullptr);
     SetProgramFolderForTests("");
     ResetHub();
@@ -127,6 +129,36 @@ TEST_F(SoundSystem, ScanWithALSADisabledLogsTheAbort) {
             std::string::npos);
   for (int i = 0; i < cbSoundDriverModel().ListCount(); ++i)
     EXPECT_NE(cbSoundDriverModel().ItemData(i) / 256, kDriverALSA);
+}
+
+TEST_F(SoundSystem, ScanListsDevicesThatReach44100AndTheRenderSelectsTheFirstOutputsDevice) {
+  using mixer::DriverDescription;
+  mixer::SetDriverListForTests(mixer::OUTPUT_PULSE,
+                               {DriverDescription{"Desk", 8000, 48000}, DriverDescription{"Old card", 8000, 22050},
+                                DriverDescription{std::string("Odd\0Name", 8), 0, 0}},
+                               true);
+  mixer::SetDriverListForTests(mixer::OUTPUT_ALSA, {DriverDescription{"hw:0", 44100, 44100}}, true);
+  mixer::SetDriverListForTests(mixer::OUTPUT_JACK, {}, true);
+  StartRender();
+  ctl::ComboBox& list = cbSoundDriverModel();
+  ASSERT_EQ(list.ListCount(), 4);
+  EXPECT_EQ(list.List(0), "[Pulse]   Desk");
+  EXPECT_EQ(list.ItemData(0), 0);
+  EXPECT_EQ(list.List(1), "[Pulse]   OddName");  // NULs removed; a highest rate of 0 counts as 44,100
+  EXPECT_EQ(list.ItemData(1), 2);
+  EXPECT_EQ(list.List(2), "[ALSA]    hw:0");
+  EXPECT_EQ(list.ItemData(2), 256);
+  EXPECT_EQ(list.ItemData(3), 3 * 256);
+  // the render output maps back to driver type 0: the entry of device 0 of that type is selected
+  EXPECT_EQ(list.ListIndex(), 0);
+  const std::string log = Log();
+  EXPECT_NE(log.find("[DriverID 0<3: [Pulse]          ]  3 devices can use this driver."), std::string::npos);
+  EXPECT_NE(log.find("    Sample rate lowest:           8,000   Hz"), std::string::npos);
+  EXPECT_NE(log.find("    Sample rate highest:          22,050  Hz"), std::string::npos);
+  EXPECT_NE(log.find("    Capabilities acceptable?      No. Skipping..."), std::string::npos);
+  EXPECT_NE(log.find("    Sample rate highest:          0       Hz (assuming 44,100 Hz)"), std::string::npos);
+  EXPECT_NE(log.find("[DriverID 2<3: [JACK]           ]  0 devices can use this driver."), std::string::npos);
+  EXPECT_NE(log.find("    List index:                   2"), std::string::npos);
 }
 
 TEST_F(SoundSystem, EmptyDriverListIsAnInitialisationFailure) {

@@ -27,6 +27,7 @@
 // 44100 / Hz x FreqHz, so a tone voice sounds at FreqHz for every wave.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mixer {
 
@@ -124,6 +125,15 @@ Result SystemGetDriver(Handle system, int32_t& driver);
 Result SystemGetNumDrivers(Handle system, int32_t& count);
 Result SystemGetDriverName(Handle system, int32_t driver, std::string& name);
 Result SystemGetDriverCaps(Handle system, int32_t driver, int32_t& minRate, int32_t& maxRate);
+
+// Tests: from now on, systems list these drivers for a device output type (PulseAudio, ALSA, JACK) in
+// place of the real devices; `active` false returns to the real devices.
+struct DriverDescription {
+  std::string name;
+  int32_t minRate = 0;
+  int32_t maxRate = 0;
+};
+void SetDriverListForTests(int32_t outputType, const std::vector<DriverDescription>& drivers, bool active);
 
 // Starts the output and the mixer. `maxChannels` is checked (1..4096) and otherwise informational.
 Result SystemInit(Handle system, int32_t maxChannels, int32_t flags);

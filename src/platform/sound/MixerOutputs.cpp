@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/sound/MixerCore.h"
@@ -231,9 +233,25 @@ class DeviceOutput : public Output {
   std::thread thread_;
 };
 
+struct TestDrivers {
+  std::mutex mutex;
+  std::array<bool, 9> active{};
+  std::array<std::vector<DriverInfo>, 9> lists;
+};
+TestDrivers& TheTestDrivers() {
+  static TestDrivers t;
+  return t;
+}
+
 }  // namespace
 
 std::vector<DriverInfo> ListDrivers(int32_t outputType) {
+  {
+    TestDrivers& t = TheTestDrivers();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    if (outputType >= 0 && outputType < 9 && t.active[static_cast<size_t>(outputType)])
+      return t.lists[static_cast<size_t>(outputType)];
+  }
   std::vector<DriverInfo> list;
   if (outputType == OUTPUT_NOSOUND) {
     list.push_back({"No sound", kSampleRate, kSampleRate, 0});
@@ -279,3 +297,18 @@ std::unique_ptr<Output> MakeOutput(System& s) {
 }
 
 }  // namespace mixer::core
+
+namespace mixer {
+
+void SetDriverListForTests(int32_t outputType, const std::vector<DriverDescription>& drivers, bool active) {
+  if (outputType != OUTPUT_PULSE && outputType != OUTPUT_ALSA && outputType != OUTPUT_JACK) return;
+  core::TestDrivers& t = core::TheTestDrivers();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  const size_t i = static_cast<size_t>(outputType);
+  t.active[i] = active;
+  t.lists[i].clear();
+  uint32_t id = 0;
+  for (const auto& d : drivers) t.lists[i].push_back({d.name, d.minRate, d.maxRate, id++});
+}
+
+}  // namespace mixer
