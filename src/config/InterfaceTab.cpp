@@ -126,8 +126,7 @@ void BuildInterfaceTab(SettingsForm& f) {
       "windows are there for the curious.");
   for (const char* e : {"None", "Sound + MIDI Channels", "MIDI Messages"}) debug.AddItem(e);
 
-  fps.Scroll = [] { sldGUIFPS_Scroll(); };
-  fps.Change = [] { sldGUIFPS_Scroll(); };
+  OnSliderMoved(fps, sldGUIFPS_Scroll);
   wave.Click = [&zc] {
     SetGUIWaveformGroup(true);
     zc.SetEnabled(true);
@@ -142,12 +141,12 @@ void BuildInterfaceTab(SettingsForm& f) {
     SetGUIMultiVolBar(true);
     zc.SetEnabled(false);
   };
-  zc.Click = [&zc] { SetGUIWaveformZC(zc.Value() == ctl::vbChecked); };
+  OnTickSet(zc, SetGUIWaveformZC);
   noDo.Click = [&noDo] { SetUsingDoEventsInDI(noDo.Value() == ctl::vbUnchecked); };
-  cpu.Click = [&cpu] { SetUsingCPULow(cpu.Value() == ctl::vbChecked); };
-  lcd.Click = [&lcd] { SetUsingSCLCD(lcd.Value() == ctl::vbChecked); };
-  unmute.Click = [&unmute] { SetGUIMIDIChanAutoUnmute(unmute.Value() == ctl::vbChecked); };
-  moDisable.Click = [&moDisable] { SetGUIMIDIChanAutoMODisable(moDisable.Value() == ctl::vbChecked); };
+  OnTickSet(cpu, SetUsingCPULow);
+  OnTickSet(lcd, SetUsingSCLCD);
+  OnTickSet(unmute, SetGUIMIDIChanAutoUnmute);
+  OnTickSet(moDisable, SetGUIMIDIChanAutoMODisable);
   debug.Click = [] { cbGUIDebugTrans_Click(); };
   skin.Click = [&skin] { LoadSkin(skin.Text()); };
   lang.Click = [] { cbGUILang_Click(); };

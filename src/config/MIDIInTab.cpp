@@ -160,12 +160,11 @@ void BuildMIDIInTab(SettingsForm& f) {
     enable.SetValue(ctl::vbUnchecked);
     MIDIInInit();
   };
-  useMap.Click = [&useMap] { SetUsingMIDIInMap(useMap.Value() == ctl::vbChecked); };
+  OnTickSet(useMap, SetUsingMIDIInMap);
   map.MouseDown = [](int Button, int, float X, float Y) { picMIDIInMap_MouseDown(Button, X, Y); };
   map.MouseMove = [](int Button, int, float X, float Y) { picMIDIInMap_MouseMove(Button, X, Y); };
-  useCurve.Click = [&useCurve] { SetUsingMIDIInVelCurve(useCurve.Value() == ctl::vbChecked); };
-  curve.Scroll = [] { sldMIDIInVelCurve_Scroll(); };
-  curve.Change = [] { sldMIDIInVelCurve_Scroll(); };
+  OnTickSet(useCurve, SetUsingMIDIInVelCurve);
+  OnSliderMoved(curve, sldMIDIInVelCurve_Scroll);
   centre.Click = [&curve] {
     curve.SetValue(50);
     sldMIDIInVelCurve_Scroll();

@@ -140,25 +140,25 @@ void BuildMIDIParamsTab(SettingsForm& f) {
   revert.SetBackColor(0x8080FF);
 
   auto tick = [](ctl::CheckBox& c) { return c.Value() == ctl::vbChecked; };
-  bendAC.Click = [&bendAC, tick] { SetUsingACBendSensitivity(tick(bendAC)); };
-  depthAC.Click = [&depthAC, tick] { SetUsingACModDepth(tick(depthAC)); };
-  speedAC.Click = [&speedAC, tick] { SetUsingACModSpeed(tick(speedAC)); };
-  autoModAC.Click = [&autoModAC, tick] { SetUsingACAutoModAll(tick(autoModAC)); };
-  attackAC.Click = [&attackAC, tick] { SetUsingACAttackTime(tick(attackAC)); };
-  decayAC.Click = [&decayAC, tick] { SetUsingACDecayTime(tick(decayAC)); };
-  releaseAC.Click = [&releaseAC, tick] { SetUsingACReleaseTime(tick(releaseAC)); };
-  portaAC.Click = [&portaAC, tick] { SetUsingACPorta(tick(portaAC)); };
-  bendExp.Click = [&bendExp, tick] { SetUsingBendExp(tick(bendExp)); };
+  OnTickSet(bendAC, SetUsingACBendSensitivity);
+  OnTickSet(depthAC, SetUsingACModDepth);
+  OnTickSet(speedAC, SetUsingACModSpeed);
+  OnTickSet(autoModAC, SetUsingACAutoModAll);
+  OnTickSet(attackAC, SetUsingACAttackTime);
+  OnTickSet(decayAC, SetUsingACDecayTime);
+  OnTickSet(releaseAC, SetUsingACReleaseTime);
+  OnTickSet(portaAC, SetUsingACPorta);
+  OnTickSet(bendExp, SetUsingBendExp);
   section.Click = [&section, &sectionLink, tick] {
     SetUsingLoopSection(tick(section));
     sectionLink.SetEnabled(tick(section));
   };
-  sectionLink.Click = [&sectionLink, tick] { SetUsingLoopSectionLink(tick(sectionLink)); };
+  OnTickSet(sectionLink, SetUsingLoopSectionLink);
   loopCG.Click = [&loopCG, &qel, tick] {
     SetUsingLoopCG(tick(loopCG));
     qel.SetEnabled(tick(loopCG));
   };
-  qel.Click = [&qel, tick] { SetUsingLoopCGQEL(tick(qel)); };
+  OnTickSet(qel, SetUsingLoopCGQEL);
   bend.Change = [] { DecimalBoxChange("txtBendSensitivity", -127, 127, SetMIDIChanBendRangeDefault); };
   depth.Change = [] { DecimalBoxChange("txtModDepth", 0, 127, SetMIDIChanModRangeDefault); };
   speed.Change = [] { DecimalBoxChange("txtModSpeed", 0, 20, SetMIDIChanModCycleIncDefault); };

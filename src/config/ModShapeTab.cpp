@@ -142,10 +142,8 @@ void BuildModShapeTab(SettingsForm& f) {
     f.Opt(std::string("optMWS2") + r.Suffix + "NoLang").Click = [] { ApplyMWSFromControls(); };
   }
   using2.Click = [] { chkMWS2Using_Click(); };
-  offset.Scroll = [] { ApplyMWSFromControls(); };
-  offset.Change = [] { ApplyMWSFromControls(); };
-  mix.Scroll = [] { sldMWS2Mix_Scroll(); };
-  mix.Change = [] { sldMWS2Mix_Scroll(); };
+  OnSliderMoved(offset, ApplyMWSFromControls);
+  OnSliderMoved(mix, sldMWS2Mix_Scroll);
   offMin.Click = [&offset] { offset.SetValue(0); };
   offCentre.Click = [&offset] { offset.SetValue(static_cast<int>(std::lround(offset.Max() / 2.0))); };
   mixMin.Click = [&mix] { mix.SetValue(0); };

@@ -111,12 +111,11 @@ void BuildPCSpeakerTab(SettingsForm& f) {
       "notes from cluttering up the PC speaker's sound. However, depending on the MIDI, it could end up "
       "completely silencing important channels.\\n\\nDefault: Disabled");
 
-  use.Click = [&use] { SetUsingPCSpk(use.Value() == ctl::vbChecked); };
+  OnTickSet(use, SetUsingPCSpk);
   full.Change = [] { DurationBoxChange("txtPCSpkDurFullCycle", 1, SetPCSpkDurFullCycle); };
   minMs.Change = [] { DurationBoxChange("txtPCSpkDurMinmS", 1, SetPCSpkDurMinmS); };
   cycles.Change = [] { DurationBoxChange("txtPCSpkDurMinWaveCycles", 0, SetPCSpkDurMinWaveCycles); };
   note.Click = [] { cbPCSpkMinNote_Click(); };
-  env.Scroll = [] { sldPCSpkMinEnv_Scroll(); };
-  env.Change = [] { sldPCSpkMinEnv_Scroll(); };
+  OnSliderMoved(env, sldPCSpkMinEnv_Scroll);
   for (ctl::CheckBox* c : {&instEnv, &chanExp, &chanVol}) c->Click = [] { VolUseClick(); };
 }

@@ -233,3 +233,12 @@ void ShowTranslatorMode(bool SelectInterfaceTab) {
     f.Cbo("cbGUILang").SetFocus();
   }
 }
+
+void OnSliderMoved(ctl::Slider& slider, const ctl::Handler& step) {
+  slider.Scroll = step;
+  slider.Change = step;
+}
+
+void OnTickSet(ctl::CheckBox& box, void (*setter)(bool)) {
+  box.Click = [&box, setter] { setter(box.Value() == ctl::vbChecked); };
+}

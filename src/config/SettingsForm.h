@@ -81,3 +81,8 @@ void DeleteGDIHandlesSF();
 void ShowTranslatorMode(bool SelectInterfaceTab);
 // The configuration window's models for the other modules.
 ctl::Form* SettingsFormModel();
+
+// Wiring shared by the tabs: a slider whose Scroll and Change run the same step, and a check box whose
+// Click passes its tick to a setter.
+void OnSliderMoved(ctl::Slider& slider, const ctl::Handler& step);
+void OnTickSet(ctl::CheckBox& box, void (*setter)(bool));

@@ -144,19 +144,15 @@ void BuildSoundSystemTab(SettingsForm& f) {
   apply.SetEnabled(false);
 
   driver.Click = [] { cbSoundDriver_Click(); };
-  buffer.Scroll = [] { sldSoundBufferNum_Scroll(); };
-  buffer.Change = [] { sldSoundBufferNum_Scroll(); };
+  OnSliderMoved(buffer, sldSoundBufferNum_Scroll);
   eightBit.Click = [] { ShowClickApply(); };
-  filters.Click = [&filters] { SetUsingMCLPF(filters.Value() == ctl::vbChecked); };
-  effects.Click = [&effects] { SetUsingEffects(effects.Value() == ctl::vbChecked); };
-  retro.Click = [&retro] { SetUsingRetroPerc(retro.Value() == ctl::vbChecked); };
-  glitches.Click = [&glitches] { SetUsingGlitches(glitches.Value() == ctl::vbChecked); };
-  vol.Scroll = [] { sldSoundVol_Scroll(); };
-  vol.Change = [] { sldSoundVol_Scroll(); };
-  width.Scroll = [] { sldSoundStereoWidth_Scroll(); };
-  width.Change = [] { sldSoundStereoWidth_Scroll(); };
-  detune.Scroll = [] { sldSoundDetune_Scroll(); };
-  detune.Change = [] { sldSoundDetune_Scroll(); };
+  OnTickSet(filters, SetUsingMCLPF);
+  OnTickSet(effects, SetUsingEffects);
+  OnTickSet(retro, SetUsingRetroPerc);
+  OnTickSet(glitches, SetUsingGlitches);
+  OnSliderMoved(vol, sldSoundVol_Scroll);
+  OnSliderMoved(width, sldSoundStereoWidth_Scroll);
+  OnSliderMoved(detune, sldSoundDetune_Scroll);
   for (ctl::OptionButton* o : {&o8, &o16, &o24}) o->Click = [] { ShowClickApply(); };
   oCustom.Click = [] { ValidateCustomNumOscs(); };
   custom.Click = [&oCustom] { oCustom.SetValue(true); };
