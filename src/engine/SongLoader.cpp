@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
@@ -175,13 +176,13 @@ bool LoadNewMIDI(const std::string& path) {
 
   MIDIFile.Close();
 
-  if (GetGUIMIDIChanAutoUnmute()) {
+  if (H.GUIMIDIChanAutoUnmute) {
     LogText("Auto-unmuting...");
     // directly: no change marks are set
     for (auto& chan : H.MIDIChan) chan.Enabled = true;
     if (!H.IsPlaying && !H.MIDIInIsOpen) DrawGUI();
   }
-  if (GetGUIMIDIChanAutoMODisable()) {
+  if (H.GUIMIDIChanAutoMODisable) {
     LogText("Auto-disabling overrides...");
     for (uint8_t ch = 0; ch < 16; ++ch) {
       MOVolEnable(ch, false);

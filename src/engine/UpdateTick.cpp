@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "config/SettingsForm.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"

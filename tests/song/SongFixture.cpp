@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "config/SettingsForm.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "SongFixture.h"
+#include "config/SettingsForm.h"
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"

@@ -1,12 +1,8 @@
 #pragma once
 // Calls of the song loader, sequencer and transport into areas that come later (MIDI devices,
-// main window and its display, override window, internal windows, configuration). Each has a weak
+// main window and its display, override window, internal windows). Each has a weak
 // default in song.cpp that the real one replaces.
 #include <cstdint>
-
-namespace ctl {
-class Form;
-}
 
 // ---- MIDI devices ----
 void ProcessMIDIInQueue();   // the queued live input, inside the update pass
@@ -33,7 +29,3 @@ void MOReverbEnable(uint8_t chan, bool enable);
 void MOChorusEnable(uint8_t chan, bool enable);
 void ReverbMOEnable(uint8_t Row, bool EnableNow);  // frmOverrideOther's own switches
 void ChorusMOEnable(uint8_t Row, bool EnableNow);
-
-// ---- configuration: GetGUIMIDIChanAutoUnmute, GetGUIMIDIChanAutoMODisable, SettingsFormModel ----
-#include "config/SettingsForm.h"
-#include "config/SettingsInterface.h"
