@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "config/Languages.h"
 #include "config/SettingsInterface.h"
 #include "core/DebugLog.h"
 #include "core/InstrumentFiles.h"
@@ -159,7 +160,7 @@ void LoadInstFile(const std::string& langPath, uint8_t p, uint8_t msb, uint8_t l
   std::string target = loadName;
   bool viaLoad = !loadName.empty();
   for (;;) {
-    const bool plainTarget = !viaLoad || IsPlainFileName(target);
+    const bool plainTarget = !viaLoad || IsPlainName(target);
     std::string relFile;
     if (viaLoad) relFile = "/inst/" + target + ".txt";
     else relFile = "/inst/" + ownBase + ".txt";

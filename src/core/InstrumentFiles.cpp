@@ -33,14 +33,6 @@ std::vector<std::string> ListFolderFiles(const std::string& folder, const std::s
   return names;
 }
 
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
-  }
-  return true;
-}
-
 std::vector<std::string> ReadSettingLines(const std::string& path) {
   std::vector<std::string> lines;
   std::string text = ReadTextFile(path);

@@ -9,10 +9,6 @@
 std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& prefix,
                                          const std::string& suffix);
 
-// A name taken from a file that must stay one plain entry of its folder (no folder part, not "." or
-// "..", no control characters).
-bool IsPlainFileName(const std::string& name);
-
 // The setting lines of a text file: tabs turned into blanks, blanks trimmed, empty lines dropped.
 std::vector<std::string> ReadSettingLines(const std::string& path);
 
