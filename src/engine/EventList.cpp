@@ -9,7 +9,7 @@
 #include "platform/midifile/MidiFileReader.h"
 
 namespace {
-// Whole-number conversion of the design: nearest, halves to the even neighbour.
+// Whole-number conversion: nearest, halves to the even neighbour.
 double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // The track number carried in a meta event's text is one character.
