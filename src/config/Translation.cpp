@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <map>
 
+#include "config/SettingsForm.h"
+#include "core/ChildProcess.h"
+#include "core/CommandLine.h"
 #include "core/DebugLog.h"
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
@@ -272,4 +275,31 @@ void TranslateTabStrip(const std::string& LangPathBase, ctl::TabStrip& tabs, ctl
 void SetCaptionFromTag(ctl::Control& control, const std::string& ReplaceA, const std::string& ReplaceB,
                        bool OnlyUpToFirstBar) {
   control.SetCaption(FormatLangText(control.Tag(), ReplaceA, ReplaceB, OnlyUpToFirstBar, true));
+}
+
+void SettingsForm_KeyDown(int KeyCode, int Shift) {
+  MainForm& H = Hub();
+  if (!H.TranslatorMode || Shift != 2) return;
+  const ctl::Form* form = SettingsFormModel();
+  const ctl::Control* info = form != nullptr ? form->Find("lblInfo") : nullptr;
+  if (info == nullptr || info->Caption().size() <= 11) return;
+  const std::string text = info->Caption();
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t end = text.find(CRLF, pos);
+    const std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? text.size() + 1 : end + 2;
+    const size_t key = line.find("[Ctrl+");
+    if (key == std::string::npos || key + 6 >= line.size() || line[key + 6] != static_cast<char>(KeyCode)) continue;
+    // the second word names the file; the info text can come from a language file, so only a file of
+    // the language's own text folders is opened
+    const std::string word = GetWord(line, 2);
+    const size_t slash = word.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string folder = word.substr(0, slash), file = word.substr(slash + 1);
+    if ((folder != "caption" && folder != "tooltip" && folder != "list") || file.find('/') != std::string::npos ||
+        file == ".." || file == "." || !EndsWith(file, ".txt"))
+      continue;
+    ShellOpen(GetProgramFolder() + "/lang/" + H.LangNameCur + "/" + word);
+  }
 }

@@ -49,3 +49,7 @@ std::string LangFilePath(const std::string& path);
 // The caption becomes FormatLangText of the control's Tag (bars removed).
 void SetCaptionFromTag(ctl::Control& control, const std::string& ReplaceA, const std::string& ReplaceB,
                        bool OnlyUpToFirstBar);
+
+// Keys of the configuration window in translator mode: Ctrl + the letter of a hint line opens the file
+// that line names (only files of the current language's caption, tooltip and list folders).
+void SettingsForm_KeyDown(int KeyCode, int Shift);
