@@ -86,6 +86,17 @@ Conn* ConnAt(const std::vector<Conn*>& list, int32_t index) {
   return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
 }
 
+// Runs f on connection `index` of the unit's inputs (or outputs) with the lock held.
+template <class F>
+Result WithConn(Handle unit, bool outputs, int32_t index, F f) {
+  return WithUnitLocked(unit, [&](Unit& u) {
+    Conn* c = ConnAt(outputs ? u.outputs : u.inputs, index);
+    if (c == nullptr) return ERR_NOT_CONNECTED;
+    f(*c);
+    return OK;
+  });
+}
+
 // True when `from` is `target` or feeds it through inputs (so connecting target -> from would loop).
 bool Reaches(Unit* from, Unit* target) {
   if (from == target) return true;
@@ -234,41 +245,21 @@ Result UnitGetNumOutputs(Handle unit, int32_t& count) {
 
 Result UnitGetInput(Handle unit, int32_t index, Handle& input) {
   input = 0;
-  return WithUnitLocked(unit, [&](Unit& u) {
-    Conn* c = ConnAt(u.inputs, index);
-    if (c == nullptr) return ERR_NOT_CONNECTED;
-    input = c->src->handle;
-    return OK;
-  });
+  return WithConn(unit, false, index, [&](Conn& c) { input = c.src->handle; });
 }
 
 Result UnitGetOutput(Handle unit, int32_t index, Handle& output) {
   output = 0;
-  return WithUnitLocked(unit, [&](Unit& u) {
-    Conn* c = ConnAt(u.outputs, index);
-    if (c == nullptr) return ERR_NOT_CONNECTED;
-    output = c->dst->handle;
-    return OK;
-  });
+  return WithConn(unit, true, index, [&](Conn& c) { output = c.dst->handle; });
 }
 
 Result UnitSetInputLevel(Handle unit, int32_t index, float level) {
-  return WithUnitLocked(unit, [&](Unit& u) {
-    Conn* c = ConnAt(u.inputs, index);
-    if (c == nullptr) return ERR_NOT_CONNECTED;
-    c->level.store(Level(level), std::memory_order_relaxed);
-    return OK;
-  });
+  return WithConn(unit, false, index, [&](Conn& c) { c.level.store(Level(level), std::memory_order_relaxed); });
 }
 
 Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
   level = 0;
-  return WithUnitLocked(unit, [&](Unit& u) {
-    Conn* c = ConnAt(u.inputs, index);
-    if (c == nullptr) return ERR_NOT_CONNECTED;
-    level = c->level.load(std::memory_order_relaxed);
-    return OK;
-  });
+  return WithConn(unit, false, index, [&](Conn& c) { level = c.level.load(std::memory_order_relaxed); });
 }
 
 Result UnitSetOutputLevel(Handle unit, float level) { return Store(U(unit), &Unit::outLevel, Level(level)); }

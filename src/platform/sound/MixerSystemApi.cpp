@@ -172,9 +172,8 @@ Result SystemSetOutput(Handle system, int32_t outputType) {
 
 Result SystemGetOutput(Handle system, int32_t& outputType) {
   System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  outputType = s->outputType;
-  return OK;
+  outputType = s != nullptr ? s->outputType : 0;
+  return s != nullptr ? OK : ERR_INVALID_HANDLE;
 }
 
 Result SystemSetDriver(Handle system, int32_t driver) {
@@ -187,9 +186,8 @@ Result SystemSetDriver(Handle system, int32_t driver) {
 
 Result SystemGetDriver(Handle system, int32_t& driver) {
   System* s = Sys(system);
-  if (s == nullptr) return ERR_INVALID_HANDLE;
-  driver = s->driver;
-  return OK;
+  driver = s != nullptr ? s->driver : 0;
+  return s != nullptr ? OK : ERR_INVALID_HANDLE;
 }
 
 Result SystemGetNumDrivers(Handle system, int32_t& count) {
