@@ -198,7 +198,8 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
   FMODErrCheck(mixer::SystemCreate(H.FMODSystem));
   const int32_t sys = H.FMODSystem;
   FMODErrCheck(mixer::SystemSetSoftwareChannels(sys, H.MaxNumOscs));
-  // driver 4 (no output) keeps 16 bits; renders mix in 8 bits too when asked (their file is 16-bit)
+  // driver 4 (no output) keeps 16 bits. 8-bit mixing shapes only what a device plays: a render reads the
+  // mix itself from the final group, so its file keeps the full 16 bits.
   const bool eightBit = Get8BitMix() && DriverID != kDriverNoOutput;
   FMODErrCheck(mixer::SystemSetSoftwareFormat(sys, mixer::kSampleRate,
                                               eightBit ? mixer::FORMAT_PCM8 : mixer::FORMAT_PCM16, 2, 0, 0));
