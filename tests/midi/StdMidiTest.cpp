@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "MidiFixture.h"
 #include "support/SmfWriter.h"
@@ -20,7 +21,8 @@ class CapturedStdout {
  public:
   CapturedStdout() {
     std::fflush(stdout);
-    path_ = testing::TempDir() + "stdmidi_capture.bin";
+    // one file per process: ctest runs the cases of this file side by side
+    path_ = testing::TempDir() + "stdmidi_capture_" + std::to_string(::getpid()) + ".bin";
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     saved_ = ::dup(STDOUT_FILENO);
     ::dup2(fd, STDOUT_FILENO);
