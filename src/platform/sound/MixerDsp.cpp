@@ -179,31 +179,38 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
   } else {
     std::fill(input, input + N, 0.0f);
   }
-  alignas(32) float side[2][N] = {};
+  // The 16 combs (8 per side) run side by side, sample by sample: each comb's damping is a feedback
+  // chain, and interleaving 16 independent chains keeps the processor busy instead of waiting on one.
+  alignas(32) float side[2][N];
+  constexpr int kCombs = 16;
+  std::array<float*, kCombs> line{};
+  std::array<int32_t, kCombs> combLen{}, combPos{};
+  std::array<float, kCombs> store{};
+  for (int c = 0; c < kCombs; ++c) {
+    line[c] = combs_[c].buf.data();
+    combLen[c] = static_cast<int32_t>(combs_[c].buf.size());
+    combPos[c] = combs_[c].pos;
+    store[c] = combs_[c].store;
+  }
+  for (int n = 0; n < N; ++n) {
+    const float x = input[n];
+    std::array<float, kCombs> y;
+    for (int c = 0; c < kCombs; ++c) {
+      y[c] = line[c][combPos[c]];
+      store[c] = y[c] * damp2_ + store[c] * damp1_;
+      line[c][combPos[c]] = x + store[c] * feedback_;
+      combPos[c] = combPos[c] + 1 == combLen[c] ? 0 : combPos[c] + 1;
+    }
+    // pairwise sums: short dependency chains
+    side[0][n] = ((y[0] + y[1]) + (y[2] + y[3])) + ((y[4] + y[5]) + (y[6] + y[7]));
+    side[1][n] = ((y[8] + y[9]) + (y[10] + y[11])) + ((y[12] + y[13]) + (y[14] + y[15]));
+  }
+  for (int c = 0; c < kCombs; ++c) {
+    combs_[c].pos = combPos[c];
+    combs_[c].store = store[c];
+  }
   for (int s = 0; s < 2; ++s) {
     float* acc = side[s];
-    for (int i = 0; i < 8; ++i) {
-      Comb& c = combs_[s * 8 + i];
-      float* buf = c.buf.data();
-      int32_t len = static_cast<int32_t>(c.buf.size());
-      int32_t pos = c.pos;
-      float store = c.store;
-      for (int n = 0; n < N;) {
-        // run up to the end of the line without a wrap test per sample
-        int end = std::min<int>(N, n + (len - pos));
-        const int32_t off = pos - n;  // line position of block sample n in this run
-        for (; n < end; ++n) {
-          float y = buf[off + n];
-          store = y * damp2_ + store * damp1_;
-          buf[off + n] = input[n] + store * feedback_;
-          acc[n] += y;
-        }
-        pos = off + end;
-        if (pos == len) pos = 0;
-      }
-      c.pos = pos;
-      c.store = store;
-    }
     for (int i = 0; i < 4; ++i) {
       AllPass& a = allpasses_[s * 4 + i];
       float* buf = a.buf.data();
