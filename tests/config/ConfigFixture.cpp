@@ -27,6 +27,9 @@ void ConfigTest::SetUp() {
   SetLangMessageDir(Folder() + "/lang/English/message");
   Hub().LoggingOn = true;
   SetUpMIDINoteHz();
+  SetUpOscTypeTable();
+  SetUpPortaCurve();
+  SetUpVolCurve();
   boxes.clear();
   SetMsgBoxAnswerHook([this](const MsgBoxRequest& r) {
     boxes.push_back(r);

@@ -118,3 +118,53 @@ TEST_F(SoundSystemTab, CustomCountsAndRefusedRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+class SoundSystemStart : public ConfigTest {
+ protected:
+  void TearDown() override {
+    if (Hub().FMODSystem != 0) FMODShutDown();
+    ConfigTest::TearDown();
+  }
+};
+
+TEST_F(SoundSystemStart, PreferHighFPSSurvivesTheFirstStart) {
+  const std::string file = "GUIPreferHighFPS 1\r\n";
+  StartWithSettings(&file);
+  int32_t driver = kDriverNoSound, device = 0;
+  ASSERT_FALSE(FMODInit(driver, device));
+  EXPECT_FALSE(Hub().UsingDoEventsInDI);
+  EXPECT_EQ(SF().Chk("chkNoDoEventsInDI").Value(), 1);
+}
+
+TEST_F(SoundSystemStart, ApplyPutsEachChannelsProgramAndExpressionOnTheNewVoices) {
+  StartWithSettings(nullptr);
+  Hub().ProgramIsStarting = false;
+  int32_t driver = kDriverNoSound, device = 0;
+  ASSERT_FALSE(FMODInit(driver, device));
+  MainForm& H = Hub();
+  H.MIDIChan[2].ProgNum = 40;
+  H.MIDIChan[2].Expr01 = 0.5f;
+  H.MIDIChan[2].Expr = 0;  // what a fresh channel group would hold
+  SetMNO(12, kDriverNoSound, 0);
+  EXPECT_EQ(H.MaxNumOscs, 12);
+  EXPECT_EQ(H.MIDIChan[2].ProgNum, 40);
+  EXPECT_NEAR(H.MIDIChan[2].Expr01, 64.0f / 127.0f, 1e-6);
+  EXPECT_GT(H.MIDIChan[2].Expr, 0.0f);
+}
+
+TEST_F(SoundSystemStart, AFailedRecreationHoldsTheTransportAndTellsTheUser) {
+  StartWithSettings(nullptr);
+  Hub().ProgramIsStarting = false;
+  Hub().IsPlaying = true;
+  SetMNO(24, kDriverJACK, 250);  // no such device
+  EXPECT_EQ(Hub().FMODSystem, 0);
+  EXPECT_FALSE(Hub().IsPlaying);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Icon, 48);
+  EXPECT_NE(Log().find("FAILED to initialise sound system: '"), std::string::npos);
+  EXPECT_FALSE(SF().Cmd("cmdSoundApply").Enabled());
+}
+
+}  // namespace
