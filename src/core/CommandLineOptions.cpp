@@ -229,7 +229,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
   }
   if (opt == "/oci") {
     if (!Numeric(w2)) return bad(), 0;
-    int32_t ch = NumericWordClamped(w2, 1, 16) - 1;
+    hub.GUIMIDIChanClicked = uint8_t(NumericWordClamped(w2, 1, 16) - 1);
     int32_t p = 0, msb = 0, lsb = 0;
     ParseInstSpec(w3, p, msb, lsb);
     if (p < 0 || p > 127 || msb < 0 || msb > 255 || lsb < 0 || lsb > 255) {
@@ -237,7 +237,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       o.unusable += opt + " " + w3 + o.separator;
       return 2;
     }
-    SetMOInstFromMenu(uint8_t(ch), p, msb, lsb);
+    SetMOInstFromMenu(GetInstForBank(uint8_t(p), uint8_t(msb), uint8_t(lsb)));
     return 2;
   }
   if (opt == "/ocr" || opt == "/occ") {

@@ -43,6 +43,8 @@ const Case kCases[] = {
      {"|>"}, {}, {}, {}, {"/seek"}, {}, {}, {}},
     {"MultiMuteReportsEachBadDigit", {"/console", "/multimute", "9z", "{song}"}, 0,
      {"|>"}, {"/multimute (&Hz)" + kSep}, {}, {}, {"/multimute (&H9)"}, {}, {}, {}},
+    {"InstrumentLockedOnTheChannel", {"/console", "/oci", "3", "8", "{song}"}, 0,
+     {"|>"}, {}, {"MO: Channel 3, Instrument -> 008"}, {}, {"could not be used"}, {}, {}, {}},
     {"InstrumentNumberAboveAByteReported", {"/console", "/oci", "1", "999", "{song}"}, 0,
      {"|>"}, {"/oci 999" + kSep}, {}, {}, {}, {}, {}, {}},
     {"LoneQuoteEndsTheRun", {"/console", "\"{song}"}, 1,

@@ -10,6 +10,7 @@
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
 #include "engine/ChannelSetters.h"
+#include "engine/ProgramSelect.h"
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "output/SoundSystem.h"
@@ -37,7 +38,15 @@
 [[gnu::weak]] void RestoreGUIAll() {}
 [[gnu::weak]] bool MainWindowMinimisedSlow() { return false; }
 [[gnu::weak]] void LoadSkin(const std::string&) {}
-[[gnu::weak]] void SetMOInstFromMenu(uint8_t, int32_t, int32_t, int32_t) {}
+[[gnu::weak]] void SetMOInstFromMenu(const MIDIInstrument& Inst) {
+  // Until the channel menus exist: the lock without the menu's Shift-for-all-channels.
+  const uint8_t ch = Hub().GUIMIDIChanClicked;
+  MOInstEnable(ch, true);
+  SetMIDIChanBank(ch, Inst.BankMSB, Inst.BankLSB, true);
+  SetMIDIChanProgNum(ch, Inst.Program, true);
+  LogText("MO: Channel " + std::to_string(ch + 1) + ", Instrument -> " + GetRecordInstFileBase(Inst) + " (" +
+          Inst.Name + ")");
+}
 [[gnu::weak]] void SetMIDIChanEnabled(uint8_t, bool) {}
 
 // ---- devices, PC speaker, timer-interval recording ----

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Instrument.h"
+
 // Window and display calls that the song area already waits for.
 #include "hub/pending/song.h"
 
@@ -29,7 +31,8 @@ void RestoreGUIAll();
 bool MainWindowMinimisedSlow();  // the redraw timer was slowed while minimised; clears the flag
 void LoadSkin(const std::string& name);
 // Channel overrides and mutes of the channel strips.
-void SetMOInstFromMenu(uint8_t chan, int32_t program, int32_t msb, int32_t lsb);
+// Locks channel GUIMIDIChanClicked to the instrument, as its channel menu does.
+void SetMOInstFromMenu(const MIDIInstrument& Inst);
 void SetMIDIChanEnabled(uint8_t chan, bool enabled);
 
 // ---- devices, PC speaker, timer-interval recording ----
