@@ -58,6 +58,19 @@ TEST_P(Render, MasterVolumeZeroGivesSilence) {
   EXPECT_TRUE(AllZero(w.right));
 }
 
+TEST_P(Render, MutedChannelsAreSilentAndOthersPlay) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("a.mid"), {{0, 400, 60, 0}, {0, 400, 64, 10}});  // channels 1 and 11
+  ASSERT_EQ(pf.Run({"/console", "/multimute", "0A", "/writewavonly", "[muted.wav]", pf.Path("a.mid")}).exitCode, 0);
+  WavData muted = ReadWav(pf.Path("muted.wav"));
+  ASSERT_TRUE(muted.valid);
+  EXPECT_TRUE(AllZero(muted.left));
+  ASSERT_EQ(pf.Run({"/console", "/multimute", "A", "/writewavonly", "[half.wav]", pf.Path("a.mid")}).exitCode, 0);
+  WavData half = ReadWav(pf.Path("half.wav"));
+  ASSERT_TRUE(half.valid);
+  EXPECT_FALSE(AllZero(half.left));
+}
+
 TEST_P(Render, SongWithoutNotesStillGivesASilentBlock) {
   ProgramFolder pf(GetParam());
   SmfWriter song(1, 480);  // a program change, then only a controller half a second later

@@ -47,7 +47,12 @@
   LogText("MO: Channel " + std::to_string(ch + 1) + ", Instrument -> " + GetRecordInstFileBase(Inst) + " (" +
           Inst.Name + ")");
 }
-[[gnu::weak]] void SetMIDIChanEnabled(uint8_t, bool) {}
+[[gnu::weak]] void SetMIDIChanEnabled(uint8_t chan, bool enabled) {
+  // Until the channel strips exist: the mute itself, and the mark the strip's redraw would read.
+  MIDIChanState& c = Hub().MIDIChan[chan & 15];
+  c.Enabled = enabled;
+  c.Changed.Enabled = true;
+}
 
 // ---- devices, PC speaker, timer-interval recording ----
 [[gnu::weak]] void PCSpkInit() {}
