@@ -100,6 +100,12 @@ void SetUpComboBoxes() {
 
   ctl::ComboBox& reset = f.Cbo("cbMIDIOutResetTrans");
   if (reset.ListCount() > 2) reset.SetListIndex(2);
+
+  ctl::ComboBox& ports = f.Cbo("cbSerPortNoLang");
+  ports.Clear();
+  for (int i = 1; i <= 16; ++i) ports.AddItem("COM" + std::to_string(i));
+  ports.SetListIndex(0);
+  f.Cbo("cbSerStopBitsNoLang").SetListIndex(0);
 }
 
 void SetDefaultSettings() {

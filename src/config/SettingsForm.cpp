@@ -50,6 +50,9 @@ SettingsForm::SettingsForm() : ctl::Form("SettingsForm") {
   info.SetTag(kIdleInfoText);
   auto& warn = AddLabel("lblBuggyWarning", "These controls are incomplete/buggy! Use at your own risk.");
   warn.SetVisible(false);
+  warn.SetFontBold(true);
+  warn.SetForeColor(0x00FFFF);  // yellow on red
+  warn.SetBackColor(0x0000FF);
   auto& tm = AddCheck("cmdTranslatorModeNoLang", "Translator mode: Show filenames", 0);
   tm.SetStyle(1);
   tm.SetVisible(false);
@@ -88,6 +91,12 @@ SettingsForm::SettingsForm() : ctl::Form("SettingsForm") {
   del.SetBackColor(0x8080FF);
   del.SetVisible(false);
   del.SetEnabled(false);
+  // the serial output's settings: never shown
+  auto& serial = AddFrame("frmSerialOutNoLang", "");
+  serial.SetVisible(false);
+  AddCombo("cbSerPortNoLang", &serial);
+  AddCombo("cbSerStopBitsNoLang", &serial).AddItem("1");
+  Cbo("cbSerStopBitsNoLang").AddItem("2");
 
   // Handlers of the window frame and of the controls below the tabs.
   ts.Click = [] { tsConfig_Click(); };
@@ -102,6 +111,7 @@ SettingsForm::SettingsForm() : ctl::Form("SettingsForm") {
     SetVisible(false);
   };
   WireHoverHelp(*this);
+  ApplySettingsLayout(*this);
 }
 
 ctl::Frame& SettingsForm::AddFrame(const std::string& name, const std::string& caption, ctl::Control* in) {

@@ -66,6 +66,8 @@ void BuildMIDIOutTab(SettingsForm& f);
 void BuildInstrumentsTab(SettingsForm& f);
 void BuildPCSpeakerTab(SettingsForm& f);
 void BuildArduinoTab(SettingsForm& f);
+// Positions and sizes of the controls.
+void ApplySettingsLayout(SettingsForm& f);
 
 // Window events of 5.102.
 void tsConfig_Click();
