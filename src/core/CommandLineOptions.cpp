@@ -18,10 +18,10 @@
 #include "engine/Controllers.h"
 #include "engine/ProgramSelect.h"
 #include "engine/Sequencer.h"
-#include "hub/MainForm.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
+#include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/Render.h"
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,18 +13,16 @@
 #include "core/CommandLineOptions.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
+#include "core/InstCategories.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
-#include "core/InstCategories.h"
 #include "core/StartupControls.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
-#include "hub/MainForm.h"
-#include "engine/SongLoader.h"
 #include "engine/Tables.h"
 #include "engine/Transport.h"
-#include "engine/UpdateTick.h"
+#include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"

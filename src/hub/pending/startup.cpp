@@ -8,11 +8,11 @@
 #include "core/Instrument.h"
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
-#include "hub/MainForm.h"
 #include "engine/ChannelSetters.h"
 #include "engine/ProgramSelect.h"
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
+#include "hub/MainForm.h"
 #include "output/SoundSystem.h"
 
 [[gnu::weak]] void ClearPreLog() {  // real one: pre-loader
