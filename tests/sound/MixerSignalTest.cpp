@@ -260,6 +260,38 @@ TEST_F(OfflineMixer, ReverbRingsOnAfterItsInputStopsThenFallsSilent) {
   EXPECT_EQ(Peak(Wave(master, 4400)), 0.0f);
 }
 
+TEST_F(OfflineMixer, ChorusAddsADelayedCopyAndItsDryLevelPassesTheInput) {
+  Handle g = Group("src");
+  Handle ch = Voice(OSC_SQUARE, 880, g);
+  Handle head = 0, masterHead = 0;
+  GroupGetHead(g, head);
+  GroupGetHead(master, masterHead);
+  UnitDisconnectFrom(head, masterHead);
+  Handle chorus = 0;
+  int32_t type = 0, index = -1;
+  ASSERT_EQ(SystemLoadPlugin(sys, kChorusPluginName, type, index), OK);
+  EXPECT_EQ(type, PLUGINTYPE_UNIT);
+  ASSERT_EQ(SystemCreateUnitByPlugin(sys, index, chorus), OK);
+  EXPECT_EQ(SystemLoadPlugin(sys, "TALChorusLX.dll", type, index), ERR_PLUGIN_MISSING);
+  UnitSetParameter(chorus, 0, 0.0f);  // dry
+  UnitSetParameter(chorus, 1, 1.0f);  // wet
+  ASSERT_EQ(UnitAddInput(chorus, head), OK);
+  ASSERT_EQ(UnitAddInput(masterHead, chorus), OK);
+  Mix(1);  // one block of tone, then silence
+  ChannelSetPaused(ch, true);
+  Mix(40);
+  auto w = Wave(master, 41 * 44);
+  // wet only: nothing for the first 12 ms, then the delayed copy (12 to 18 ms later)
+  EXPECT_EQ(Peak(std::vector<float>(w.begin(), w.begin() + 520)), 0.0f);
+  EXPECT_GT(Peak(std::vector<float>(w.begin() + 520, w.begin() + 900)), 0.3f);
+  // dry only: the input unchanged, at once
+  UnitSetParameter(chorus, 0, 1.0f);
+  UnitSetParameter(chorus, 1, 0.0f);
+  ChannelSetPaused(ch, false);
+  Mix(2);
+  EXPECT_NEAR(Peak(Wave(master, 44)), 0.7071f, 1e-4f);
+}
+
 TEST_F(OfflineMixer, WaveDataHoldsTheNewestValuesOldestFirst) {
   Handle g = Group("hist");
   // a saw rising by 2/100 each sample from -1 makes every position recognisable
