@@ -56,13 +56,12 @@ class NoSoundOutput : public Output {
     PrepareMixerThread();
     auto next = Clock::now();
     while (!stop_.load()) {
+      if (!s_.lock.TryLockFor(2000)) continue;  // held by the control side: try again (and see a stop)
+      MixOneBlockLocked(s_);
+      s_.lock.Unlock();
       next += std::chrono::duration_cast<Clock::duration>(kBlockTime);
       auto now = Clock::now();
       if (now - next > std::chrono::milliseconds(200)) next = now;  // fell far behind: do not catch up
-      if (s_.lock.TryLockFor(2000)) {
-        MixOneBlockLocked(s_);
-        s_.lock.Unlock();
-      }
       std::this_thread::sleep_until(next);
     }
   }
