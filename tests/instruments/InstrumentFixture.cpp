@@ -1,26 +1,18 @@
 #include "InstrumentFixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
+#include "support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 void InstrumentFolderTest::SetUp() {
   ResetHub();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "korvil-inst-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                     std::to_string(::getpid());
-  for (char& c : name) {
-    if (c == '/' || c == '*' || c == '?') c = '_';
-  }
-  folder_ = fs::temp_directory_path() / name;
-  fs::remove_all(folder_);
+  folder_ = FreshTestFolder("korvil-inst");
   fs::create_directories(folder_ / "inst");
   fs::create_directories(folder_ / "lang/English/instName");
   SetProgramFolderForTests(folder_.string());
@@ -50,23 +42,9 @@ void InstrumentFolderTest::Write(const std::string& relPath, const std::string& 
   while (std::getline(in, line)) out << line << "\r\n";
 }
 
-std::vector<std::string> InstrumentFolderTest::LogLines() const {
-  std::vector<std::string> lines;
-  std::ifstream in(folder_ / "debuglog.txt", std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+std::vector<std::string> InstrumentFolderTest::LogLines() const { return ReadLogLines(folder_); }
 
-bool InstrumentFolderTest::Logged(const std::string& text) const {
-  for (const std::string& line : LogLines()) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+bool InstrumentFolderTest::Logged(const std::string& text) const { return CountLinesWith(LogLines(), text) > 0; }
 
 std::string ValidInstText(const std::string& extra) {
   return "attackspeed 0.1\nattackstart 0\nattackislin 1\ndecayspeed 0.999\ndecaystyle 0\n"

@@ -1,9 +1,5 @@
 #include "SongFixture.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include "config/SettingsForm.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
@@ -14,6 +10,7 @@
 #include "engine/UpdateTick.h"
 #include "hub/pending/song.h"
 #include "platform/controls/Form.h"
+#include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
 
 namespace fs = std::filesystem;
@@ -21,14 +18,7 @@ namespace fs = std::filesystem;
 void SongTest::SetUp() {
   ResetHub();
   ResetMainWindowForTests();
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "korvil-song-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                     std::to_string(::getpid());
-  for (char& c : name)
-    if (c == '/' || c == '*' || c == '?') c = '_';
-  folder_ = fs::temp_directory_path() / name;
-  fs::remove_all(folder_);
-  fs::create_directories(folder_);
+  folder_ = FreshTestFolder("korvil-song");
   SetProgramFolderForTests(folder_.string());
   SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
   Hub().LoggingOn = true;
@@ -82,24 +72,11 @@ void SongTest::RunUntil(int64_t toMs, int64_t stepMs) {
   while (clockMs_ < toMs && Hub().IsPlaying) TickAt(clockMs_ + stepMs);
 }
 
-std::vector<std::string> SongTest::LogLines() const {
-  std::vector<std::string> lines;
-  std::ifstream in(folder_ / "debuglog.txt", std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+std::vector<std::string> SongTest::LogLines() const { return ReadLogLines(folder_); }
 
 bool SongTest::Logged(const std::string& text) const { return CountLogged(text) > 0; }
 
-int SongTest::CountLogged(const std::string& text) const {
-  int n = 0;
-  for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
+int SongTest::CountLogged(const std::string& text) const { return CountLinesWith(LogLines(), text); }
 
 SmfWriter ControllerSong(const std::vector<CC>& events, uint32_t endTick) {
   SmfWriter w(0, 480);

@@ -1,0 +1,14 @@
+#pragma once
+// A program folder of its own for each test, and the log the program writes into it.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A folder in the temporary directory named after the running test and this process (parallel runs
+// never share one), emptied and made afresh.
+std::filesystem::path FreshTestFolder(const std::string& prefix);
+
+// The lines of the log (debuglog.txt) in a folder, without their line ends; none when there is no log.
+std::vector<std::string> ReadLogLines(const std::filesystem::path& folder);
+// How many of the lines contain the text.
+int CountLinesWith(const std::vector<std::string>& lines, const std::string& text);
