@@ -1,5 +1,6 @@
 // System-exclusive messages: the GM, GS and XG resets, the GS and XG part parameters (state reached and
 // description), short and damaged messages.
+#include <algorithm>
 #include <functional>
 
 #include "MidiFixture.h"
@@ -20,6 +21,21 @@ std::vector<uint8_t> XG(uint8_t a1, uint8_t a2, uint8_t a3, uint8_t v) { return 
 std::string Description(const std::string& row) {
   const size_t at = row.find('[');
   return at == std::string::npos ? row : row.substr(at);
+}
+
+// The last row's description against a pattern: the whole description, or the text before and after
+// one "*" at its two ends.
+void ExpectLastDescription(const std::string& pattern) {
+  const std::string got = Description(MidiTest::LastText());
+  const size_t star = pattern.find('*');
+  if (star == std::string::npos) {
+    EXPECT_EQ(got, pattern);
+    return;
+  }
+  const std::string head = pattern.substr(0, star);
+  const std::string tail = pattern.substr(star + 1);
+  EXPECT_EQ(got.substr(0, head.size()), head);
+  EXPECT_EQ(got.substr(got.size() - std::min(got.size(), tail.size())), tail);
 }
 
 }  // namespace
@@ -83,7 +99,7 @@ TEST_F(SysExTest, GSPartParameters) {
     std::vector<uint8_t> data;
     uint8_t ch;
     Check check;
-    std::string description;  // the whole description, or its beginning when it ends in "*"
+    std::string description;  // as ExpectLastDescription takes it
   } cases[] = {
       {0x11, 0x19, {100}, 0, [](auto& c) { EXPECT_FLOAT_EQ(c.Vol01, 100 / 127.0f); }, "[GS] Set volume to 100"},
       {0x11, 0x1C, {0}, 0, [](auto& c) { EXPECT_TRUE(c.PanRandom); }, "[GS] Set pan to random"},
@@ -114,15 +130,7 @@ TEST_F(SysExTest, GSPartParameters) {
     SysEx(GS(0x40, c.a2, c.a3, c.data));
     c.check(Hub().MIDIChan[c.ch]);
     ASSERT_FALSE(Rows().empty());
-    const std::string got = Description(LastText());
-    if (c.description.find('*') != std::string::npos) {
-      const std::string head = c.description.substr(0, c.description.find('*'));
-      EXPECT_EQ(got.substr(0, head.size()), head);
-      const std::string tail = c.description.substr(c.description.find('*') + 1);
-      EXPECT_EQ(got.substr(got.size() - std::min(got.size(), tail.size())), tail);
-    } else {
-      EXPECT_EQ(got, c.description);
-    }
+    ExpectLastDescription(c.description);
     EXPECT_EQ(LastRow().Channel, c.ch);
     EXPECT_EQ(LastRow().Colour, 0xFFFF);
   }
@@ -198,13 +206,7 @@ TEST_F(SysExTest, XGMultiPartParameters) {
     ClearMidiHubCalls();
     SysEx(XG(0x08, c.part, c.p, c.v));
     c.check(Hub().MIDIChan[c.part]);
-    const std::string got = Description(LastText());
-    const std::string head = c.description.substr(0, c.description.find('*'));
-    if (c.description.back() == '*') {
-      EXPECT_EQ(got.substr(0, head.size()), head);
-    } else {
-      EXPECT_EQ(got, c.description);
-    }
+    ExpectLastDescription(c.description);
     EXPECT_EQ(LastRow().Channel, c.part);
     EXPECT_EQ(LastRow().Colour, 0xFFFF);
   }
