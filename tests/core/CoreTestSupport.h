@@ -61,6 +61,24 @@ class CoreFixture : public ::testing::Test {
   QTemporaryDir dir;
 };
 
+// Runs `body` with standard input, output and error on the given descriptors and the console
+// initialised on them; the streams are given back afterwards.
+inline void RunOnStreams(int in, int out, int err, const std::function<void()>& body) {
+  ::fflush(stdout);
+  ::fflush(stderr);
+  int saved[3] = {::dup(0), ::dup(1), ::dup(2)};
+  ::dup2(in, 0);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  ConsoleInit();
+  body();
+  ConsoleCloseForTests();
+  ::dup2(saved[0], 0);
+  ::dup2(saved[1], 1);
+  ::dup2(saved[2], 2);
+  for (int fd : saved) ::close(fd);
+}
+
 // Runs `body` with standard input fed from `input` (then closed) and standard output and error
 // captured through pipes; the console is initialised on the redirected streams.
 struct Captured {
@@ -72,19 +90,7 @@ inline Captured RunWithPipes(const std::string& input, const std::function<void(
   if (::pipe(inPipe) != 0 || ::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
   ::write(inPipe[1], input.data(), input.size());
   ::close(inPipe[1]);
-  ::fflush(stdout);
-  ::fflush(stderr);
-  int saved[3] = {::dup(0), ::dup(1), ::dup(2)};
-  ::dup2(inPipe[0], 0);
-  ::dup2(outPipe[1], 1);
-  ::dup2(errPipe[1], 2);
-  ConsoleInit();
-  body();
-  ConsoleCloseForTests();
-  ::dup2(saved[0], 0);
-  ::dup2(saved[1], 1);
-  ::dup2(saved[2], 2);
-  for (int fd : saved) ::close(fd);
+  RunOnStreams(inPipe[0], outPipe[1], errPipe[1], body);
   ::close(inPipe[0]);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
@@ -108,19 +114,7 @@ inline std::string RunOnPty(int columns, int rows, const std::function<void(int 
   ::tcgetattr(slave, &t);
   ::cfmakeraw(&t);
   ::tcsetattr(slave, TCSANOW, &t);
-  ::fflush(stdout);
-  ::fflush(stderr);
-  int saved[3] = {::dup(0), ::dup(1), ::dup(2)};
-  ::dup2(slave, 0);
-  ::dup2(slave, 1);
-  ::dup2(slave, 2);
-  ConsoleInit();
-  body(master);
-  ConsoleCloseForTests();
-  ::dup2(saved[0], 0);
-  ::dup2(saved[1], 1);
-  ::dup2(saved[2], 2);
-  for (int fd : saved) ::close(fd);
+  RunOnStreams(slave, slave, slave, [&] { body(master); });
   ::close(slave);
   std::string got = DrainFd(master);
   ::close(master);
