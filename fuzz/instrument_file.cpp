@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzFiles.h"
+#include "config/Languages.h"
 #include "core/Instrument.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
@@ -26,42 +28,13 @@ const char* const kKeys[] = {"attackspeed", "attackstart", "attackislin", "decay
                              "volboost", "distlevel", "distaftervol", "noisebasefreq", "modtofreq", "modtovol",
                              "modautodepth", "modautodelay", "load", "remap", "tone"};
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("korvil-fuzz-inst-" + std::to_string(::getpid()));
-    fs::create_directories(f / "inst");
-    fs::create_directories(f / "percmap");
-    SetProgramFolderForTests(f.string());
-    SetMsgBoxAnswerHook([](const MsgBoxRequest&) { return 1; });
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
+const fs::path& Folder() { return FuzzProgramFolder("inst", {"inst", "percmap"}); }
 
-// Bytes become lines: a byte below 28 picks a key (so most lines are real keys), the rest is text.
 std::string Lines(const uint8_t* data, size_t size) {
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    if (b < sizeof kKeys / sizeof kKeys[0]) {
-      text += "\n";
-      text += kKeys[b];
-      text += " ";
-    } else {
-      text += static_cast<char>(b);
-    }
-  }
-  return text;
+  return FuzzKeyLines(data, size, kKeys, sizeof kKeys / sizeof kKeys[0], "\n");
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+void WriteFile(const fs::path& path, const std::string& text) { FuzzWriteFile(path, text); }
 
 }  // namespace
 

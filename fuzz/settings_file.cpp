@@ -1,19 +1,15 @@
 // Settings-file reader: random key lines for "startup.cfg". Nothing crashes, every setting stays in its
 // range, and the file written back reads again to the same settings (its own text once more).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FuzzFiles.h"
 #include "config/DefaultSettings.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsForm.h"
-#include "core/MsgBox.h"
-#include "core/PathHelpers.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
 #include "ui/main/MainWindowModel.h"
@@ -35,45 +31,11 @@ const char* const kKeys[] = {
     "PCSpkVolUseInstEnv", "PCSpkVolUseChanExp", "PCSpkVolUseChanVol", "OGGQuality"};
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("korvil-fuzz-settings-" + std::to_string(::getpid()));
-    fs::create_directories(f / "lang/English");
-    SetProgramFolderForTests(f.string());
-    SetMsgBoxAnswerHook([](const MsgBoxRequest&) { return 1; });
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
-
-// Bytes become lines: a byte below the key count starts a line with that key, the rest is text.
-std::string Lines(const uint8_t* data, size_t size) {
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t b = data[i];
-    if (b < kKeyCount) {
-      text += "\r\n";
-      text += kKeys[b];
-      text += ' ';
-    } else {
-      text += static_cast<char>(b);
-    }
-  }
-  return text;
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+const fs::path& Folder() { return FuzzProgramFolder("settings", {"lang/English"}); }
 
 // A fresh start: defaults (no startup.cfg in the folder), then the file under test.
 std::string ReadAndWriteBack(const std::string& text) {
-  WriteFile(Folder() / "fuzz.cfg", text);
+  FuzzWriteFile(Folder() / "fuzz.cfg", text);
   ResetHub();
   ResetMainWindowForTests();
   ResetSettingsFormForTests();
@@ -93,7 +55,7 @@ std::string ReadAndWriteBack(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Folder();
-  const std::string written = ReadAndWriteBack(Lines(data, size));
+  const std::string written = ReadAndWriteBack(FuzzKeyLines(data, size, kKeys, kKeyCount, "\r\n"));
   if (ReadAndWriteBack(written) != written) std::abort();
   return 0;
 }
