@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "config/SettingsInterface.h"
+#include "config/Translation.h"
 #include "core/PathHelpers.h"
 #include "core/TextUtils.h"
-#include "hub/pending/core.h"
 
 namespace {
 constexpr int32_t kMessageCount = 102;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/Languages.h"
 #include "core/DebugLog.h"
 #include "core/NumberText.h"
 #include "engine/ChannelSetters.h"

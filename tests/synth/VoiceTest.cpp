@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "SynthFixture.h"
+#include "config/Languages.h"
 #include "engine/ChannelSetters.h"
 #include "engine/EnvelopeSetters.h"
 #include "engine/ProgramSelect.h"

@@ -1,11 +1,7 @@
 #pragma once
-// Calls of the instrument loader into areas that come later (languages, instrument menus). Each has
+// Calls of the instrument loader into the main window's instrument menus, which come later. Each has
 // a weak default in instruments.cpp that the real one replaces.
 #include <cstdint>
-#include <string>
-
-// ---- languages: GetLangPathBase, GetLangInstName (configuration area) ----
-#include "config/Languages.h"
 
 // ---- main window: instrument menus ----
 void SetUpInstMenuHandles();

@@ -21,8 +21,6 @@ int32_t GetSCPageHideInterval();
 // ---- fixed-width number texts of the displays ----
 std::string NumText3(int32_t Value);    // 0..255 right-aligned in three characters
 std::string ValPctText(int32_t Value);  // 0..127 as whole percent of 127, four characters with "%"
-// PercNames(Note), the drum name of a note in the current language: configuration area.
-#include "config/Languages.h"
 
 // ---- MIDI output ----
 void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status);
