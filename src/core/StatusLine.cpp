@@ -29,7 +29,10 @@ void SetInfoText(const std::string& TextToShow, bool BeVisible, bool ToLog, bool
   hub.InfoText = TextToShow;
   hub.InfoTextVisible = BeVisible;
   StatusLineView* view = View();
-  if (view != nullptr) view->ShowInfoText(TextToShow, BeVisible);
+  if (view != nullptr) {
+    FpTrapSuspend qtWork;  // the view is Qt code
+    view->ShowInfoText(TextToShow, BeVisible);
+  }
 
   if (BeVisible) {
     if (ToLog) LogText("[Info] " + TextToShow, false);
@@ -44,6 +47,7 @@ void SetInfoText(const std::string& TextToShow, bool BeVisible, bool ToLog, bool
     RunPendingEvents();
     if (View() != nullptr) View()->SetBrowseEnabled(browseWasEnabled);
   } else if (view != nullptr) {
+    FpTrapSuspend qtWork;  // a repaint draws at once
     view->RepaintInfoText();
   }
 }

@@ -4,6 +4,7 @@
 
 #include "CoreTestSupport.h"
 #include "core/StatusLine.h"
+#include "platform/system/FpTraps.h"
 
 namespace {
 class RecordingView : public StatusLineView {
@@ -11,8 +12,12 @@ class RecordingView : public StatusLineView {
   void ShowInfoText(const std::string& caption, bool visible) override {
     Caption = caption;
     Visible = visible;
+    TrapsSeen.push_back(FpTrapsActive());
   }
-  void RepaintInfoText() override { ++Repaints; }
+  void RepaintInfoText() override {
+    ++Repaints;
+    TrapsSeen.push_back(FpTrapsActive());
+  }
   bool BrowseEnabled() override { return Browse; }
   void SetBrowseEnabled(bool enabled) override {
     Browse = enabled;
@@ -23,6 +28,7 @@ class RecordingView : public StatusLineView {
   int Repaints = 0;
   bool Browse = true;
   std::vector<bool> BrowseChanges;
+  std::vector<bool> TrapsSeen;  // floating-point traps on, at each call of the view
 };
 
 class StatusLine : public CoreFixture {
@@ -93,4 +99,19 @@ TEST_F(StatusLine, EventsRunWithTheOpenButtonDisabled) {
   view.Browse = false;  // an Open button that was off stays off
   SetInfoText("Busy", true, false, true, false);
   EXPECT_FALSE(view.Browse);
+}
+
+TEST_F(StatusLine, TheViewAndWaitingEventsRunWithoutTraps) {
+  bool trapsInEvent = true;
+  QTimer::singleShot(0, [&] { trapsInEvent = FpTrapsActive(); });
+  {
+    FpTrapGuard handler;
+    SetInfoText("Busy", true, false, false, false);  // shown and repainted
+    SetInfoText("Busy", true, false, true, false);   // shown, then waiting events run
+#ifdef KORVIL_UNOPT
+    EXPECT_TRUE(FpTrapsActive());  // given back to the handler
+#endif
+  }
+  EXPECT_EQ(view.TrapsSeen, (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(trapsInEvent);
 }
