@@ -1,4 +1,7 @@
 // Loading songs: timing through the tempo map, the merge of tracks, the seek table, failed opens.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 
@@ -8,6 +11,7 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "hub/pending/song.h"
+#include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
 
 TEST_F(SongTest, DurationsAndTimesFollowTheTempoMap) {
@@ -307,6 +311,28 @@ TEST_F(SongTest, OpenDialogLoadsTheChosenFileAndCancelLoadsNothing) {
   EXPECT_TRUE(Hub().UsingSDIMM);  // put back after the dialog
   EXPECT_TRUE(Logged("New file chosen via browsing:"));
   EXPECT_TRUE(MainWindow().cmdBrowse.Enabled());
+}
+
+TEST_F(SongTest, TheWindowsOpenDialogRunsWithoutTraps) {
+  MainWindow().SetVisible(true);
+  bool shown = false, trapsInDialog = true;
+  QTimer closer;  // answers the dialog with Cancel once it is up
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      trapsInDialog = FpTrapsActive();
+      dialog->reject();
+    }
+  });
+  closer.start(10);
+  {
+    FpTrapGuard handler;  // the browse tick is one of the program's handlers
+    BrowseForMIDI();
+  }
+  closer.stop();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(trapsInDialog);
+  EXPECT_EQ(Hub().EventCount, 0);
 }
 
 TEST_F(SongTest, AutoPlayStartsTheSongOnceLoaded) {

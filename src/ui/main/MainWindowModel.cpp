@@ -8,6 +8,7 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
+#include "platform/system/FpTraps.h"
 
 MainWindowModel::MainWindowModel()
     : ctl::Form("MainForm"),
@@ -69,6 +70,8 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
   // console and invisible runs have no window to put a dialog on
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || !MainWindow().Visible()) return {};
   const std::string description = filter.substr(0, filter.find('|'));
+  // The dialog runs Qt's own event loop and drawing: no floating-point traps inside it.
+  FpTrapSuspend qtWork;
   QString chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(),
                                                 QString::fromStdString(description));
   return chosen.toStdString();
