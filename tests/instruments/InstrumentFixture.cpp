@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
 #include "support/TestFolder.h"
@@ -15,14 +14,7 @@ void InstrumentFolderTest::SetUp() {
   folder_ = FreshTestFolder("korvil-inst");
   fs::create_directories(folder_ / "inst");
   fs::create_directories(folder_ / "lang/English/instName");
-  SetProgramFolderForTests(folder_.string());
-  SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
-  Hub().LoggingOn = true;
-  boxes_.clear();
-  SetMsgBoxAnswerHook([this](const MsgBoxRequest& r) {
-    boxes_.push_back(r);
-    return 1;
-  });
+  UseTestProgramFolder(folder_, boxes_);
 }
 
 void InstrumentFolderTest::TearDown() {

@@ -2,7 +2,6 @@
 
 #include "config/SettingsForm.h"
 #include "core/HiResTimers.h"
-#include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "engine/ChannelState.h"
 #include "engine/SongLoader.h"
@@ -19,14 +18,7 @@ void SongTest::SetUp() {
   ResetHub();
   ResetMainWindowForTests();
   folder_ = FreshTestFolder("korvil-song");
-  SetProgramFolderForTests(folder_.string());
-  SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
-  Hub().LoggingOn = true;
-  boxes_.clear();
-  SetMsgBoxAnswerHook([this](const MsgBoxRequest& r) {
-    boxes_.push_back(r);
-    return 1;
-  });
+  UseTestProgramFolder(folder_, boxes_);
   AddHiResTimers();
   clockMs_ = 100000;
   SetSongClockForTests([this] { return clockMs_ * 10; });

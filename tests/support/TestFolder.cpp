@@ -5,6 +5,10 @@
 
 #include <fstream>
 
+#include "core/LangMessages.h"
+#include "core/PathHelpers.h"
+#include "hub/MainForm.h"
+
 namespace fs = std::filesystem;
 
 fs::path FreshTestFolder(const std::string& prefix) {
@@ -17,6 +21,17 @@ fs::path FreshTestFolder(const std::string& prefix) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
+}
+
+void UseTestProgramFolder(const fs::path& folder, std::vector<MsgBoxRequest>& boxes) {
+  SetProgramFolderForTests(folder.string());
+  SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
+  Hub().LoggingOn = true;
+  boxes.clear();
+  SetMsgBoxAnswerHook([&boxes](const MsgBoxRequest& r) {
+    boxes.push_back(r);
+    return 1;
+  });
 }
 
 std::vector<std::string> ReadLogLines(const fs::path& folder) {

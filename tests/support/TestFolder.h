@@ -4,9 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/MsgBox.h"
+
 // A folder in the temporary directory named after the running test and this process (parallel runs
 // never share one), emptied and made afresh.
 std::filesystem::path FreshTestFolder(const std::string& prefix);
+
+// The program runs in the folder with the English messages of the source tree and the log on; message
+// boxes are answered OK and recorded in `boxes` (emptied first), which must outlive the test.
+void UseTestProgramFolder(const std::filesystem::path& folder, std::vector<MsgBoxRequest>& boxes);
 
 // The lines of the log (debuglog.txt) in a folder, without their line ends; none when there is no log.
 std::vector<std::string> ReadLogLines(const std::filesystem::path& folder);
