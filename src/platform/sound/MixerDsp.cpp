@@ -101,12 +101,14 @@ void Biquad::Prepare(float cutoffHz, float q, bool hp) {
 }
 
 void Biquad::Process(float* x, int channel) {
+  // coefficients in locals: the stores to x could otherwise alias them and force a reload every sample
+  const float c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
   float s1 = z1[channel], s2 = z2[channel];
   for (int n = 0; n < N; ++n) {
     float in = x[n];
-    float y = b0 * in + s1;
-    s1 = b1 * in - a1 * y + s2;
-    s2 = b2 * in - a2 * y;
+    float y = c0 * in + s1;
+    s1 = c1 * in - d1 * y + s2;
+    s2 = c2 * in - d2 * y;
     x[n] = y;
   }
   z1[channel] = s1;
