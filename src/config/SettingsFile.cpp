@@ -333,12 +333,12 @@ std::string SettingsFileText() {
   key("GUIMIDIChanAutoMODisable", CheckText("chkGUIMIDIChanAutoMODisable"));
   key("GUIAutoPlay", CheckText("chkGUIAutoPlay"));
   line(Section("MIDI params", 6));
-  key("BendSensitivity", Format2Dec(H.MIDIChanBendRangeDefault * 12.0f));
+  key("BendSensitivity", RegionCompatibleWrite(Format2Dec(H.MIDIChanBendRangeDefault * 12.0f)));
   key("BendAC", GetBoolSettingText(H.UsingACBendSensitivity));
   key("BendExp", GetBoolSettingText(H.UsingBendExp));
-  key("ModDepth", Format2Dec(H.MIDIChanModRangeDefault * 12.0f));
+  key("ModDepth", RegionCompatibleWrite(Format2Dec(H.MIDIChanModRangeDefault * 12.0f)));
   key("ModDepthAC", GetBoolSettingText(H.UsingACModDepth));
-  key("ModSpeed", Format2Dec(GetMIDIChanModCycleIncDefault()));
+  key("ModSpeed", RegionCompatibleWrite(Format2Dec(GetMIDIChanModCycleIncDefault())));
   key("ModSpeedAC", GetBoolSettingText(H.UsingACModSpeed));
   key("ReverbMix", std::to_string(RoundToLong(H.MIDIChanReverbDefault * 127.0)));
   key("ChorusMix", std::to_string(RoundToLong(H.MIDIChanChorusDefault * 127.0)));
