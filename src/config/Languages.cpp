@@ -312,7 +312,7 @@ void RefreshChanInstNames() {
     const MIDIInstrument inst = GetInstForBank(c.ProgNum, c.BankMSB, c.BankLSB);
     c.Inst.Name = inst.Name;
     c.Inst.NameLen = inst.NameLen;
-    c.Changed.ProgNum = true;
+    H.MIDIChanInstRedraw[ch] = true;
   }
   RestoreGUIAll();
   MarkAllChanChanged(true);

@@ -24,9 +24,11 @@ TEST_F(Languages, ANewLanguageFolderFillsItselfFromEnglish) {
   Hub().ProgramIsStarting = false;
   fs::create_directories(Folder() + "/lang/Deutsch");
   SetUpComboBoxes();
+  Hub().MIDIChanInstRedraw.fill(false);
   ASSERT_EQ(SelectLangByFolder("deutsch"), 1);  // its click loads the language
 
   EXPECT_EQ(Hub().LangNameCur, "Deutsch");
+  for (bool redraw : Hub().MIDIChanInstRedraw) EXPECT_TRUE(redraw);  // the channel names in the new language
   EXPECT_EQ(ReadFile("lang/Deutsch/langinfo.txt"), "Name My New Language\r\nRevision 131\r\nCharset -1\r\n");
   for (const char* sub : {"caption", "tooltip", "list", "message", "instName", "percName", "instcat", "menu"})
     EXPECT_TRUE(fs::is_directory(Folder() + "/lang/Deutsch/" + sub)) << sub;
