@@ -1,5 +1,9 @@
 #include "config/Translation.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -184,6 +188,31 @@ void SetComboList(ctl::ComboBox& combo, const std::string& listText) {
   combo.Click = click;
 }
 
+int32_t GetControlTextWidthForCheckBox(ctl::Form& window, const std::string& UsingText) {
+  // the box and its gap take 300 twips, 20 pixels
+  constexpr int32_t kBoxWidth = 20;
+  ctl::Control* label = window.Find("LabelGetWidth");
+  if (label == nullptr) return kBoxWidth;
+  label->SetCaption(UsingText);
+  // "&" marks the access key and takes no room; "&&" shows one "&"
+  std::string shown;
+  for (size_t i = 0; i < UsingText.size(); ++i) {
+    if (UsingText[i] == '&' && i + 1 < UsingText.size()) ++i;
+    shown += UsingText[i];
+  }
+  int32_t width = 0;
+  if (qGuiApp != nullptr) {
+    QFont font(QString::fromStdString(label->FontName()));
+    font.setPointSizeF(label->FontSize() > 0 ? label->FontSize() : 8.25);
+    font.setBold(label->FontBold());
+    width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(shown));
+  } else {
+    width = static_cast<int32_t>(std::lround(TextCharLen(shown) * 6.0));  // no fonts without a display
+  }
+  label->SetWidth(width);
+  return label->Width() + kBoxWidth;
+}
+
 void TranslateControl(const std::string& LangPathBase, ctl::Control& control, ctl::Form& window) {
   if (ControlHasFont(control)) CopyFormFont(control, window);
   if (!ControlHasGoodName(control)) return;
@@ -227,6 +256,8 @@ void TranslateControl(const std::string& LangPathBase, ctl::Control& control, ct
         hints += std::string(CRLF) + "Caption:  caption/" + name + ".txt  " + key;
       }
       if (text != control.Caption()) control.SetCaption(text);
+      if (control.GetKind() == ctl::Kind::CheckBox && control.Style() == 0)
+        control.SetWidth(GetControlTextWidthForCheckBox(window, text));  // fits its new text
     } else if (control.GetKind() == ctl::Kind::ComboBox && name.size() >= 5 &&
                name.compare(name.size() - 5, 5, "Trans") == 0) {
       auto& combo = static_cast<ctl::ComboBox&>(control);

@@ -12,6 +12,9 @@ void TranslateFormCaption(const std::string& LangPathBase, ctl::Form& window);
 void TranslateTabStrip(const std::string& LangPathBase, ctl::TabStrip& tabs, ctl::Form& window);
 void TranslateControl(const std::string& LangPathBase, ctl::Control& control, ctl::Form& window);
 void SetControlFont(ctl::Control& control, int16_t charset);
+// The width a standard check box needs for the text: the text's width in the window's font (measured
+// on its hidden label LabelGetWidth) plus the box.
+int32_t GetControlTextWidthForCheckBox(ctl::Form& window, const std::string& UsingText);
 void CopyFormFont(ctl::Control& control, const ctl::Form& window);
 
 bool ControlHasCaption(const ctl::Control& c);

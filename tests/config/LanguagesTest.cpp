@@ -94,6 +94,11 @@ TEST_F(Languages, TranslatedTextsListsAndTheLanguageList) {
   EXPECT_EQ(Hub().LangNameCur, "Deutsch");
   EXPECT_EQ(f.Chk("chkUseEffects").Caption(), "Effekte &nutzen");
   EXPECT_EQ(f.Chk("chkUseEffects").Tag(), "[*T]Zeile 1\\nZeile 2");
+  // a standard check box takes the width of its new text plus the box
+  const int32_t wide = f.Chk("chkUseEffects").Width();
+  EXPECT_EQ(wide, GetControlTextWidthForCheckBox(f, "Effekte &nutzen"));
+  EXPECT_GT(wide, GetControlTextWidthForCheckBox(f, "Use &effects"));
+  EXPECT_LT(GetControlTextWidthForCheckBox(f, "&&"), GetControlTextWidthForCheckBox(f, "&&&&"));
   // a short list keeps the built-in count: the reset types keep their indices
   ctl::ComboBox& reset = f.Cbo("cbMIDIOutResetTrans");
   ASSERT_EQ(reset.ListCount(), 7);
