@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/Languages.h"
@@ -384,12 +386,24 @@ std::string SettingsFileText() {
 
 void SaveSettingsStart(const std::string& UsingFileName) {
   SetInfoText("Saving config: " + UsingFileName, true, true, false, true);
-  const std::string path = GetProgramFolder() + "/" + UsingFileName;
+  std::string path = GetProgramFolder() + "/" + UsingFileName;
+  // a link stays a link: the file it points to is replaced
+  std::error_code linkEc;
+  if (std::filesystem::is_symlink(path, linkEc)) {
+    const std::filesystem::path real = std::filesystem::canonical(path, linkEc);
+    if (!linkEc) path = real.string();
+  }
   const std::string temp = path + ".new";
   const std::string text = SettingsFileText();
   bool ok = false;
   int err = 0;
-  if (std::FILE* out = std::fopen(temp.c_str(), "wb")) {
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  // the rename would replace a read-only file as well: such a file stays as it is
+  if (exists && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+    err = EACCES;
+  } else if (std::FILE* out = std::fopen(temp.c_str(), "wb")) {
+    if (exists) ::fchmod(fileno(out), old.st_mode & 07777);  // keeps the file's permissions
     ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (!ok) err = errno;
     if (std::fflush(out) != 0 && ok) ok = false, err = errno;

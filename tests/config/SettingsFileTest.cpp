@@ -70,6 +70,26 @@ TEST_F(SettingsFile, AFailedSaveKeepsTheOldFileAndLogsTheError) {
   EXPECT_NE(Log().find("ERROR: Failed to save config: \"startup.cfg\" ("), std::string::npos);
 }
 
+TEST_F(SettingsFile, AReadOnlyFileStaysAsItIsAndALinkStaysALink) {
+  namespace fs = std::filesystem;
+  StartWithSettings(nullptr);
+  const std::string cfg = Folder() + "/startup.cfg";
+  WriteFile("startup.cfg", "LoopMain 0\r\n");
+  fs::permissions(cfg, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  SaveSettingsStart("startup.cfg");
+  EXPECT_EQ(ReadFile("startup.cfg"), "LoopMain 0\r\n");
+  EXPECT_NE(Log().find("ERROR: Failed to save config: \"startup.cfg\" (13: "), std::string::npos);
+
+  fs::remove(cfg);
+  WriteFile("kept.cfg", "LoopMain 0\r\n");
+  fs::permissions(Folder() + "/kept.cfg", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("kept.cfg", cfg);
+  SaveSettingsStart("startup.cfg");
+  EXPECT_TRUE(fs::is_symlink(cfg));
+  EXPECT_EQ(ReadFile("kept.cfg"), DefaultListing());
+  EXPECT_EQ(fs::status(Folder() + "/kept.cfg").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 struct ReadCase {
   const char* Name;
   std::string File;
