@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "MixerFixture.h"
+#include "platform/sound/MixerDsp.h"
 
 using namespace mixer;
 
@@ -236,6 +237,76 @@ TEST_F(OfflineMixer, FiltersAttenuateAboveOrBelowTheirCutoff) {
   ChannelAddUnit(ch, f);
   Mix(kBlocksForWindow);
   EXPECT_NEAR(Peak(Wave(g, 4096)), 5.0f, 0.3f);
+}
+
+// More voices than the mixer filters side by side at once, each with its own high-pass and low-pass:
+// every voice must come out exactly as its own filters alone make it, in chain order, and a chain unit
+// made inactive silences its voice while the units before it keep running.
+TEST_F(OfflineMixer, ChainFiltersOfManyVoicesEachShapeOnlyTheirOwnVoice) {
+  constexpr int kVoices = 21;
+  constexpr int kBlocks = 30;
+  constexpr int kCutVoice = 5, kCutFrom = 10, kCutTo = 20;  // its low-pass inactive for these blocks
+  struct Voice_ {
+    Handle group = 0, ch = 0, hp = 0, lp = 0;
+    int32_t wave = 0;
+    float rate = 0, hpHz = 0, lpHz = 0, q = 0;
+    bool hpBypassed = false;
+    dsp::OscCursor osc;
+    dsp::Biquad hpRef, lpRef;
+    std::vector<float> expected;
+  };
+  std::vector<Voice_> v(kVoices);
+  for (int i = 0; i < kVoices; ++i) {
+    Voice_& x = v[static_cast<size_t>(i)];
+    x.wave = i % 5;  // the tone waves
+    x.rate = 150.0f + 97.0f * static_cast<float>(i);
+    x.hpHz = 40.0f + 30.0f * static_cast<float>(i);
+    x.lpHz = 500.0f + 700.0f * static_cast<float>(i);
+    x.q = 0.5f + 0.2f * static_cast<float>(i % 7);
+    x.hpBypassed = i % 3 == 0;
+    x.group = Group("voice");
+    x.ch = Voice(x.wave, x.rate, x.group);
+    ChannelSetPan(x.ch, -1);
+    x.hp = Unit(UNIT_HIGHPASS);
+    UnitSetParameter(x.hp, 0, x.hpHz);
+    UnitSetParameter(x.hp, 1, 0.707f);
+    UnitSetBypass(x.hp, x.hpBypassed);
+    x.lp = Unit(UNIT_LOWPASS);
+    UnitSetParameter(x.lp, 0, x.lpHz);
+    UnitSetParameter(x.lp, 1, x.q);
+    ASSERT_EQ(ChannelAddUnit(x.ch, x.hp), OK);
+    ASSERT_EQ(ChannelAddUnit(x.ch, x.lp), OK);
+  }
+  const float speed = 44100.0f * (1.0f / kSampleRate);
+  for (int blk = 0; blk < kBlocks; ++blk) {
+    const bool cut = blk >= kCutFrom && blk < kCutTo;
+    UnitSetActive(v[kCutVoice].lp, !cut);
+    Mix(1);
+    for (int i = 0; i < kVoices; ++i) {
+      Voice_& x = v[static_cast<size_t>(i)];
+      float block[kBlockFrames];
+      dsp::RenderOsc(x.wave, x.rate, speed, x.osc, block);
+      if (!x.hpBypassed) {
+        x.hpRef.Prepare(x.hpHz, 0.707f, true);
+        x.hpRef.Process(block, 0);
+      }
+      if (i == kCutVoice && cut) {
+        std::fill(block, block + kBlockFrames, 0.0f);
+      } else {
+        x.lpRef.Prepare(x.lpHz, x.q, false);
+        x.lpRef.Process(block, 0);
+      }
+      x.expected.insert(x.expected.end(), block, block + kBlockFrames);
+    }
+  }
+  for (int i = 0; i < kVoices; ++i) {
+    const Voice_& x = v[static_cast<size_t>(i)];
+    const std::vector<float> got = Wave(x.group, kBlocks * kBlockFrames);
+    int wrong = 0;
+    for (size_t n = 0; n < got.size(); ++n) wrong += got[n] != x.expected[n];
+    EXPECT_EQ(wrong, 0) << "voice " << i;
+  }
+  EXPECT_GT(Peak(Wave(v[kCutVoice].group, 4 * kBlockFrames)), 0.01f);
 }
 
 TEST_F(OfflineMixer, ReverbRingsOnAfterItsInputStopsThenFallsSilent) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace mixer::dsp {
 
@@ -113,6 +116,87 @@ void Biquad::Process(float* x, int channel) {
   }
   z1[channel] = s1;
   z2[channel] = s2;
+}
+
+#if defined(__SSE__)
+namespace {
+
+// M vectors of four filters. The recursion of one filter is a chain of dependent steps; 4 x M filters
+// in the lanes of M vectors fill the time one filter alone would spend waiting on its chain. The blocks
+// are turned in fours (4 samples x 4 filters) so that each vector holds one sample of four filters.
+template <int M>
+void FilterLanes(Biquad* const* f, float* const* x, int count) {
+  static_assert(N % 4 == 0);
+  constexpr int L = 4 * M;
+  alignas(16) float c0[L], c1[L], c2[L], d1[L], d2[L], z1[L], z2[L];
+  alignas(16) float idle[N] = {};  // the block of an unused lane: zero coefficients keep it at zero
+  float* rows[L];
+  for (int j = 0; j < L; ++j) {
+    if (j < count) {
+      const Biquad& b = *f[j];
+      c0[j] = b.b0, c1[j] = b.b1, c2[j] = b.b2, d1[j] = b.a1, d2[j] = b.a2, z1[j] = b.z1[0], z2[j] = b.z2[0];
+      rows[j] = x[j];
+    } else {
+      c0[j] = c1[j] = c2[j] = d1[j] = d2[j] = z1[j] = z2[j] = 0.0f;
+      rows[j] = idle;
+    }
+  }
+  __m128 C0[M], C1[M], C2[M], D1[M], D2[M], S1[M], S2[M];
+  for (int m = 0; m < M; ++m) {
+    C0[m] = _mm_load_ps(c0 + 4 * m), C1[m] = _mm_load_ps(c1 + 4 * m), C2[m] = _mm_load_ps(c2 + 4 * m);
+    D1[m] = _mm_load_ps(d1 + 4 * m), D2[m] = _mm_load_ps(d2 + 4 * m);
+    S1[m] = _mm_load_ps(z1 + 4 * m), S2[m] = _mm_load_ps(z2 + 4 * m);
+  }
+  for (int n = 0; n < N; n += 4) {
+    __m128 v[M][4];
+    for (int m = 0; m < M; ++m) {
+      for (int i = 0; i < 4; ++i) v[m][i] = _mm_loadu_ps(rows[4 * m + i] + n);
+      _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      for (int m = 0; m < M; ++m) {
+        // the same operations in the same order as Process
+        const __m128 in = v[m][i];
+        const __m128 y = _mm_add_ps(_mm_mul_ps(C0[m], in), S1[m]);
+        S1[m] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(C1[m], in), _mm_mul_ps(D1[m], y)), S2[m]);
+        S2[m] = _mm_sub_ps(_mm_mul_ps(C2[m], in), _mm_mul_ps(D2[m], y));
+        v[m][i] = y;
+      }
+    }
+    for (int m = 0; m < M; ++m) {
+      _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
+      for (int i = 0; i < 4; ++i) _mm_storeu_ps(rows[4 * m + i] + n, v[m][i]);
+    }
+  }
+  for (int m = 0; m < M; ++m) {
+    _mm_store_ps(z1 + 4 * m, S1[m]);
+    _mm_store_ps(z2 + 4 * m, S2[m]);
+  }
+  for (int j = 0; j < count; ++j) {
+    f[j]->z1[0] = z1[j];
+    f[j]->z2[0] = z2[j];
+  }
+}
+
+}  // namespace
+#endif
+
+void ProcessMonoFilters(Biquad* const* filters, float* const* blocks, int count) {
+#if defined(__SSE__)
+  constexpr int kMaxLanes = 16;
+  for (int i = 0; i < count;) {
+    const int n = std::min(kMaxLanes, count - i);
+    switch ((n + 3) / 4) {
+      case 1: FilterLanes<1>(filters + i, blocks + i, n); break;
+      case 2: FilterLanes<2>(filters + i, blocks + i, n); break;
+      case 3: FilterLanes<3>(filters + i, blocks + i, n); break;
+      default: FilterLanes<4>(filters + i, blocks + i, n); break;
+    }
+    i += n;
+  }
+#else
+  for (int i = 0; i < count; ++i) filters[i]->Process(blocks[i], 0);
+#endif
 }
 
 bool Biquad::Quiet() const {

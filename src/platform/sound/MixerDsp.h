@@ -42,6 +42,9 @@ struct Biquad {
   bool Quiet() const;  // the memory has died away
   void Clear() { z1 = {}; z2 = {}; }
 };
+// Runs `count` filters, each on its own mono block with its channel-0 memory, side by side (one filter
+// per vector lane). Each filter does exactly what its Process(block, 0) does, so the results are the same.
+void ProcessMonoFilters(Biquad* const* filters, float* const* blocks, int count);
 
 // ---- Distortion -----------------------------------------------------------------------------------
 void Distort(float* x, float level);

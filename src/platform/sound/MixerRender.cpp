@@ -2,6 +2,7 @@
 // logs or takes another lock. Silent inputs are passed as "no block" (nullptr), so a channel chain with
 // no sounding voice and no tail costs a few flag tests.
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <chrono>
 #include <cmath>
@@ -172,12 +173,14 @@ void ApplyMonoEffect(Unit& u, float* x) {
   }
 }
 
-void RenderChannel(System& s, Channel& c) {
+// The first part of a channel's block: its gains and its source's samples in `mono`. False when nothing
+// of it reaches its group this block (the chain and the ramp are skipped).
+bool StartChannel(System& s, Channel& c, float* mono, float& targetL, float& targetR) {
   Group* g = c.group;
   Unit* src = c.source;
   if (g == nullptr || src == nullptr || c.paused.load(kRelaxed) || !src->active.load(kRelaxed)) {
     c.wasSounding = false;
-    return;
+    return false;
   }
   float gain = c.volume.load(kRelaxed) * g->volume.load(kRelaxed) * src->outLevel.load(kRelaxed);
   for (Unit* u : c.chain) gain *= u->outLevel.load(kRelaxed);
@@ -188,22 +191,21 @@ void RenderChannel(System& s, Channel& c) {
     c.panL = pan >= 1.0f ? 0.0f : std::cos(angle);  // exact silence at the far sides
     c.panR = pan <= -1.0f ? 0.0f : std::sin(angle);
   }
-  float targetL = gain * c.panL;
-  float targetR = gain * c.panR;
+  targetL = gain * c.panL;
+  targetR = gain * c.panR;
   if (!c.wasSounding) {
     c.gainL = targetL;
     c.gainR = targetR;
   }
   if (targetL == 0.0f && targetR == 0.0f && c.gainL == 0.0f && c.gainR == 0.0f) {
     c.wasSounding = true;  // a muted voice costs nothing
-    return;
+    return false;
   }
 
-  alignas(32) float mono[N];
   if (src->type == UNIT_OSCILLATOR) {
     if (src->bypass.load(kRelaxed)) {
       c.wasSounding = false;
-      return;
+      return false;
     }
     if (TakeReset(*src)) ClearUnitState(*src);
     int32_t type = static_cast<int32_t>(src->param[0].load(kRelaxed));
@@ -213,20 +215,17 @@ void RenderChannel(System& s, Channel& c) {
     const Stereo* b = ProcessUnit(s, *src);
     if (b == nullptr) {
       c.wasSounding = false;
-      return;
+      return false;
     }
-    std::memcpy(mono, b->l, sizeof(mono));
+    std::memcpy(mono, b->l, sizeof(float) * N);
   }
-  for (Unit* u : c.chain) {
-    if (!u->active.load(kRelaxed)) {
-      c.wasSounding = false;
-      return;
-    }
-    if (TakeReset(*u)) ClearUnitState(*u);
-    if (!u->bypass.load(kRelaxed)) ApplyMonoEffect(*u, mono);
-  }
+  return true;
+}
 
+// The last part: the channel's block into its group's sum.
+void FinishChannel(System& s, Channel& c, const float* mono, float targetL, float targetR) {
   // gains ramp across the block, so that envelope and pan steps do not click
+  Group* g = c.group;
   float gl = c.gainL, gr = c.gainR;
   float dl = (targetL - gl) * (1.0f / N), dr = (targetR - gr) * (1.0f / N);
   Stereo& sum = g->chanSum;
@@ -241,6 +240,72 @@ void RenderChannel(System& s, Channel& c) {
   c.gainL = targetL;
   c.gainR = targetR;
   c.wasSounding = true;
+}
+
+// Channels are mixed a batch at a time: every channel's source first, then the units of their chains
+// stage by stage (the filters of one stage side by side, a channel per vector lane), then the sums in
+// channel order. Each channel's own steps and each sum's additions keep their order, so the mix is the
+// same as one channel at a time; only a voice's filter no longer waits on its own recursion alone.
+constexpr int kBatch = 16;
+
+struct ChannelBatch {
+  alignas(32) float mono[kBatch][N];
+  std::array<Channel*, kBatch> chan;
+  std::array<float, kBatch> targetL, targetR;
+  std::array<bool, kBatch> alive;
+  int count = 0;
+};
+
+void FinishBatch(System& s, ChannelBatch& b) {
+  size_t stages = 0;
+  for (int i = 0; i < b.count; ++i) {
+    stages = std::max(stages, b.chan[i]->chain.size());
+    b.alive[i] = true;
+  }
+  std::array<dsp::Biquad*, kBatch> filters;
+  std::array<float*, kBatch> blocks;
+  for (size_t k = 0; k < stages; ++k) {
+    int nf = 0;
+    for (int i = 0; i < b.count; ++i) {
+      Channel& c = *b.chan[i];
+      if (!b.alive[i] || k >= c.chain.size()) continue;
+      Unit& u = *c.chain[k];
+      if (!u.active.load(kRelaxed)) {
+        c.wasSounding = false;
+        b.alive[i] = false;
+        continue;
+      }
+      if (TakeReset(u)) ClearUnitState(u);
+      if (u.bypass.load(kRelaxed)) continue;
+      if (u.type == UNIT_LOWPASS || u.type == UNIT_HIGHPASS) {
+        PrepareFilter(u);
+        filters[nf] = &u.filter;
+        blocks[nf] = b.mono[i];
+        ++nf;
+      } else {
+        ApplyMonoEffect(u, b.mono[i]);
+      }
+    }
+    if (nf > 0) dsp::ProcessMonoFilters(filters.data(), blocks.data(), nf);
+  }
+  for (int i = 0; i < b.count; ++i)
+    if (b.alive[i]) FinishChannel(s, *b.chan[i], b.mono[i], b.targetL[i], b.targetR[i]);
+  b.count = 0;
+}
+
+void RenderChannels(System& s) {
+  ChannelBatch b;
+  for (Channel* c : s.liveChannels) {
+    // a channel playing a graph unit pulls the graph, which may read group sums: the channels before it
+    // are finished first
+    if (c->source != nullptr && c->source->type != UNIT_OSCILLATOR && b.count > 0) FinishBatch(s, b);
+    const int i = b.count;
+    if (StartChannel(s, *c, b.mono[i], b.targetL[i], b.targetR[i])) {
+      b.chan[i] = c;
+      if (++b.count == kBatch) FinishBatch(s, b);
+    }
+  }
+  if (b.count > 0) FinishBatch(s, b);
 }
 
 void WriteHistory(Group& g, const Stereo* out) {
@@ -280,7 +345,7 @@ void ClearUnitState(Unit& u) {
 
 void MixBlock(System& s) {
   ++s.blockCounter;
-  for (Channel* c : s.liveChannels) RenderChannel(s, *c);
+  RenderChannels(s);
   const Stereo* master = ProcessUnit(s, *s.master->head);
   for (Group* g : s.liveGroups) {
     const Stereo* out = ProcessUnit(s, *g->head);
