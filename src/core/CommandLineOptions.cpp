@@ -38,10 +38,15 @@ struct Options {
 };
 
 // The text after the option, from its second character up to the first "]"; false without a "]".
-bool BracketName(const std::string& bracketText, std::string& name) {
+// words := the words the name spans up to its "]", so that a name with blanks is taken whole and its
+// further words are not read as options.
+bool BracketName(const std::string& bracketText, std::string& name, int32_t& words) {
   size_t close = bracketText.find(']');
   if (close == std::string::npos) return false;
   name = close >= 1 ? bracketText.substr(1, close - 1) : std::string();
+  words = 0;
+  for (size_t i = 0; i <= close; ++i)
+    if (bracketText[i] != ' ' && (i == 0 || bracketText[i - 1] == ' ')) ++words;
   return true;
 }
 
@@ -186,7 +191,8 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       text = GetWords(rest, 2);
     }
     std::string name;
-    if (!BracketName(text, name)) {
+    int32_t nameWords = 1;
+    if (!BracketName(text, name, nameWords)) {
       CustMsgBox(FormatLangText(GetLangMessage(78), opt, GetWAVOrOGGText(GetLangMessage(79), o.toOGG), false,
                                 true) +
                      " " + GetLangMessage(96) + CRLF + CRLF + GetLangMessage(81),
@@ -194,7 +200,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       DoShutdownStuff();
     }
     o.outputFile = name;
-    return ogg ? 2 : 1;
+    return (ogg ? 1 : 0) + nameWords;
   }
   if (opt == "/translator") {
     // The language option anywhere in the rest of the line keeps the chosen tab.
@@ -302,7 +308,8 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
   }
   if (opt == "/guiskin" || opt == "/guilang") {
     std::string name;
-    if (!BracketName(bracketText, name)) {
+    int32_t nameWords = 1;
+    if (!BracketName(bracketText, name, nameWords)) {
       BracketMessage(opt);
       return 0;
     }
@@ -310,7 +317,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       LoadSkin(name);
     else
       SelectLangByFolder(name);
-    return 1;
+    return nameWords;
   }
   if (opt == "/invisible" || opt == "/console" || opt == "/new") return 0;
   if (opt == "/infolevel") {

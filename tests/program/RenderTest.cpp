@@ -23,7 +23,8 @@ TEST_P(Render, WavHeaderSizesMatchTheFramesWritten) {
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Finished."), std::string::npos) << r.out;
-  // The bracketed name keeps its case and its blank.
+  // The bracketed name keeps its case and its blank, and its second word is not read as an option.
+  EXPECT_EQ(r.err.find("could not be used"), std::string::npos) << r.err;
   WavData w = ReadWav(pf.Path("Out File.WAV"));
   ASSERT_TRUE(w.valid);
   const size_t n = w.left.size();
