@@ -394,6 +394,8 @@ PERCMAP = {
     75: ("Claves", "tone 115 96"),
     76: ("Hi Wood Block", "tone 115 84"),
     77: ("Low Wood Block", "tone 115 79"),
+    78: ("Mute Cuica", "tone 117 86"),
+    79: ("Open Cuica", "tone 117 79"),
     83: ("Jingle Bell", "remap 70"),
     85: ("Castanets", "tone 115 91"),
     86: ("Mute Surdo", "remap 41"),

@@ -109,6 +109,9 @@ TEST_F(ShippedInstruments, FamiliesAreRecognisable) {
 }
 
 TEST_F(ShippedInstruments, PercussionMapsPointAtRealSounds) {
+  // the drums of the built-in set
+  const std::set<int> builtIn = {35, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
+                                 53, 55, 57, 59, 67, 68, 69, 70, 80, 81, 82};
   int maps = 0;
   for (int n = 0; n < 128; ++n) {
     if (Hub().PercHasTone[n]) {
@@ -118,10 +121,10 @@ TEST_F(ShippedInstruments, PercussionMapsPointAtRealSounds) {
     } else if (Hub().PercRemapNote[n] != n) {
       ++maps;
       const int to = Hub().PercRemapNote[n];
-      // a drum of the built-in set
-      const std::set<int> builtIn = {35, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
-                                     53, 55, 57, 59, 67, 68, 69, 70, 80, 81, 82};
       EXPECT_TRUE(builtIn.count(to)) << n << " -> " << to;
+    } else if (n >= 35 && n <= 81) {
+      // every General MIDI drum sounds: built in, or mapped above
+      EXPECT_TRUE(builtIn.count(n)) << "drum " << n << " plays nothing";
     }
   }
   EXPECT_GE(maps, 10);
