@@ -312,10 +312,12 @@ std::string SettingsFileText() {
   } else if (f.Opt("optMaxNumOscs24").Value()) {
     key("MaxNumOscs", "24");
   } else if (f.Opt("optMaxNumOscsCustom").Value()) {
-    // a custom text that is not a number would read back as 1 voice: keep the count in force instead
+    // a custom text that is not a number, or one below 1 voice (refused by Apply), would read back as 1
+    // voice: the count in force is kept instead
     const std::string& custom = f.Txt("txtMaxNumOscs").Text();
     double v = 0;
-    key("MaxNumOscs", LocaleNumeric(custom, v) ? RegionCompatibleWrite(TrimBlanks(custom)) : std::to_string(H.MaxNumOscs));
+    key("MaxNumOscs", LocaleNumeric(custom, v) && RoundHalfEven(v) >= 1 ? RegionCompatibleWrite(TrimBlanks(custom))
+                                                                          : std::to_string(H.MaxNumOscs));
   }
   key("8BitMix", CheckText("chk8BitMix"));
   key("UseFilters", CheckText("chkUseFilters"));

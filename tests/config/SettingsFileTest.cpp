@@ -168,12 +168,17 @@ TEST_F(SettingsFile, ReadingSelectsTheControlsAndLogsWarnings) {
   EXPECT_NE(log.find("LoadSettingsStart() - END"), std::string::npos);
 }
 
-TEST_F(SettingsFile, ACustomCountThatIsNotANumberSavesTheCountInForce) {
+TEST_F(SettingsFile, ACustomCountIsSavedAsItReadsBack) {
   StartWithSettings(nullptr);
   ShowMaxNumOscs(40, true);
-  SF().Txt("txtMaxNumOscs").SetText("abc");
-  SaveSettingsStart("startup.cfg");
-  EXPECT_EQ(ReadFile("startup.cfg"), DefaultListing({{"MaxNumOscs", "40"}}));
+  // not a number, or below 1 voice (refused by Apply): the count in force; any other number as typed
+  const std::pair<const char*, const char*> rows[] = {
+      {"abc", "40"}, {"0", "40"}, {"-3", "40"}, {"0.4", "40"}, {"1e2", "1e2"}, {"300", "300"}};
+  for (const auto& r : rows) {
+    SF().Txt("txtMaxNumOscs").SetText(r.first);
+    SaveSettingsStart("startup.cfg");
+    EXPECT_EQ(ReadFile("startup.cfg"), DefaultListing({{"MaxNumOscs", r.second}})) << r.first;
+  }
 }
 
 }  // namespace
