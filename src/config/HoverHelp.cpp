@@ -111,9 +111,10 @@ void WireHoverHelp(SettingsForm& f) {
   f.Resize = [] {};
 }
 
-void SetUpTranslatorLabels() {
-  SettingsForm& f = SF();
-  for (ctl::Control* c : f.OfKind(ctl::Kind::Label)) {
+void SetUpTranslatorLabels() { WrapLabelsForTranslator(SF()); }
+
+void WrapLabelsForTranslator(ctl::Form& form) {
+  for (ctl::Control* c : form.OfKind(ctl::Kind::Label)) {
     auto* label = static_cast<ctl::Label*>(c);
     const ctl::MouseHandler own = label->MouseMove;  // the window's own handler runs first
     label->MouseMove = [label, own](int b, int s, float x, float y) {

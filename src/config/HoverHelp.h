@@ -3,7 +3,7 @@
 // Tag) of whatever the mouse is over, the idle text otherwise.
 #include <string>
 
-#include "platform/controls/Controls.h"
+#include "platform/controls/Form.h"
 
 class SettingsForm;
 
@@ -19,3 +19,4 @@ void ShowInfoText(const std::string& text);
 void WireHoverHelp(SettingsForm& f);
 // Every label of the window gets the label rule of the hover help.
 void SetUpTranslatorLabels();
+void WrapLabelsForTranslator(ctl::Form& form);
