@@ -246,7 +246,7 @@ void FinishChannel(System& s, Channel& c, const float* mono, float targetL, floa
 // stage by stage (the filters of one stage side by side, a channel per vector lane), then the sums in
 // channel order. Each channel's own steps and each sum's additions keep their order, so the mix is the
 // same as one channel at a time; only a voice's filter no longer waits on its own recursion alone.
-constexpr int kBatch = 16;
+constexpr int kBatch = 64;
 
 struct ChannelBatch {
   alignas(32) float mono[kBatch][N];
