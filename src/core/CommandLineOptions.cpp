@@ -197,6 +197,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
                                 true) +
                      " " + GetLangMessage(96) + CRLF + CRLF + GetLangMessage(81),
                  16, 0, GetLangMessage(70), false);
+      hub.ExitStatus = 1;
       DoShutdownStuff();
     }
     o.outputFile = name;
@@ -367,7 +368,10 @@ void CommandLineProcess(const std::string& StrCommand) {
     openingFailed = LoadNewMIDI(fileName);
     hub.UsingDoEvents = true;
     if (autoPlayWas) SetAutoPlayValue(autoPlayWas);
-    if (hub.DurationMs == 0) DoShutdownStuff();
+    if (hub.DurationMs == 0) {
+      hub.ExitStatus = 1;  // nothing could be opened: the run cannot do what it was asked
+      DoShutdownStuff();
+    }
   }
 
   for (;;) {
@@ -384,7 +388,7 @@ void CommandLineProcess(const std::string& StrCommand) {
   if (hub.PITDumpRequested && hub.RunningInvisible) PromptPITDump();
 
   if (!o.outputFile.empty()) {
-    WriteWAV(o.outputFile, o.toOGG, o.oggQuality, false);
+    if (!WriteWAV(o.outputFile, o.toOGG, o.oggQuality, false)) hub.ExitStatus = 1;
     DoShutdownStuff();
   }
   DrawGUI();

@@ -144,5 +144,5 @@ void DoShutdownStuff() {
   LogText("KILLING PROCESS - This should be the last line in the log!");
   RunPendingEvents();
   std::fflush(nullptr);
-  _exit(0);
+  _exit(hub.ExitStatus);
 }

@@ -12,6 +12,10 @@ struct StartupState {
   // "/nosave" (implied by console and invisible runs): the settings file is left as it was.
   bool NoSaveSettings = false;
 
+  // The process's exit status at the end of the shutdown: 1 when the command line's task failed (the
+  // song could not be opened, or the render wrote no file), so that scripts can tell.
+  int32_t ExitStatus = 0;
+
   // "/pitdump": a timer-interval dump was asked for; started by its prompt.
   bool PITDumpRequested = false;
   bool PITDumpStarted = false;

@@ -150,16 +150,14 @@ std::array<uint8_t, 4> GetLongBytes(int32_t value) {
   return b;
 }
 
-void SetWAVHeaderSizes(std::FILE* file, int64_t frames) {
+bool SetWAVHeaderSizes(std::FILE* file, int64_t frames) {
   long here = std::ftell(file);
   // Sizes wrap at 32 bits as the format's fields do.
   auto riff = GetLongBytes(int32_t(uint32_t(frames * 4 + 36)));
   auto data = GetLongBytes(int32_t(uint32_t(frames * 4)));
-  std::fseek(file, 4, SEEK_SET);
-  std::fwrite(riff.data(), 1, 4, file);
-  std::fseek(file, 40, SEEK_SET);
-  std::fwrite(data.data(), 1, 4, file);
-  std::fseek(file, here, SEEK_SET);
+  bool ok = std::fseek(file, 4, SEEK_SET) == 0 && std::fwrite(riff.data(), 1, 4, file) == 4;
+  ok = std::fseek(file, 40, SEEK_SET) == 0 && std::fwrite(data.data(), 1, 4, file) == 4 && ok;
+  return std::fseek(file, here, SEEK_SET) == 0 && ok;
 }
 
 void ConvertWaveData(const float* wave, uint8_t* block, bool IsRight) {
@@ -193,7 +191,7 @@ void mnuGUIGenWriteWAV_Click() { WriteWAV("", false, -1, true); }
 
 void mnuGUIGenWriteOGG_Click() { WriteWAV("", true, -1, true); }
 
-void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound) {
+bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound) {
   MainForm& hub = Hub();
   LogIndentInc("WriteWAV() - START");
   if (IsOGG) LogText("Creating OGG instead of WAV.");
@@ -217,6 +215,7 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   SetMainPictureEnabled(false);
 
   bool soundRecreated = false;
+  bool written = false;
   hub.WAVFileName = FileName.empty() ? AskWAVFileName(IsOGG) : FileName;
   do {
     if (hub.WAVFileName.empty()) break;
@@ -269,6 +268,7 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     std::vector<uint8_t> block(size_t(kRenderBlockBytes), 0);
     std::vector<uint8_t> wavBuffer;
     std::FILE* out = nullptr;
+    bool wavFailed = false;  // a write of the WAV file failed (a full disk, a device that takes nothing)
 
     if (IsOGG) {
       std::string oggenc = proc::FindTool(GetProgramFolder(), "oggenc");
@@ -289,8 +289,9 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         break;
       }
       std::vector<uint8_t> header = ReadWAVHeaderTemplate();
-      std::fwrite(header.data(), 1, header.size(), out);
-      SetWAVHeaderSizes(out, int64_t(RoundHalfEven(double(hub.DurationMs) / 1000.0 * 44100.0)));
+      wavFailed = std::fwrite(header.data(), 1, header.size(), out) != header.size();
+      wavFailed = !SetWAVHeaderSizes(out, int64_t(RoundHalfEven(double(hub.DurationMs) / 1000.0 * 44100.0))) ||
+                  wavFailed;
       wavBuffer.assign(size_t(kWAVBufferBlocks * kRenderBlockBytes), 0);
     }
 
@@ -342,7 +343,7 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         std::copy(block.begin(), block.end(), wavBuffer.begin() + std::ptrdiff_t(fill));
         fill += size_t(kRenderBlockBytes);
         if (fill >= wavBuffer.size() - 1) {
-          std::fwrite(wavBuffer.data(), 1, wavBuffer.size(), out);
+          if (std::fwrite(wavBuffer.data(), 1, wavBuffer.size(), out) != wavBuffer.size()) wavFailed = true;
           fill = 0;
         }
       }
@@ -359,16 +360,21 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       }
       int32_t code = OGGPipeClose(2000);
       RunPendingEvents();
-      if (encoderDied || code != 0)
+      if (encoderDied || code != 0) {
         LogText("ERROR: The OGG encoder ended with exit code " + std::to_string(code) + ".");
-      else
+      } else {
         CutOGG(f, n);
+        written = true;
+      }
     } else {
-      if (fill > 0) std::fwrite(wavBuffer.data(), 1, fill, out);
-      SetWAVHeaderSizes(out, n);
-      // A full disk shows only here: the writes themselves are not checked block by block.
-      const bool failed = std::ferror(out) != 0;
-      if (std::fclose(out) != 0 || failed) LogText("ERROR: The WAV file could not be completed: " + f);
+      if (fill > 0 && std::fwrite(wavBuffer.data(), 1, fill, out) != fill) wavFailed = true;
+      if (!SetWAVHeaderSizes(out, n)) wavFailed = true;
+      if (std::fflush(out) != 0 || std::ferror(out) != 0) wavFailed = true;
+      if (std::fclose(out) != 0) wavFailed = true;
+      if (wavFailed)
+        LogText("ERROR: The WAV file could not be completed: " + f);
+      else
+        written = true;
     }
     LogText("Playback to file finished. Disabling effect processors...");
     SetEffectDSPsActive(false);
@@ -396,4 +402,5 @@ void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   SetMainWindowEnabled(true);
   if (wasPlaying) cmdPlay_Click();
   LogIndentDec("WriteWAV() - END");
+  return written;
 }

@@ -11,8 +11,9 @@ inline constexpr int32_t kRenderBlockFrames = 44;
 inline constexpr int32_t kRenderBlockBytes = kRenderBlockFrames * 4;  // 176
 
 // Renders the loaded song. FileName "" asks with the save dialog; Quality -1 asks with the quality
-// dialog; RestoreSound re-creates the previous sound system afterwards.
-void WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound);
+// dialog; RestoreSound re-creates the previous sound system afterwards. True when the file was written
+// whole (False when cancelled, refused, or the encoder or the disk failed).
+bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound);
 // The save dialog; "" when cancelled.
 std::string AskWAVFileName(bool IsOGG);
 // The main window's two export menu entries: ask for the file (and the quality), render, restore.
@@ -27,7 +28,8 @@ std::vector<uint8_t> ReadWAVHeaderTemplate();
 // The canonical PCM header: RIFF/WAVE, 16-byte "fmt " chunk (2 channels, 44100 Hz, 16 bits), "data".
 std::vector<uint8_t> CanonicalWAVHeader();
 // Writes frames x 4 + 36 at offset 4 and frames x 4 at offset 40, then returns to where it was.
-void SetWAVHeaderSizes(std::FILE* file, int64_t frames);
+// False when a write failed.
+bool SetWAVHeaderSizes(std::FILE* file, int64_t frames);
 // Four bytes, least significant first (two's complement).
 std::array<uint8_t, 4> GetLongBytes(int32_t value);
 // 44 samples of one channel into the 176-byte block: x = s x 32767, clipped to +-32767, rounded

@@ -158,12 +158,17 @@ TEST(RenderSamples, ShippedHeaderIsTheCanonicalOneAndSizesArePatched) {
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   std::fwrite(canon.data(), 1, canon.size(), f);
-  SetWAVHeaderSizes(f, 1000);
+  EXPECT_TRUE(SetWAVHeaderSizes(f, 1000));
   EXPECT_EQ(std::ftell(f), 44);
   std::rewind(f);
   uint8_t h[44];
   ASSERT_EQ(std::fread(h, 1, 44, f), 44u);
   std::fclose(f);
+  // A file that takes no writes (a full disk) is reported, not taken for a finished header.
+  std::FILE* readOnly = std::fopen((std::string(KORVIL_SOURCE_DIR) + "/data/wavhead.kvl").c_str(), "rb");
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_FALSE(SetWAVHeaderSizes(readOnly, 1000));
+  std::fclose(readOnly);
   EXPECT_EQ(h[4] | h[5] << 8 | h[6] << 16, 4036);
   EXPECT_EQ(h[40] | h[41] << 8 | h[42] << 16, 4000);
   EXPECT_EQ(GetLongBytes(-2), (std::array<uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF}));
