@@ -88,6 +88,9 @@ void ResetSCArrays() {
     } else {
       s.Level[v] = 0.0f;
       s.Releasing[v] = false;
+      // A level of 0 alone would leave a fading voice sounding at its last volume, since no envelope
+      // step touches it again; its channel is paused as at the end of any voice.
+      SynthMixer().ChannelSetPaused(s.FMODChanID[v], true);
     }
     s.PortaDist[v] = 0.0f;
     s.PortaOffset[v] = 0.0f;

@@ -1,5 +1,5 @@
-// The engine driving the real mixer on its offline output: pitch of every tone wave, and the sound of a
-// note from attack to release.
+// The engine driving the real mixer on its offline output: pitch of every tone wave, the sound of a
+// note from attack to release, and a reset that silences what still sounds.
 #include <cmath>
 #include <vector>
 
@@ -130,6 +130,18 @@ TEST_F(OfflineTest, ABuiltInDrumSoundsAndFallsSilent) {
   const std::vector<float> x = Render(60);
   EXPECT_GT(Peak(x, 0, 44 * 10), 0.01f);
   EXPECT_LT(Peak(x, 44 * 40, 44 * 60), 1e-6f);
+}
+
+TEST_F(OfflineTest, AResetWhileIdleSilencesAFadingNoteAtOnce) {
+  MIDIInstrument inst = HeldInst(0);
+  inst.ReleaseSpeed = 0.9999f;  // a long fade-out
+  UseOnChannel0(inst);
+  MIDINoteStart(0, 69, 127);
+  Render(20);
+  MIDINoteStop(0, 69, true);
+  EXPECT_GT(Peak(Render(20), 0, 44 * 20), 0.3f);
+  ResetMIDIArrays();
+  EXPECT_LT(Peak(Render(20), 44 * 2, 44 * 20), 1e-6f);
 }
 
 }  // namespace
