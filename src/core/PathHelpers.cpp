@@ -22,7 +22,9 @@ std::string GetFileNameFromPath(const std::string& path) {
 
 std::string GetFolderFromPath(const std::string& path) {
   auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(0, slash);
+  if (slash == std::string::npos) return path;
+  // A file in the root folder: the folder is the root itself, not an empty text.
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 std::string RemoveFileExtension(const std::string& path) {

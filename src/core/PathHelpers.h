@@ -5,7 +5,7 @@
 
 // Text after the last "/"; "<ROOT>" when the path ends in "/"; the whole text without one.
 std::string GetFileNameFromPath(const std::string& path);
-// Text before the last "/"; the whole text without one.
+// Text before the last "/" ("/" for a file in the root); the whole text without one.
 std::string GetFolderFromPath(const std::string& path);
 // Text before the last dot when that dot comes after the last "/".
 std::string RemoveFileExtension(const std::string& path);

@@ -21,6 +21,7 @@ TEST(PathTexts, TakePathsApart) {
       {"song.mid", "song.mid", "song.mid", "song"},
       {"/my.folder/song", "song", "/my.folder", "/my.folder/song"},
       {"/a/b.c.d", "b.c.d", "/a", "/a/b.c"},
+      {"/song.mid", "song.mid", "/", "/song"},
       {"", "", "", ""},
   };
   for (const Case& c : cases) {
