@@ -17,6 +17,7 @@
 #include "core/PercMap.h"
 #include "hub/MainForm.h"
 #include "hub/pending/instruments.h"
+#include "platform/system/FpTraps.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile(folder / "percmap/035.txt", parts[3]);
 
   ResetHub();
+  // The loader runs inside the program's handlers, where an overflow traps in this build.
+  FpTrapGuard handler;
   Hub().MIDIInsts[128].NumVars = 0;
   const std::string langPath = GetLangPathBase("English");
   LoadInstFile(langPath, 128, 0, 0, "");

@@ -63,6 +63,12 @@ void ApplyInstKey(MIDIInstrument& inst, float& lpFreqMax, const std::string& key
       WarnBadValue(relFile, key, value, "is not a number - ignored.");
       return false;
     }
+    // A value that the key's scale would carry beyond a float overflows, like one that is too big
+    // to read.
+    if (std::fabs(*v) * static_cast<double>(scale) > FLT_MAX) {
+      WarnBadValue(relFile, key, value, "is out of range - ignored.");
+      return false;
+    }
     field = static_cast<float>(*v) * scale;
     return true;
   };

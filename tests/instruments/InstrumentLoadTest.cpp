@@ -91,7 +91,7 @@ TEST_F(InstrumentLoad, DecimalsFollowTheLocaleSeparator) {
 }
 
 TEST_F(InstrumentLoad, BadNumbersAreSkippedOrClamped) {
-  WriteInst("001", "attackspeed abc\nvolboost 1e39\nsustainlevel 0.25");
+  WriteInst("001", "attackspeed abc\nvolboost 1e39\nsustainlevel 0.25\nmodtovol 3e38");
   WriteInst("002", "decaystyle 300");
   WriteInst("003", "oscwave 99999999999");
   LoadMIDIInstruments();
@@ -100,6 +100,8 @@ TEST_F(InstrumentLoad, BadNumbersAreSkippedOrClamped) {
   EXPECT_EQ(Rec(1).SustainLevel, 0.25f);
   EXPECT_TRUE(Logged("attackspeed abc is not a number - ignored."));
   EXPECT_TRUE(Logged("volboost 1e39 is not a number - ignored."));
+  EXPECT_EQ(Rec(1).ModToVol, Rec(128).ModToVol);  // doubled, it would overflow a float
+  EXPECT_TRUE(Logged("modtovol 3e38 is out of range - ignored."));
   EXPECT_TRUE(Logged("WARNING: Instrument file /inst/002.txt: decaystyle 300 is out of range - clamped."));
   // The clamped values are then refused by the checks.
   ASSERT_EQ(boxes_.size(), 2u);
