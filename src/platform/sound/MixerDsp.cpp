@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -214,6 +215,67 @@ void Distort(float* x, float level) {
 // ---- Reverb -----------------------------------------------------------------------------------------
 
 namespace {
+
+// An all-pass stretch with no wrap inside it (the line is longer than a block, so it is never read
+// where this stretch writes).
+void AllPassRun(float* __restrict buf, float* __restrict acc, int count) {
+  int n = 0;
+#if defined(__SSE__)
+  const __m128 half = _mm_set1_ps(0.5f);
+  for (; n + 4 <= count; n += 4) {
+    const __m128 b = _mm_loadu_ps(buf + n), a = _mm_loadu_ps(acc + n);
+    _mm_storeu_ps(buf + n, _mm_add_ps(a, _mm_mul_ps(b, half)));
+    _mm_storeu_ps(acc + n, _mm_sub_ps(b, a));
+  }
+#endif
+  for (; n < count; ++n) {
+    float b = buf[n];
+    float y = b - acc[n];
+    buf[n] = acc[n] + b * 0.5f;
+    acc[n] = y;
+  }
+}
+
+// The damping of the 16 combs over one block: store = y x damp2 + store x damp1, and the line takes
+// x + store x feedback. Each comb is a feedback chain of its own; four combs share a vector.
+void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store, float damp1, float damp2,
+               float feedback) {
+#if defined(__SSE__)
+  static_assert(N % 4 == 0);
+  const __m128 D1 = _mm_set1_ps(damp1), D2 = _mm_set1_ps(damp2), FB = _mm_set1_ps(feedback);
+  __m128 st[4];
+  for (int m = 0; m < 4; ++m) st[m] = _mm_load_ps(store + 4 * m);
+  for (int n = 0; n < N; n += 4) {
+    __m128 v[4][4];
+    for (int m = 0; m < 4; ++m) {
+      for (int i = 0; i < 4; ++i) v[m][i] = _mm_load_ps(y[4 * m + i] + n);
+      _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const __m128 X = _mm_set1_ps(x[n + i]);
+      for (int m = 0; m < 4; ++m) {
+        st[m] = _mm_add_ps(_mm_mul_ps(v[m][i], D2), _mm_mul_ps(st[m], D1));
+        v[m][i] = _mm_add_ps(X, _mm_mul_ps(st[m], FB));
+      }
+    }
+    for (int m = 0; m < 4; ++m) {
+      _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
+      for (int i = 0; i < 4; ++i) _mm_store_ps(w[4 * m + i] + n, v[m][i]);
+    }
+  }
+  for (int m = 0; m < 4; ++m) _mm_store_ps(store + 4 * m, st[m]);
+#else
+  for (int c = 0; c < 16; ++c) {
+    float st = store[c];
+    for (int n = 0; n < N; ++n) {
+      st = y[c][n] * damp2 + st * damp1;
+      w[c][n] = x[n] + st * feedback;
+    }
+    store[c] = st;
+  }
+#endif
+}
+
 // Mutually prime delays (samples at 44100 Hz); the right side is offset by a small spread.
 constexpr std::array<int32_t, 8> kCombLengths = {1109, 1181, 1277, 1361, 1423, 1493, 1559, 1621};
 constexpr std::array<int32_t, 4> kAllPassLengths = {557, 443, 337, 227};
@@ -265,35 +327,42 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
   } else {
     std::fill(input, input + N, 0.0f);
   }
-  // The 16 combs (8 per side) run side by side, sample by sample: each comb's damping is a feedback
-  // chain, and interleaving 16 independent chains keeps the processor busy instead of waiting on one.
-  alignas(32) float side[2][N];
+  // Every comb line is longer than a block, so a block's outputs are the values at the line's next N
+  // positions, none of them written before it is read: the lines are read a block at a time, the
+  // damping runs for all 16 combs side by side, and the new values go back a block at a time.
   constexpr int kCombs = 16;
-  std::array<float*, kCombs> line{};
-  std::array<int32_t, kCombs> combLen{}, combPos{};
-  std::array<float, kCombs> store{};
+  alignas(16) float y[kCombs][N];  // each comb's output this block
+  alignas(16) float w[kCombs][N];  // what each comb writes back
+  alignas(16) float store[kCombs];
   for (int c = 0; c < kCombs; ++c) {
-    line[c] = combs_[c].buf.data();
-    combLen[c] = static_cast<int32_t>(combs_[c].buf.size());
-    combPos[c] = combs_[c].pos;
-    store[c] = combs_[c].store;
-  }
-  for (int n = 0; n < N; ++n) {
-    const float x = input[n];
-    std::array<float, kCombs> y;
-    for (int c = 0; c < kCombs; ++c) {
-      y[c] = line[c][combPos[c]];
-      store[c] = y[c] * damp2_ + store[c] * damp1_;
-      line[c][combPos[c]] = x + store[c] * feedback_;
-      combPos[c] = combPos[c] + 1 == combLen[c] ? 0 : combPos[c] + 1;
+    const Comb& cb = combs_[c];
+    const int32_t first = static_cast<int32_t>(cb.buf.size()) - cb.pos;
+    if (first >= N) {  // the usual case: one whole block, copied as such
+      std::memcpy(y[c], cb.buf.data() + cb.pos, sizeof(y[c]));
+    } else {
+      std::copy_n(cb.buf.data() + cb.pos, first, y[c]);
+      std::copy_n(cb.buf.data(), N - first, y[c] + first);
     }
-    // pairwise sums: short dependency chains
-    side[0][n] = ((y[0] + y[1]) + (y[2] + y[3])) + ((y[4] + y[5]) + (y[6] + y[7]));
-    side[1][n] = ((y[8] + y[9]) + (y[10] + y[11])) + ((y[12] + y[13]) + (y[14] + y[15]));
+    store[c] = cb.store;
   }
+  DampCombs(y, w, input, store, damp1_, damp2_, feedback_);
+  alignas(32) float side[2][N];
   for (int c = 0; c < kCombs; ++c) {
-    combs_[c].pos = combPos[c];
-    combs_[c].store = store[c];
+    Comb& cb = combs_[c];
+    const int32_t len = static_cast<int32_t>(cb.buf.size());
+    const int32_t first = len - cb.pos;
+    if (first >= N) {
+      std::memcpy(cb.buf.data() + cb.pos, w[c], sizeof(w[c]));
+    } else {
+      std::copy_n(w[c], first, cb.buf.data() + cb.pos);
+      std::copy_n(w[c] + first, N - first, cb.buf.data());
+    }
+    cb.pos = cb.pos + N < len ? cb.pos + N : cb.pos + N - len;
+    cb.store = store[c];
+  }
+  for (int n = 0; n < N; ++n) {  // pairwise sums: short dependency chains
+    side[0][n] = ((y[0][n] + y[1][n]) + (y[2][n] + y[3][n])) + ((y[4][n] + y[5][n]) + (y[6][n] + y[7][n]));
+    side[1][n] = ((y[8][n] + y[9][n]) + (y[10][n] + y[11][n])) + ((y[12][n] + y[13][n]) + (y[14][n] + y[15][n]));
   }
   for (int s = 0; s < 2; ++s) {
     float* acc = side[s];
@@ -304,14 +373,9 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
       int32_t pos = a.pos;
       for (int n = 0; n < N;) {
         int end = std::min<int>(N, n + (len - pos));
-        const int32_t off = pos - n;
-        for (; n < end; ++n) {
-          float b = buf[off + n];
-          float y = b - acc[n];
-          buf[off + n] = acc[n] + b * 0.5f;
-          acc[n] = y;
-        }
-        pos = off + end;
+        AllPassRun(buf + pos, acc + n, end - n);
+        pos += end - n;
+        n = end;
         if (pos == len) pos = 0;
       }
       a.pos = pos;
