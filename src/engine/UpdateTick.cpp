@@ -132,7 +132,7 @@ void SortTmrGui(bool ForceWaitSilence) {
     LogText("SortTmrGui() - Enabling update timers");
     cTmr().SetEnabled("g", true);
     cTmr().SetEnabled("u", true);
-    if (PCSpkInUse()) cTmr().SetEnabled("p", true);
+    if (H.UsingPCSpk) cTmr().SetEnabled("p", true);
     tmrSilence().SetEnabled(false);
     SetEffectDSPsActive(true);
   } else if (ForceWaitSilence || !H.UsingLoop) {

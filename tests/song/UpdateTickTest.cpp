@@ -96,6 +96,12 @@ TEST_F(SongTest, SortTmrGuiStartsTimersOrTheSilenceWait) {
   EXPECT_FALSE(cTmr().Enabled("p"));
   EXPECT_FALSE(tmrSilence().Enabled());
   EXPECT_TRUE(Logged("SortTmrGui() - Enabling update timers"));
+  // with the PC speaker on, its tick runs too
+  H.UsingPCSpk = true;
+  SortTmrGui(false);
+  EXPECT_TRUE(cTmr().Enabled("p"));
+  H.UsingPCSpk = false;
+  cTmr().SetEnabled("p", false);
 
   // live input open while stopped: the percent label says so
   H.IsPlaying = false;
