@@ -1,5 +1,6 @@
 #include "engine/MidiText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -15,9 +16,11 @@ std::string FormatFixed(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   double scaled = value * scale;
   scaled = std::round(scaled + std::copysign(1e-7, scaled));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, scaled / scale);
-  std::string text = buf;
+  // to_chars writes "." whatever locale Qt has set, as the log and the displays expect
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, scaled / scale, std::chars_format::fixed, decimals);
+  std::string text(buf, res.ec == std::errc() ? res.ptr : buf);
+  if (text.empty()) text = "0";
   // a value that rounds to zero shows without a sign
   if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;

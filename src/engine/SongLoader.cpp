@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "config/SettingsForm.h"
 #include "core/Console.h"
@@ -14,6 +13,7 @@
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/EventList.h"
+#include "engine/MidiText.h"
 #include "engine/Sequencer.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
@@ -41,12 +41,6 @@ std::string Thousands(int64_t v) {
     ++n;
   }
   return (v < 0 ? "-" : "") + out;
-}
-
-std::string Decimals(double v, int places) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", places, v);
-  return buf;
 }
 
 std::string TwoDigits(int32_t v) { return PadString(std::to_string(v), "0", 2, false); }
@@ -131,15 +125,11 @@ bool LoadNewMIDI(const std::string& path) {
       const double bpm = 60.0 / double(tempo) * 1000000.0;
       LogText(PadString("#" + std::to_string(k), " ", 5, false) + ": Tempo changed to " +
               PadString(std::to_string(tempo), " ", 9, false) + " (" +
-              PadString("~" + Decimals(msPerTick, 3), " ", 7, false) + " mS per tick, " +
-              PadString("~" + Decimals(bpm, 3), " ", 10, false) + " BPM) at tick " + std::to_string(tick));
+              PadString("~" + FormatFixed(msPerTick, 3), " ", 7, false) + " mS per tick, " +
+              PadString("~" + FormatFixed(bpm, 3), " ", 10, false) + " BPM) at tick " + std::to_string(tick));
     };
-    bool timeLineStarted = false;
-    hooks.TimeTrack = [&H, &timeLineStarted](int32_t track) {
-      if (!timeLineStarted) {
-        LogText("Decoding absolute timings... Track: ");
-        timeLineStarted = true;
-      }
+    hooks.TimePass = [] { LogText("Decoding absolute timings... Track: "); };
+    hooks.TimeTrack = [&H](int32_t track) {
       SetInfoText("Decoding absolute timings... Track " + TwoDigits(track), true, false, H.UsingDoEvents, false);
       LogText(", " + std::to_string(track), true);
     };
@@ -159,7 +149,7 @@ bool LoadNewMIDI(const std::string& path) {
     SetTransportEnabled(true);
     cmdRewind_Click();
     if (H.EventCount > 0) H.DurationMs = H.EventTimeMs[size_t(H.EventCount - 1)];
-    LogText("Duration is ~" + Decimals(H.DurationMs / 1000.0, 3) + " seconds.");
+    LogText("Duration is ~" + FormatFixed(H.DurationMs / 1000.0, 3) + " seconds.");
     if (!H.RunningInvisible) BuildSeekTable();
     H.EventIndex = 0;
     for (size_t k = 0; k < keys.size(); ++k) cTmr().SetEnabled(keys[k], wasEnabled[k]);

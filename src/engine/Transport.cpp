@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "engine/ChannelState.h"
 #include "engine/EnvelopeUpdate.h"
+#include "engine/MidiText.h"
 #include "engine/NoteStartStop.h"
 #include "engine/Sequencer.h"
 #include "engine/UpdateTick.h"
@@ -17,12 +18,6 @@
 #include "ui/main/MainWindowModel.h"
 
 namespace {
-std::string Fixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
 bool MainWindowShown() { return MainWindow().Visible(); }
 }  // namespace
 
@@ -134,7 +129,7 @@ void lblScrollBoundary_MouseDown(int Button, int Shift, float X, float Y) {
                         ? int32_t(std::nearbyint(double(pixel) / H.PosBarWidth * double(H.DurationMs)))
                         : 0;
   LogText("MouseDown on ScrollBoundary at (X = " + std::to_string(pixel) + ") - Skipped to " +
-          Fixed2(t / 1000.0) + " seconds");
+          FormatFixed(t / 1000.0, 2) + " seconds");
   if (H.SeekTable.size() < size_t(H.PosBarWidth) + 1) H.SeekTable.resize(size_t(H.PosBarWidth) + 1, 0);
   const int32_t target = H.SeekTable[size_t(pixel)];
   if (H.EventIndex >= target) {
@@ -189,7 +184,7 @@ void ShowPosAtEvent(int32_t index) {
   if (index < 0) index = 0;
   // the share of events, not of time; a song of one event is all played at its only event
   const double percent = H.EventCount > 1 ? double(index) / double(H.EventCount - 1) * 100.0 : 100.0;
-  W.lblPosPercent.SetCaption(Fixed2(percent) + "%");
+  W.lblPosPercent.SetCaption(FormatFixed(percent, 2) + "%");
   const int32_t time = H.EventTimeMs[size_t(index)];
   H.PosTimeText = FormatPosTime(time);
   W.lblPosSecs.SetCaption(H.PosTimeText);
