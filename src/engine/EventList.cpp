@@ -132,6 +132,7 @@ int64_t DecodeSong(MidiFileReader& reader, SongState& song, const SongDecodeHook
     first[size_t(t)] = first[size_t(t - 1)] + reader.MessageCount();
   }
   std::vector<int32_t> times(static_cast<size_t>(first[size_t(tracks)]));
+  if (hooks.TimePass) hooks.TimePass();
   for (int32_t t = 1; t <= tracks; ++t) {
     if (hooks.TimeTrack) hooks.TimeTrack(t);
     reader.SelectTrack(t);

@@ -37,6 +37,7 @@ class TickClock {
 struct SongDecodeHooks {
   std::function<void(int32_t track, int32_t messageCount)> TempoTrack;
   std::function<void(int32_t changeNumber, int32_t tempo, int64_t tick)> TempoChange;
+  std::function<void()> TimePass;  // before the first track of the time pass (also with no tracks)
   std::function<void(int32_t track)> TimeTrack;
   std::function<void(int32_t position, int32_t count)> MergePosition;  // called for every position
 };
