@@ -73,18 +73,15 @@ void GlobalLoopEnd(std::string& text, int32_t& colour) {
 
 void SectionLoopStart(uint8_t value, std::string& text, int32_t& colour) {
   MainForm& H = Hub();
-  std::string count;
-  if (value > 0) {
-    H.SectionLoopCount = value;
-    count = std::to_string(value) + (value == 1 ? " time" : " times");
-  } else {
-    H.SectionLoopCount = 255;  // for ever
-    count = "infinite";
-  }
+  H.SectionLoopCount = value > 0 ? value : 255;  // 0: for ever
   if (EventTimeAt(H.EventIndex) < H.DurationMs) {
     H.SectionLoopStartIndex = H.EventIndex + 1;
-    if (H.UsingSDIMM) text = "SECTION LOOP (" + count + ") start - set position to " + EventSecondsText(H.SectionLoopStartIndex) +
-           " seconds";
+    if (H.UsingSDIMM) {
+      const std::string count =
+          value == 0 ? std::string("infinite") : std::to_string(value) + (value == 1 ? " time" : " times");
+      text = "SECTION LOOP (" + count + ") start - set position to " + EventSecondsText(H.SectionLoopStartIndex) +
+             " seconds";
+    }
   } else {
     H.SectionLoopStartIndex = -1;
     if (H.UsingSDIMM) text = "SECTION LOOP start - BAD MIDI: Playback already at end";
