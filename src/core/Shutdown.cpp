@@ -93,7 +93,17 @@ void RequestProgramShutdown() {
   MainForm& hub = Hub();
   LogText("Shutdown has been requested.");
   if (hub.ProgramIsStarting) return;
+  if (hub.PITDumpStarted) {
+    // A running timer-interval recording: the speaker stops, and the user decides whether it is kept.
+    hub.PITDumpRequested = false;
+    PCSpkOff();
+    if (CustMsgBox(GetLangMessage(93), 32, 4, GetLangMessage(94), false) == 6) {
+      SetInfoText("Dumping recorded PIT interval bytes...", true, true, false, true);
+      SavePITDump();
+    }
+  }
   hub.ProgramIsEnding = true;
+  hub.UsingDoEventsInDI = false;
   SetMainWindowEnabled(false);
   if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);
   tmrShutdown().SetEnabled(true);
@@ -131,6 +141,10 @@ void DoShutdownStuff() {
   if (PCSpkInUse()) {
     LogText("Stopping PC speaker");
     PCSpkOff();
+  }
+  if (hub.UsingStepper || hub.UsingDC) {
+    LogText("Closing serial port");
+    MotorSerialPortClose();
   }
   if (hub.LogFailedNow > 0) hub.LogFailedTotal += hub.LogFailedNow;
   if (hub.LogFailedTotal > 0) {

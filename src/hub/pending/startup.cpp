@@ -64,6 +64,8 @@
 [[gnu::weak]] bool MIDIOutIsOpen() { return false; }
 [[gnu::weak]] void midiOutClose() {}
 [[gnu::weak]] void PromptPITDump() {}
+[[gnu::weak]] void SavePITDump() {}
+[[gnu::weak]] void MotorSerialPortClose() {}
 [[gnu::weak]] void SetPITDumpParams(uint8_t, uint8_t, int32_t, int32_t) {}
 
 

@@ -45,5 +45,7 @@ void MIDIInOpen();
 bool MIDIOutIsOpen();
 void midiOutClose();
 void PromptPITDump();
+void SavePITDump();           // writes "pitdump.bin" (timer-interval recording)
+void MotorSerialPortClose();  // closes the motor board's serial port, ignoring errors (motor output)
 void SetPITDumpParams(uint8_t SilenceLow, uint8_t SilenceHigh, int32_t IntervalTicks, int32_t Seconds);
 
