@@ -111,7 +111,8 @@ void Seek(const std::string& position) {
     std::string num = pos.substr(0, pos.size() - 2);
     if (Numeric(num)) atTime(NumericWordValue(num));
   }
-  if (!read && pos.size() >= 8 && pos[2] == ':' && pos[5] == '.') {
+  // Hundredths may be one digit ("01:30.5" is 01:30.05 as written, read as 5 hundredths).
+  if (!read && pos.size() >= 6 && pos[2] == ':' && pos[5] == '.') {
     std::string m = pos.substr(0, 2), s = pos.substr(3, 2), h = pos.substr(6, 2);
     if (Numeric(m) && Numeric(s) && Numeric(h))
       atTime(NumericWordValue(m) * 60000.0 + NumericWordValue(s) * 1000.0 + NumericWordValue(h) * 10.0);
