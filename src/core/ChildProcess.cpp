@@ -31,10 +31,10 @@ std::vector<std::string> SplitParameters(const std::string& params) {
 
 cExec::~cExec() {
   if (child_.pid > 0) {
-    KillProcess();
     int code = 0;
-    // A child that was not ended (it closed an output stream) is left to run; reap it if it has ended.
-    proc::Wait(child_.pid, 0, code);
+    // A killed child ends at once and is reaped; one that was not ended (it closed an output stream) is
+    // left to run, and reaped here only if it has ended already.
+    proc::Wait(child_.pid, KillProcess() ? -1 : 0, code);
     child_.pid = 0;
   }
   CloseAll();
