@@ -15,6 +15,8 @@ void ReportRuntimeError(const std::string& what) {
   FpTrapSuspend noTraps;
   const std::string text = "Run-time error: " + what;
   MainForm& hub = Hub();
+  // The box runs an event loop: the keyed timers must not run the failed program on behind it.
+  hub.ProgramIsEnding = true;
   // The failure is logged even when it comes before the log was switched on.
   hub.LoggingOn = true;
   LogText("ERROR: " + text);
