@@ -3,6 +3,7 @@
 //   Graph/0          : the graph alone, effects active, nothing sounding (silent paths)
 //   GraphTail/0      : the graph alone while reverb and chorus ring on 16 busy chains
 //   Voices/N         : N square-wave voices spread over the 16 channels, high-pass bypassed
+//   FilteredVoices/N : the same voices, each with its own low-pass (as instruments that use one)
 // Counters: ns per voice-sample (voice runs only) and the real-time factor (audio time / mix time).
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,26 @@ void BM_Voices(benchmark::State& state) {
   FMODShutDown();
 }
 BENCHMARK(BM_Voices)->Arg(24)->Arg(128)->Arg(256);
+
+void BM_FilteredVoices(benchmark::State& state) {
+  const int32_t voices = static_cast<int32_t>(state.range(0));
+  StartGraph(voices);
+  StartVoices(voices);
+  for (int32_t v = 0; v < voices; ++v) {
+    mixer::Handle lp = 0;
+    mixer::SystemCreateUnitByType(Hub().FMODSystem, mixer::UNIT_LOWPASS, lp);
+    mixer::UnitSetParameter(lp, 0, 800.0f + 150.0f * static_cast<float>(v % 40));
+    mixer::UnitSetParameter(lp, 1, 1.5f);
+    mixer::ChannelAddUnit(Hub().SC.FMODChanID[static_cast<size_t>(v)], lp);
+  }
+  int32_t sys = Hub().FMODSystem;
+  for (int i = 0; i < 100; ++i) mixer::SystemUpdate(sys);
+  auto t0 = Clock::now();
+  for (auto _ : state) mixer::SystemUpdate(sys);
+  Report(state, voices, Clock::now() - t0);
+  FMODShutDown();
+}
+BENCHMARK(BM_FilteredVoices)->Arg(24)->Arg(128)->Arg(256);
 
 }  // namespace
 
