@@ -15,7 +15,7 @@ class KeyedTimer {
   KeyedTimer(const KeyedTimer&) = delete;
   KeyedTimer& operator=(const KeyedTimer&) = delete;
 
-  // Adds a key with an interval in ms (at least 1). Adding an existing key re-times and re-enables it.
+  // Adds a key with an interval in ms (at least 1). Adding an existing key re-times it and sets its state.
   void Add(const std::string& key, int intervalMs, bool enabled = false);
   bool KeyExists(const std::string& key) const;
   // Enabling a stopped key starts its count afresh; an unknown key is ignored (reads as disabled).
