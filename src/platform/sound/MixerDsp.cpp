@@ -62,6 +62,11 @@ void RenderNoise(float* __restrict out, float posFrac, float speed, uint32_t bas
 
 }  // namespace
 
+// Every voice runs this each block: where the processor has AVX2 a second copy of it, compiled for it,
+// is chosen when the program loads (eight samples per step; the same operations, so the same samples).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* out) {
   double inc = static_cast<double>(rate) / kSampleRate;
   if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
