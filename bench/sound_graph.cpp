@@ -103,24 +103,12 @@ void BM_GraphTail(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphTail)->Arg(0);
 
-void BM_Voices(benchmark::State& state) {
+// N voices mixed block after block; `lowPass`: each with its own low-pass, as instruments that use one.
+void RunVoices(benchmark::State& state, bool lowPass) {
   const int32_t voices = static_cast<int32_t>(state.range(0));
   StartGraph(voices);
   StartVoices(voices);
-  int32_t sys = Hub().FMODSystem;
-  for (int i = 0; i < 100; ++i) mixer::SystemUpdate(sys);
-  auto t0 = Clock::now();
-  for (auto _ : state) mixer::SystemUpdate(sys);
-  Report(state, voices, Clock::now() - t0);
-  FMODShutDown();
-}
-BENCHMARK(BM_Voices)->Arg(24)->Arg(128)->Arg(256);
-
-void BM_FilteredVoices(benchmark::State& state) {
-  const int32_t voices = static_cast<int32_t>(state.range(0));
-  StartGraph(voices);
-  StartVoices(voices);
-  for (int32_t v = 0; v < voices; ++v) {
+  for (int32_t v = 0; lowPass && v < voices; ++v) {
     mixer::Handle lp = 0;
     mixer::SystemCreateUnitByType(Hub().FMODSystem, mixer::UNIT_LOWPASS, lp);
     mixer::UnitSetParameter(lp, 0, 800.0f + 150.0f * static_cast<float>(v % 40));
@@ -134,6 +122,11 @@ void BM_FilteredVoices(benchmark::State& state) {
   Report(state, voices, Clock::now() - t0);
   FMODShutDown();
 }
+
+void BM_Voices(benchmark::State& state) { RunVoices(state, false); }
+BENCHMARK(BM_Voices)->Arg(24)->Arg(128)->Arg(256);
+
+void BM_FilteredVoices(benchmark::State& state) { RunVoices(state, true); }
 BENCHMARK(BM_FilteredVoices)->Arg(24)->Arg(128)->Arg(256);
 
 }  // namespace
