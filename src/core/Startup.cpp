@@ -109,8 +109,9 @@ void LoadFromSub(const std::string& rawCommandLine) {
   if (hub.RunningInvisible) {
     int32_t start = 0;
     GetCommandLineOptions(commandLine, start);
+    const std::string rest = size_t(start) <= commandLine.size() ? commandLine.substr(size_t(start) - 1) : "";
     std::string fileName;
-    bool loneQuote = GetCommandLineFileName(commandLine, true, fileName);
+    bool loneQuote = GetCommandLineFileName(rest, true, fileName);
     if (loneQuote || fileName.empty()) {
       if (!loneQuote) {
         CustMsgBox(FormatLangText(GetLangMessage(76), hub.UsingConsole ? "/console" : "/invisible", "", false,

@@ -48,7 +48,7 @@ const Case kCases[] = {
     {"InstrumentNumberAboveAByteReported", {"/console", "/oci", "1", "999", "{song}"}, 0,
      {"|>"}, {"/oci 999" + kSep}, {}, {}, {}, {}, {}, {}},
     {"LoneQuoteEndsTheRun", {"/console", "\"{song}"}, 1,
-     {}, {"opening double quote without a closing one"}, {"No second speech mark in:"}, {"|>"}, {}, {}, {}, {}},
+     {}, {"opening double quote without a closing one"}, {"No second speech mark in:"}, {"|>"}, {"/nosave"}, {}, {}, {}},
     {"ConsoleInCapitalsRunsInvisibleAndSilent", {"/CONSOLE", "{song}"}, 0,
      {}, {}, {"KILLING PROCESS"}, {"Korvil-tan", "|>", "Finished."}, {}, {}, {}, {}},
     {"WavIntoAMissingFolderShowsItsMessage", {"/console", "/writewavonly", "[no/such/folder/x.wav]", "{song}"}, 1,
