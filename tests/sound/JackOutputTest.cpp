@@ -10,8 +10,12 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
 #include "core/PathHelpers.h"
 #include "engine/UpdateTick.h"
@@ -126,6 +130,87 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
 
   FMODShutDown();
   EXPECT_EQ(H.FMODSystem, 0);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+// Runs a program to its end with its output discarded; its exit status, or -1.
+int RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int status = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The samples of a 32-bit PCM WAV file's data chunk, as -1..1.
+std::vector<double> ReadWav32(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> out;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return out;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = u32(at + 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      for (size_t i = at + 8; i + 4 <= std::min<size_t>(bytes.size(), at + 8 + size); i += 4)
+        out.push_back(static_cast<int32_t>(u32(i)) / 2147483648.0);
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return out;
+}
+
+// With 8-bit mixing every value the device gets lies on the 8-bit grid (steps of 1/127); with 16-bit
+// mixing the same tone does not. What JACK receives is recorded from the program's output port.
+TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  if (access("/usr/bin/jack_rec", X_OK) != 0) GTEST_SKIP() << "jack_rec is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  for (bool eightBit : {false, true}) {
+    ResetHub();
+    SetUpTablesAsAtStart();
+    SetProgramFolderForTests(dir.path().toStdString());
+    cbSoundDriverModel().Clear();
+    SF().Chk("chk8BitMix").SetValue(eightBit ? ctl::vbChecked : ctl::vbUnchecked);
+    Hub().MaxNumOscs = 8;
+    Hub().MaxOscIndex = 7;
+    int32_t driver = kDriverJACK, device = 0;
+    ASSERT_FALSE(FMODInit(driver, device));
+    SetEffectDSPsActive(true);
+    StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+    const std::string wav = dir.path().toStdString() + (eightBit ? "/8.wav" : "/16.wav");
+    EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "1", "-b", "32", "Korvil:outport 0"}), 0);
+    FMODShutDown();
+    SF().Chk("chk8BitMix").SetValue(ctl::vbUnchecked);
+    const std::vector<double> samples = ReadWav32(wav);
+    ASSERT_GT(samples.size(), 20000u) << eightBit;
+    int sounding = 0, offGrid = 0;
+    for (double v : samples) {
+      sounding += std::fabs(v) > 0.1;
+      offGrid += std::fabs(v * 127.0 - std::nearbyint(v * 127.0)) > 0.01;
+    }
+    EXPECT_GT(sounding, 5000) << eightBit;
+    if (eightBit) {
+      EXPECT_EQ(offGrid, 0);
+    } else {
+      EXPECT_GT(offGrid, 5000);
+    }
+  }
   SetProgramFolderForTests("");
   ResetHub();
 }
