@@ -98,8 +98,11 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
   cbSoundDriverModel().Clear();
   Hub().MaxNumOscs = 8;
   Hub().MaxOscIndex = 7;
+  // the shortest buffer setting: 5 x 44 frames, less than the server's period of 256
+  SF().Sld("sldSoundBufferNum").SetValue(5);
   int32_t driver = kDriverJACK, device = 0;
   ASSERT_FALSE(FMODInit(driver, device));
+  SF().Sld("sldSoundBufferNum").SetValue(93);
   MainForm& H = Hub();
   // the JACK entry is listed and selected
   ctl::ComboBox& list = cbSoundDriverModel();

@@ -121,9 +121,7 @@ void StreamError(RtAudioError::Type, const std::string&) { gStreamErrors.fetch_a
 
 class DeviceOutput : public Output {
  public:
-  explicit DeviceOutput(System& s)
-      : s_(s), capacity_(static_cast<uint64_t>(std::max(2, s.bufferCount)) * N),
-        ring_(capacity_ * 2, 0.0f), steps_(s.format == FORMAT_PCM8 ? 127.0f : 32767.0f) {}
+  explicit DeviceOutput(System& s) : s_(s), steps_(s.format == FORMAT_PCM8 ? 127.0f : 32767.0f) {}
   ~DeviceOutput() override { Stop(); }
 
   bool Start() override {
@@ -131,6 +129,7 @@ class DeviceOutput : public Output {
     if (!ApiCompiled(api)) return false;
     const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
     if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
+    unsigned int frames = 256;  // the period asked for; the device answers with its own
     try {
       dac_ = std::make_unique<RtAudio>(api);
       dac_->showWarnings(false);
@@ -139,7 +138,6 @@ class DeviceOutput : public Output {
       params.nChannels = 2;
       RtAudio::StreamOptions options;
       options.streamName = "Korvil";
-      unsigned int frames = 256;
       errorBase_ = gStreamErrors.load();
       dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, kSampleRate, &frames, &Callback, this, &options,
                        &StreamError);
@@ -147,6 +145,13 @@ class DeviceOutput : public Output {
       dac_.reset();
       return false;
     }
+    // The ring holds the chosen buffers, but never less than two of the device's own periods (the device
+    // decides its period; JACK's is the server's): a ring shorter than one period would leave a gap of
+    // silence in every callback.
+    const uint64_t period = std::max<uint64_t>(frames, N);
+    const uint64_t least = (2 * period + N - 1) / N * N;
+    capacity_ = std::max<uint64_t>(static_cast<uint64_t>(std::max(2, s_.bufferCount)) * N, least);
+    ring_.assign(capacity_ * 2, 0.0f);
     stop_.store(false);
     thread_ = std::thread([this] { Run(); });
     // let the mixer fill the ring before the device asks for it
@@ -221,7 +226,7 @@ class DeviceOutput : public Output {
   }
 
   System& s_;
-  const uint64_t capacity_;  // frames
+  uint64_t capacity_ = 0;    // frames; set before the mixer thread starts
   std::vector<float> ring_;  // interleaved stereo
   const float steps_;
   std::atomic<uint64_t> write_{0};
