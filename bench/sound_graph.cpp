@@ -4,7 +4,8 @@
 //   GraphTail/0      : the graph alone while reverb and chorus ring on 16 busy chains
 //   Voices/N         : N square-wave voices spread over the 16 channels, high-pass bypassed
 //   FilteredVoices/N : the same voices, each with its own low-pass (as instruments that use one)
-// Counters: ns per voice-sample (voice runs only) and the real-time factor (audio time / mix time).
+// Counters: ns per voice-sample (voice runs only), the real-time factor (audio time / mix time) and the
+// mixer's own CPU figure (the total of its four, per cent of real time; about 100 / realtime_x).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -62,6 +63,9 @@ void Report(benchmark::State& state, int32_t voices, Clock::duration spent) {
   if (seconds <= 0 || iterations <= 0) return;
   state.counters["realtime_x"] = iterations * kBlockSeconds / seconds;
   if (voices > 0) state.counters["ns_per_voice_sample"] = seconds * 1e9 / (iterations * voices * 44.0);
+  float dsp = 0, stream = 0, update = 0, total = 0;
+  mixer::SystemGetCPUUsage(Hub().FMODSystem, dsp, stream, update, total);
+  state.counters["mixer_cpu_pct"] = total;
 }
 
 void BM_Graph(benchmark::State& state) {
