@@ -1,4 +1,5 @@
 // Korvil's entry point: the console decision, an empty log, the application object, then the start-up.
+#include <clocale>
 #include <signal.h>
 
 #include <QApplication>
@@ -25,16 +26,24 @@ int main(int argc, char** argv) {
   if (raw.find("/console") != std::string::npos) ConsoleInit();
   ClearPreLog();
 
-  // Console and invisible runs need no display; a window run without one draws off screen.
+  // Console runs need no display and ask their questions on the console. An invisible run has no main
+  // window but still shows its message boxes where a display exists. A window run without a display
+  // draws off screen.
   const std::string lower = LowerCaseText(raw);
-  const bool windowless = lower.find("/console") != std::string::npos || lower.find("/invisible") != std::string::npos;
+  const bool console = lower.find("/console") != std::string::npos;
+  const bool invisible = lower.find("/invisible") != std::string::npos;
+  const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   std::unique_ptr<QCoreApplication> app;
-  if (windowless) {
+  if (console || (invisible && !haveDisplay)) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!haveDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app = std::make_unique<QApplication>(argc, argv);
   }
+  // The application object takes the user's locale. Logs, the settings file and every number the
+  // program formats itself use "."; where a text follows the user's notation, the program puts in the
+  // separator it found for the locale (LocaleDecimal).
+  std::setlocale(LC_NUMERIC, "C");
   InstallRuntimeErrorReport();
 
   Hub();

@@ -1,5 +1,7 @@
 #include "core/Startup.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,9 +38,13 @@ void StartupStatus(const std::string& text) { SetInfoText(text, true, true, true
 
 // The locale's decimal separator: the second character of 1.1 as the locale writes it.
 std::string FindLocaleDecimal() {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", 1.1);
-  return buf[1] ? std::string(1, buf[1]) : std::string(".");
+  // The user's notation, from the environment: the program's own number formatting runs in the C locale.
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (!user) return ".";
+  const char* radix = nl_langinfo_l(RADIXCHAR, user);
+  std::string separator = radix && *radix ? radix : ".";
+  freelocale(user);
+  return separator;
 }
 
 std::string TickFreqText(int64_t freq) {
