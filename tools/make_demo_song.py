@@ -6,6 +6,7 @@ electric piano, a synth bass, a warm pad and drums on channel 10, over C - Am - 
 Run by hand (python3 tools/make_demo_song.py); the output is committed.
 """
 import os
+import sys
 import struct
 
 TPQ = 480            # ticks per quarter note
@@ -150,7 +151,9 @@ def drum_track():
 def main():
     tracks = [meta_track(), lead_track(), piano_track(), bass_track(), pad_track(), drum_track()]
     header = b'MThd' + struct.pack('>IHHH', 6, 1, len(tracks), TPQ)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'demo', 'demo.mid')
+    # the project's data folder, or the one named on the command line
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
+    out = os.path.join(data, 'demo', 'demo.mid')
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, 'wb') as f:
         f.write(header + b''.join(tracks))

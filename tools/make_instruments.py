@@ -16,9 +16,12 @@ import os
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-INST_DIR = os.path.join(ROOT, "data", "inst")
-NAME_DIR = os.path.join(ROOT, "data", "lang", "English", "instName")
-PERC_DIR = os.path.join(ROOT, "data", "percmap")
+# The data folder to write: the project's own, or the one named on the command line (the check that the
+# committed files are current writes into a scratch folder).
+DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data")
+INST_DIR = os.path.join(DATA, "inst")
+NAME_DIR = os.path.join(DATA, "lang", "English", "instName")
+PERC_DIR = os.path.join(DATA, "percmap")
 
 # Oscillator waves. SINE is stored as 0: the loader turns it into a square filtered at its own
 # fundamental.
