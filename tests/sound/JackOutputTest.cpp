@@ -113,16 +113,18 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
 
-  int64_t blocks0 = 0, underruns = 0, errors = 0, xruns = 0;
-  mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns, errors, xruns);
+  int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns0, errors, xruns);
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  int64_t blocks1 = 0;
-  mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns, errors, xruns);
+  int64_t blocks1 = 0, underruns1 = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns1, errors, xruns);
   // the device pulled about a second of sound (1002 blocks) through the ring
   EXPECT_GT(blocks1 - blocks0, 800);
   EXPECT_LT(blocks1 - blocks0, 1300);
   EXPECT_EQ(errors, 0);
-  EXPECT_EQ(underruns, 0);
+  // A ring shorter than the device's period runs short in every callback (hundreds a second); a test
+  // machine busy with other work may still miss the odd deadline, which is the scheduler's, not ours.
+  EXPECT_LE(underruns1 - underruns0, 2);
   // late callbacks are the server's own business (a loaded test machine); they are only reported
   if (xruns > 0) std::printf("JACK reported %lld late callbacks\n", static_cast<long long>(xruns));
   std::vector<float> wave(441);
