@@ -10,6 +10,7 @@
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/MidiIn.h"
 
 namespace {
 

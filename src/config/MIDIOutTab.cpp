@@ -12,6 +12,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
+#include "output/MidiOut.h"
 
 namespace {
 

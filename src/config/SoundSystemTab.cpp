@@ -20,6 +20,7 @@
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "output/SoundSystem.h"
+#include "output/MidiIn.h"
 
 namespace {
 

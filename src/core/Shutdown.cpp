@@ -20,6 +20,8 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 
 namespace {
 

@@ -30,6 +30,8 @@
 #include "output/SoundSystem.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "hub/pending/song.h"
 #include "hub/pending/startup.h"
 #include "hub/pending/synth.h"
+#include "output/MidiOut.h"
+#include "output/MidiOutSend.h"
 
 namespace {
 template <typename T>

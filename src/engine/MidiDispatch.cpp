@@ -14,6 +14,7 @@
 #include "engine/SysEx.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "output/MidiOutSend.h"
 
 namespace {
 

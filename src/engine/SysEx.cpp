@@ -16,6 +16,7 @@
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "output/MidiOutSend.h"
 
 namespace {
 

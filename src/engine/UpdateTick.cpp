@@ -21,6 +21,8 @@
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 
 namespace {
 // Steps longer than this are not caught up.

@@ -4,9 +4,6 @@
 [[gnu::weak]] bool GetPCSpkDriverOK() { return false; }  // real one: PC speaker
 [[gnu::weak]] bool GetIs64BitOS() { return sizeof(void*) == 8; }  // real one: start-up report
 
-[[gnu::weak]] void MIDIInPause() {}   // real ones: MIDI input
-[[gnu::weak]] void MIDIInResume() {}
-
 [[gnu::weak]] void ResetDebugNoteColours() {}  // real ones: internal windows
 [[gnu::weak]] void ShowDebugSCForm(bool) {}
 [[gnu::weak]] void ShowDebugMIDIMessagesForm(bool) {}
@@ -19,6 +16,3 @@
 [[gnu::weak]] void CreateMenuFont(int16_t) {}
 [[gnu::weak]] void SetInstMenuOwnerDraw() {}
 [[gnu::weak]] void MarkAllChanChanged(bool) {}
-
-[[gnu::weak]] void midiOutOpen() {}  // real ones: MIDI output
-[[gnu::weak]] void SortUsingMIDIOut() {}

@@ -14,10 +14,6 @@ class MenuItem;
 bool GetPCSpkDriverOK();  // the port driver was found working at start
 bool GetIs64BitOS();
 
-// ---- MIDI input device: message delivery held during a re-creation of the sound system ----
-void MIDIInPause();
-void MIDIInResume();
-
 // ---- internal windows ----
 void ResetDebugNoteColours();
 void ShowDebugSCForm(bool Visible);
@@ -36,7 +32,3 @@ ctl::MenuItem* InstCatMenuItem(int32_t Category);
 void CreateMenuFont(int16_t Charset);
 void SetInstMenuOwnerDraw();
 void MarkAllChanChanged(bool Value);
-
-// ---- MIDI output device ----
-void midiOutOpen();
-void SortUsingMIDIOut();

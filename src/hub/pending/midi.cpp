@@ -45,37 +45,3 @@ void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
   std::snprintf(buf, sizeof buf, "%3ld%%", whole);
   return buf;
 }
-
-// real ones: MIDI output
-[[gnu::weak]] void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status) {
-  MidiHubCalls().ShortsSent.push_back({Data1, Data2, Status});
-}
-[[gnu::weak]] void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7) {
-  std::vector<uint8_t> buffer;
-  if (AddF0F7) {
-    buffer.push_back(0xF0);
-    buffer.insert(buffer.end(), Bytes.begin(), Bytes.end());
-    buffer.push_back(0xF7);
-  } else {
-    buffer = Bytes;
-    if (!buffer.empty()) {
-      buffer.front() = 0xF0;
-      buffer.back() = 0xF7;
-    }
-  }
-  MidiHubCalls().SysExSent.push_back(buffer);
-}
-[[gnu::weak]] int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, bool DropFirst,
-                                       int32_t MinLen) {
-  const int32_t len = static_cast<int32_t>(Text.size());
-  Bytes.assign(static_cast<size_t>(len > MinLen ? len : (MinLen > 0 ? MinLen : 0)), 0);
-  for (int32_t i = 0; i < len; i++) Bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(Text[static_cast<size_t>(i)]);
-  if (!DropFirst) return len;
-  if (len < 1) {
-    Bytes.clear();
-    return 0;
-  }
-  Bytes.erase(Bytes.begin());
-  Bytes.resize(static_cast<size_t>(len - 1));
-  return len - 1;
-}

@@ -1,13 +1,10 @@
 #pragma once
-// Calls of the song loader, sequencer and transport into areas that come later (MIDI devices,
+// Calls of the song loader, sequencer and transport into areas that come later (the PC speaker,
 // main window and its display, override window, internal windows). Each has a weak
 // default in song.cpp that the real one replaces.
 #include <cstdint>
 
-// ---- MIDI devices ----
-void ProcessMIDIInQueue();   // the queued live input, inside the update pass
-void MIDIOutFlushRing();     // the queued MIDI output, after the update pass
-void MIDIOutAllNotesOff();   // All Notes Off on every channel of the open MIDI output
+// ---- PC speaker ----
 bool PCSpkInUse();           // the PC speaker plays along: the shutdown asks; it is UsingPCSpk
 
 // ---- main window, its display and the internal windows ----

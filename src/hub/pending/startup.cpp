@@ -57,12 +57,6 @@
 // ---- devices, PC speaker, timer-interval recording ----
 [[gnu::weak]] void PCSpkInit() {}
 [[gnu::weak]] void PCSpkOff() {}
-[[gnu::weak]] void MIDIInInit() {}
-[[gnu::weak]] void MIDIOutInit() {}
-[[gnu::weak]] void MIDIInClose() {}
-[[gnu::weak]] void MIDIInOpen() {}
-[[gnu::weak]] bool MIDIOutIsOpen() { return false; }
-[[gnu::weak]] void midiOutClose() {}
 [[gnu::weak]] void PromptPITDump() {}
 [[gnu::weak]] void SavePITDump() {}
 [[gnu::weak]] void MotorSerialPortClose() {}

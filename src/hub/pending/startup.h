@@ -38,12 +38,6 @@ void SetMIDIChanEnabled(uint8_t chan, bool enabled);
 // ---- devices, PC speaker, timer-interval recording ----
 void PCSpkInit();
 void PCSpkOff();
-void MIDIInInit();
-void MIDIOutInit();
-void MIDIInClose();
-void MIDIInOpen();
-bool MIDIOutIsOpen();
-void midiOutClose();
 void PromptPITDump();
 void SavePITDump();           // writes "pitdump.bin" (timer-interval recording)
 void MotorSerialPortClose();  // closes the motor board's serial port, ignoring errors (motor output)
