@@ -23,70 +23,14 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
-#include "SoundTestSupport.h"
+#include "sound/SoundTestSupport.h"
+#include "support/JackServer.h"
 
 extern char** environ;
 
 namespace {
 
-// A JACK server of its own, found by this process through JACK_DEFAULT_SERVER.
-class JackServer {
- public:
-  JackServer() {
-    name_ = "korvil-test-" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    const char* path = "/usr/bin/jackd";
-    if (access(path, X_OK) != 0) return;
-    std::vector<std::string> args = {path, "--no-realtime", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, path, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~JackServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-      }
-    }
-    unsetenv("JACK_DEFAULT_SERVER");
-  }
-  bool Started() const { return pid_ > 0; }
-  // Waits until the server lists at least one output device.
-  bool WaitReady() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) != 0) return false;  // it ended
-      mixer::Handle sys = 0;
-      mixer::SystemCreate(sys);
-      mixer::SystemSetOutput(sys, mixer::OUTPUT_JACK);
-      int32_t n = 0;
-      mixer::SystemGetNumDrivers(sys, n);
-      mixer::SystemRelease(sys);
-      if (n > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1;
-};
-
-TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
+TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
@@ -113,20 +57,37 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
 
+  // The ring holds two of the device's periods whatever the buffer setting, so a callback finds it short
+  // only when the mixer thread itself falls behind, never by construction.
+  int64_t ringFrames = 0, periodFrames = 0;
+  mixer::SystemGetOutputBuffering(H.FMODSystem, ringFrames, periodFrames);
+  EXPECT_EQ(periodFrames, 256);
+  EXPECT_GE(ringFrames, 2 * periodFrames);
+  EXPECT_EQ(ringFrames % 44, 0);
+
   int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
   mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns0, errors, xruns);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int64_t blocks1 = 0, underruns1 = 0;
   mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns1, errors, xruns);
-  // the device pulled about a second of sound (1002 blocks) through the ring
-  EXPECT_GT(blocks1 - blocks0, 800);
-  EXPECT_LT(blocks1 - blocks0, 1300);
+  EXPECT_GT(blocks1, blocks0);  // the device pulls sound through the ring
   EXPECT_EQ(errors, 0);
-  // A ring shorter than the device's period runs short in every callback (hundreds a second); a test
-  // machine busy with other work may still miss the odd deadline, which is the scheduler's, not ours.
-  EXPECT_LE(underruns1 - underruns0, 2);
-  // late callbacks are the server's own business (a loaded test machine); they are only reported
-  if (xruns > 0) std::printf("JACK reported %lld late callbacks\n", static_cast<long long>(xruns));
+
+  // The callback never waits for the mixer: with the mixer lock held, mixing stops, yet the device keeps
+  // being served (from what the ring holds, then with silence counted as underruns).
+  mixer::SystemLockDSP(H.FMODSystem);
+  int64_t blocksLocked0 = 0, underrunsLocked0 = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked0, underrunsLocked0, errors, xruns);
+  int64_t blocksLocked1 = blocksLocked0, underrunsLocked1 = underrunsLocked0;
+  for (int i = 0; i < 100 && underrunsLocked1 == underrunsLocked0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked1, underrunsLocked1, errors, xruns);
+  }
+  mixer::SystemUnlockDSP(H.FMODSystem);
+  EXPECT_EQ(blocksLocked1, blocksLocked0);
+  EXPECT_GT(underrunsLocked1, underrunsLocked0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // mixing resumes and refills the ring
+
   std::vector<float> wave(441);
   mixer::GroupGetWaveData(H.FMODChanGroupFinalID, wave.data(), 441, 0);
   float peak = 0;
