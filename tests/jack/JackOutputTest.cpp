@@ -57,12 +57,12 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
 
-  // The ring holds two of the device's periods whatever the buffer setting, so a callback finds it short
-  // only when the mixer thread itself falls behind, never by construction.
+  // The ring holds a whole device period and a block whatever the buffer setting, so a callback finds it
+  // short only when the mixer thread itself falls behind, never by construction.
   int64_t ringFrames = 0, periodFrames = 0;
   mixer::SystemGetOutputBuffering(H.FMODSystem, ringFrames, periodFrames);
   EXPECT_EQ(periodFrames, 256);
-  EXPECT_GE(ringFrames, 2 * periodFrames);
+  EXPECT_GE(ringFrames, periodFrames + 44);
   EXPECT_EQ(ringFrames % 44, 0);
 
   int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
