@@ -14,7 +14,6 @@
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
 #include "hub/pending/song.h"
-#include "hub/pending/startup.h"
 #include "hub/pending/synth.h"
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"

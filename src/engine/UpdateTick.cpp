@@ -17,7 +17,6 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"

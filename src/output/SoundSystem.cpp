@@ -21,7 +21,6 @@
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
-#include "hub/pending/startup.h"
 #include "hub/pending/sound.h"
 #include "output/EffectGraph.h"
 #include "platform/controls/Controls.h"
