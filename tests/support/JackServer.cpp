@@ -61,8 +61,12 @@ bool JackServer::WaitReady() {
     if (waitpid(pid_, &status, WNOHANG) != 0) return false;  // it ended
     jack_status_t js{};
     if (jack_client_t* c = jack_client_open("korvil-test-probe", JackNoStartServer, &js)) {
+      // ready once the driver's playback ports exist (the sound output connects to them)
+      const char** ports = jack_get_ports(c, "system:playback", nullptr, JackPortIsInput);
+      const bool ready = ports != nullptr && ports[0] != nullptr;
+      jack_free(ports);
       jack_client_close(c);
-      return true;
+      if (ready) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

@@ -30,6 +30,11 @@ bool JackServerRunning() {
 
 void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 
+// Keeps the text of an error while a port is being opened (RtMidi reports through the callback then).
+void KeepError(RtMidiError::Type type, const std::string& text, void* user) {
+  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) *static_cast<std::string*>(user) = text;
+}
+
 // Hands RtMidi's run-time errors of an open input to its sink.
 void InputError(RtMidiError::Type type, const std::string& text, void* user) {
   if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
@@ -134,12 +139,15 @@ class RtMidiSystem : public PortSystem {
       // system exclusive is delivered; active sensing and the timing clock are dropped by the caller
       port->ignoreTypes(false, false, false);
       port->setCallback(InputMessage, &sink);
-      port->setErrorCallback(InputError, &sink);
+      std::string failure;
+      port->setErrorCallback(KeepError, &failure);
       port->openPort(static_cast<unsigned>(index), kOwnInPortName);
       if (!port->isPortOpen()) {
-        error = "The port '" + name + "' could not be connected";
+        error = failure.empty() ? "The port '" + name + "' could not be connected" : failure;
         return nullptr;
       }
+      // from now on failures come as the input's error events
+      port->setErrorCallback(InputError, &sink);
       return std::make_unique<RtInputLink>(std::move(port));
     } catch (const std::exception& e) {
       error = e.what();
@@ -160,11 +168,14 @@ class RtMidiSystem : public PortSystem {
         error = "The port '" + name + "' no longer exists";
         return nullptr;
       }
+      std::string failure;
+      port->setErrorCallback(KeepError, &failure);
       port->openPort(static_cast<unsigned>(index), kOwnOutPortName);
       if (!port->isPortOpen()) {
-        error = "The port '" + name + "' could not be connected";
+        error = failure.empty() ? "The port '" + name + "' could not be connected" : failure;
         return nullptr;
       }
+      port->setErrorCallback(IgnoreError);  // send results are ignored
       return std::make_unique<RtOutputLink>(std::move(port));
     } catch (const std::exception& e) {
       error = e.what();
