@@ -226,6 +226,20 @@ TEST_F(MidiDevicesTest, InputDropsMalformedMessagesAndNeverEchoesMetaStatus) {
   EXPECT_EQ(status, 0x91);
 }
 
+TEST_F(MidiDevicesTest, WithEchoAndFileSendingBothOnALiveMessageGoesOutTwice) {
+  OpenOutput();
+  Hub().MIDIOutIsOpen = true;
+  SF().Chk("chkMIDIOutSendEcho").SetValue(ctl::vbChecked);
+  ASSERT_TRUE(Hub().UsingMIDIOutEcho && Hub().UsingMIDIOutFile);
+  OpenInput();
+  ports_->Play({0xB4, 7, 90});
+  RunEvents();
+  EXPECT_EQ(ports_->Sent, (std::vector<Bytes>{{0xB4, 7, 90}}));  // the echo, at once
+  ProcessMIDIInQueue();
+  MIDIOutFlushRing();
+  EXPECT_EQ(ports_->Sent, (std::vector<Bytes>{{0xB4, 7, 90}, {0xB4, 7, 90}}));  // and the copy of what played
+}
+
 TEST_F(MidiDevicesTest, PausedInputWaitsAndAFullHandOverLosesTheNewestWithALogLine) {
   OpenInput();
   MIDIInPause();
