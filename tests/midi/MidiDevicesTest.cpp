@@ -100,6 +100,37 @@ TEST_F(MidiDevicesTest, ScansListEveryPortAndLogWhatLinuxLacksAsZero) {
   EXPECT_FALSE(SF().Cbo("cbMIDIInDevice").Enabled());
 }
 
+TEST_F(MidiDevicesTest, RefreshClosesTheOpenDeviceAndListsAfreshAndAChoiceOpensOnlyWhenTicked) {
+  ports_->Sources = {"Keys", "Pads"};
+  ports_->Sinks = {"Synth", "Module"};
+  MIDIInInit();
+  MIDIOutInit();
+  SF().Cbo("cbMIDIInDevice").SetListIndex(1);  // box unticked: nothing opens
+  SF().Cbo("cbMIDIOutDevice").SetListIndex(1);
+  EXPECT_FALSE(Hub().MIDIInIsOpen);
+  EXPECT_FALSE(Hub().MIDIOutIsOpen);
+  SF().Chk("chkMIDIIn").SetValue(ctl::vbChecked);
+  SF().Chk("chkMIDIOut").SetValue(ctl::vbChecked);
+  ASSERT_TRUE(Hub().MIDIInIsOpen);
+  ASSERT_TRUE(Hub().MIDIOutIsOpen);
+  EXPECT_EQ(ports_->OpenSink, "Module");
+  SF().Cbo("cbMIDIOutDevice").SetListIndex(0);  // ticked: the other device opens in its place
+  EXPECT_EQ(ports_->OpenSink, "Synth");
+
+  ports_->Sources = {"Pads"};
+  ports_->Sinks = {"Module"};
+  SF().Cmd("cmdMIDIInDeviceRefresh").Click();
+  SF().Cmd("cmdMIDIOutDeviceRefresh").Click();
+  EXPECT_FALSE(Hub().MIDIInIsOpen);
+  EXPECT_FALSE(Hub().MIDIOutIsOpen);
+  EXPECT_EQ(ports_->OpenSource, nullptr);
+  EXPECT_EQ(ports_->OpenSink, "");
+  EXPECT_EQ(SF().Chk("chkMIDIIn").Value(), ctl::vbUnchecked);
+  EXPECT_EQ(SF().Chk("chkMIDIOut").Value(), ctl::vbUnchecked);
+  EXPECT_EQ(SF().Cbo("cbMIDIInDevice").Items(), (std::vector<std::string>{"Pads"}));
+  EXPECT_EQ(SF().Cbo("cbMIDIOutDevice").Items(), (std::vector<std::string>{"Module"}));
+}
+
 TEST_F(MidiDevicesTest, OwnPortsAreKnownByName) {
   struct Case {
     const char* name;
