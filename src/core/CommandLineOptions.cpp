@@ -23,6 +23,7 @@
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/PITDump.h"
 #include "output/Render.h"
 
 namespace {
