@@ -5,8 +5,11 @@
 #include <cstdio>
 
 #include "SpeakerFixture.h"
+#include "config/SettingsForm.h"
 #include "output/PCSpeaker.h"
 #include "output/SpeakerPorts.h"
+#include "platform/controls/Controls.h"
+#include "support/TestFolder.h"
 
 using Strings = std::vector<std::string>;
 
@@ -184,4 +187,26 @@ TEST_F(SpeakerTest, TheTickSkipsTheUpdateWhileOneIsRunning) {
   Tick();
   EXPECT_FALSE(h().PCSpkUpdateInProgress);
   EXPECT_TRUE(h().PCSpkIsOn);
+}
+
+TEST_F(SpeakerTest, StartUpNamesTheBackendAndTheSettingSwitchesTheSpeakerWhenItCanBeUsed) {
+  h().UsingPCSpk = false;
+  h().PCSpkDriverOK = true;
+  PCSpkInit();
+  const auto log = ReadLogLines(folder);
+  EXPECT_EQ(CountLinesWith(log, "PCSpkInit() - ModStartSub reports that port recorder successfully installed "), 1);
+  EXPECT_EQ(CountLinesWith(log, "PC speaker driver " + (folder / "ports.txt").string() +
+                                    " - PC speaker can be controlled."),
+            1);
+  SF().Chk("chkPCSpkUse").SetValue(1);
+  EXPECT_TRUE(h().UsingPCSpk);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Record(), (Strings{"in 61 30", "in 61 30", "out 61 30"}));  // it starts silent
+  Hold(0, 69, 440);
+  Tick();
+  SF().Chk("chkPCSpkUse").SetValue(0);
+  EXPECT_FALSE(h().UsingPCSpk);
+  EXPECT_FALSE(h().PCSpkIsOn);
+  EXPECT_EQ(Writes("61").back(), "30");
+  EXPECT_EQ(CountLinesWith(ReadLogLines(folder), "Successful."), 2);
 }
