@@ -21,6 +21,8 @@ PortHolder& Ports() {
 
 PortIo* Io() {
   PortHolder& p = Ports();
+  // Without a backend found at start no port is ever touched.
+  if (!Hub().PCSpkDriverOK) return nullptr;
   if (!p.tried) {
     p.io = OpenPortIo();
     p.tried = true;

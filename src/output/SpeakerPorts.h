@@ -1,10 +1,12 @@
 #pragma once
 // The timer chip and speaker port operations of the PC-speaker output, shared with the timer-interval
-// recording. The port backend is opened at the first access (see platform/system/PortIo.h).
+// recording. The port backend is opened at the first access (see platform/system/PortIo.h), and only
+// when the start-up found one (PCSpkDriverOK); otherwise the operations keep their state and touch no
+// port.
 #include <cstdint>
 #include <string>
 
-// The byte read from a port, 0..255 (0 when no backend can be opened).
+// The byte read from a port, 0..255 (0 without a backend).
 int32_t PortRead(uint16_t port);
 // Port 61h := 0: timer gate and speaker data off.
 void PCSpkAllOff();

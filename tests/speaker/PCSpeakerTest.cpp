@@ -210,3 +210,12 @@ TEST_F(SpeakerTest, StartUpNamesTheBackendAndTheSettingSwitchesTheSpeakerWhenItC
   EXPECT_EQ(Writes("61").back(), "30");
   EXPECT_EQ(CountLinesWith(ReadLogLines(folder), "Successful."), 2);
 }
+
+TEST_F(SpeakerTest, NoPortIsTouchedWithoutABackendFoundAtStart) {
+  h().PCSpkDriverOK = false;
+  Hold(0, 69, 440);
+  Tick();
+  PCSpkOff();
+  EXPECT_EQ(Record(), Strings{});
+  EXPECT_FALSE(std::filesystem::exists(folder / "ports.txt"));
+}

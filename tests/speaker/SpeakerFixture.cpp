@@ -23,6 +23,7 @@ void SpeakerTest::SetUp() {
   ReDimSCArrays();
   for (int32_t v = 0; v < 8; ++v) h().SC.RetroPercNote[v] = 255;
   h().UsingPCSpk = true;
+  h().PCSpkDriverOK = true;  // the start-up found the recorder
 }
 
 void SpeakerTest::TearDown() {
