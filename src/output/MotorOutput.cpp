@@ -63,10 +63,11 @@ struct MotorInitTexts {
 };
 
 void MotorInit(bool& usingFlag, std::array<uint8_t, 2>& channels, std::array<uint8_t, 2> assigned,
-               const MotorInitTexts& t) {
+               const MotorInitTexts& t, bool (*usable)() = nullptr) {
   MainForm& h = Hub();
   LogIndentInc(std::string(t.name) + " - START");
   LogText(std::string(t.before) + TF(usingFlag));
+  if (usingFlag && usable != nullptr && !usable()) usingFlag = false;
   if (usingFlag) {
     SetInfoText(t.preparing, true, true, false, false);
     if (OpenMotorPort()) {
@@ -93,6 +94,11 @@ void SetMotorChan(std::array<uint8_t, 2>& channels, int16_t id, uint8_t chan, co
   }
 }
 
+void LogCalibrationRefused(int32_t motor) {
+  LogText("WARNING: DC motor #" + std::to_string(motor) +
+          " calibration does not give a speed that rises with frequency - this motor stays off.");
+}
+
 bool Due(int64_t& lastSendMs) {
   const int64_t now = MonotonicMs();
   if (now < lastSendMs + kSendGapMs) return false;
@@ -102,15 +108,22 @@ bool Due(int64_t& lastSendMs) {
 
 }  // namespace
 
+bool DCCalibrationRises(int32_t Motor) {
+  const MainForm& h = Hub();
+  const size_t i = Motor == 1 ? 1 : 0;
+  const float inMin = h.ArdDCMinFreq[i], inMax = h.ArdDCMaxFreq[i];
+  const float outMin = h.ArdDCMinSpeed[i], outMax = h.ArdDCMaxSpeed[i];
+  // Only a speed that rises with frequency can be brought into range by octaves.
+  return inMax > inMin && outMax > outMin && std::isfinite(inMax - inMin) && std::isfinite(outMax - outMin);
+}
+
 bool MapDCSpeed(int32_t Motor, float Hz, float& Speed) {
   const MainForm& h = Hub();
   const size_t i = Motor == 1 ? 1 : 0;
   const float inMin = h.ArdDCMinFreq[i], inMax = h.ArdDCMaxFreq[i];
   const float outMin = h.ArdDCMinSpeed[i], outMax = h.ArdDCMaxSpeed[i];
   Speed = 0;
-  // Only a speed that rises with frequency can be brought into range by octaves.
-  if (!(inMax > inMin) || !(outMax > outMin) || !std::isfinite(inMax - inMin) || !std::isfinite(outMax - outMin))
-    return false;
+  if (!DCCalibrationRises(Motor)) return false;
   if (!std::isfinite(Hz)) Hz = 0;
   Speed = MapRange(inMin, inMax, outMin, outMax, Hz);
   for (int32_t n = 0; Speed < kDCSpeedLow && Hz > 0 && n < kMaxOctaveSteps; ++n) {
@@ -151,10 +164,7 @@ void UpdateArdDC() {
     if (c == 255) continue;
     float speed = 0;
     const bool usable = MapDCSpeed(i, VoiceHeld(c) ? h.SC.FreqHz[c] : 0, speed);
-    if (!usable && !h.DCCalibrationRefused[i]) {
-      LogText("WARNING: DC motor #" + std::to_string(i) +
-              " calibration does not give a speed that rises with frequency - this motor stays off.");
-    }
+    if (!usable && !h.DCCalibrationRefused[i]) LogCalibrationRefused(i);
     h.DCCalibrationRefused[i] = !usable;
     if (usable && VoiceHeld(c)) {
       if (speed != h.DCLastSpeed[i]) {
@@ -179,7 +189,16 @@ void DCInit() {
   MainForm& h = Hub();
   MotorInit(h.UsingDC, h.DCMIDIChan, {0, 1},
             {"DCInit()", "Before:         UsingDC = ", "Preparing DC motor (Arduino) serial output...",
-             "After:          UsingDC = "});
+             "After:          UsingDC = "},
+            [] {
+              bool both = true;
+              for (int32_t i = 0; i < 2; ++i) {
+                if (DCCalibrationRises(i)) continue;
+                LogCalibrationRefused(i);
+                both = false;
+              }
+              return both;
+            });
 }
 
 void SetStepperMIDIChan(int16_t UsingStepperID, uint8_t UsingMIDIChan) {

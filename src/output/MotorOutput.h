@@ -24,6 +24,8 @@ void ArdSendByte(uint8_t Value);
 bool GetUsingSimpleFMODMIDIChan();
 // Closes the serial port (shutdown); errors are ignored.
 void MotorSerialPortClose();
+// Motor i's calibration gives a speed that rises with frequency (DCInit refuses the output otherwise).
+bool DCCalibrationRises(int32_t Motor);
 // The DC speed for a frequency by motor i's calibration, brought into 50..488 by octaves where it can
 // be; false (speed 0) when the calibration does not rise with frequency.
 bool MapDCSpeed(int32_t Motor, float Hz, float& Speed);

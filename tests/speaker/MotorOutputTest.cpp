@@ -146,6 +146,15 @@ TEST_F(MotorTest, ACalibrationThatDoesNotRiseIsRefusedOnceAndTheMotorStaysOff) {
   EXPECT_EQ(Received(Bytes{10, 0, 0}), (Bytes{10, 0, 0}));  // refused again: the motor is stopped
 }
 
+TEST_F(MotorTest, SetUpRefusesACalibrationThatDoesNotRise) {
+  Hub().ArdDCMinSpeed[1] = 480;  // motor 1 would slow down as notes rise
+  Hub().UsingDC = true;
+  DCInit();
+  EXPECT_FALSE(Hub().UsingDC);
+  EXPECT_FALSE(Hub().UsingSimpleFMODMIDIChan);  // the port was not opened
+  EXPECT_EQ(CountLinesWith(ReadLogLines(folder), "WARNING: DC motor #1 calibration"), 1);
+}
+
 TEST_F(MotorTest, APortThatCannotBeOpenedSwitchesTheOutputOff) {
   setenv("KORVIL_SERIAL", "/nonexistent/tty", 1);
   Hub().UsingStepper = true;
