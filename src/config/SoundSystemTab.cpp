@@ -18,8 +18,8 @@
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
-#include "output/SoundSystem.h"
 #include "output/MidiIn.h"
+#include "output/SoundSystem.h"
 
 namespace {
 

@@ -26,12 +26,14 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
+#include "output/PCSpeaker.h"
+#include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
-#include "output/MidiIn.h"
-#include "output/MidiOut.h"
 
 namespace {
 

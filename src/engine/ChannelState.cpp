@@ -17,6 +17,7 @@
 #include "hub/pending/synth.h"
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"
+#include "output/PCSpeaker.h"
 
 namespace {
 template <typename T>

@@ -17,11 +17,13 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
+#include "hub/pending/song.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
+#include "output/MotorOutput.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
-#include "output/MidiIn.h"
-#include "output/MidiOut.h"
 
 namespace {
 // Steps longer than this are not caught up.
@@ -108,7 +110,8 @@ void UpdateEverything() {
     }
   }
   UpdateSynth();
-  // The motor outputs would update here; they are switched off in this version.
+  if (H.UsingStepper) UpdateArdStepper();
+  if (H.UsingDC) UpdateArdDC();
 }
 
 void UpdateSynth() {

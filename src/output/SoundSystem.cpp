@@ -23,9 +23,9 @@
 #include "hub/pending/song.h"
 #include "hub/pending/sound.h"
 #include "output/EffectGraph.h"
+#include "output/MidiOut.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
-#include "output/MidiOut.h"
 
 namespace {
 

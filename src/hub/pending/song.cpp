@@ -2,8 +2,6 @@
 
 #include "hub/MainForm.h"
 
-[[gnu::weak]] bool PCSpkInUse() { return Hub().UsingPCSpk; }  // the setting is the answer
-
 [[gnu::weak]] void DrawPosBar() {}                          // real one: main window
 [[gnu::weak]] void DrawGUI() {}                             // real one: main window
 [[gnu::weak]] void SetUsingSDI(int32_t, bool) {}            // real one: main window

@@ -4,9 +4,6 @@
 // default in song.cpp that the real one replaces.
 #include <cstdint>
 
-// ---- PC speaker ----
-bool PCSpkInUse();           // the PC speaker plays along: the shutdown asks; it is UsingPCSpk
-
 // ---- main window, its display and the internal windows ----
 void DrawPosBar();
 void DrawGUI();

@@ -54,12 +54,3 @@
   c.Changed.Enabled = true;
 }
 
-// ---- devices, PC speaker, timer-interval recording ----
-[[gnu::weak]] void PCSpkInit() {}
-[[gnu::weak]] void PCSpkOff() {}
-[[gnu::weak]] void PromptPITDump() {}
-[[gnu::weak]] void SavePITDump() {}
-[[gnu::weak]] void MotorSerialPortClose() {}
-[[gnu::weak]] void SetPITDumpParams(uint8_t, uint8_t, int32_t, int32_t) {}
-
-
