@@ -76,6 +76,7 @@ bool AreAllOscsSilent() {
 
 void tmrSilence_Timer() {
   MainForm& hub = Hub();
+  CheckSoundDeviceLost();
   if (!AreAllOscsSilent()) return;
   LogText("All " + std::to_string(hub.MaxNumOscs) + " sound channels are silent - timers are being stopped.");
   for (const char* key : {"g", "u", "p"})

@@ -100,7 +100,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   hub.LocaleDecimal = FindLocaleDecimal();
   LoadInstCatMenus();
 
-  const std::string english = GetProgramFolder() + "/lang/English";
+  // found like every other name in the program folder, whatever its spelling
+  const std::string english = ResolveCaseInsensitivePath(GetProgramFolder() + "/lang/English");
   if (!DirExists(english)) {
     StartupStatus("Language missing: English");
     CustMsgBox(std::string("Default language folder ") + '"' + "lang/" + "English" + '"' +
@@ -172,7 +173,16 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetUpLineCol();
 
   int32_t driver = -1, device = -1;
-  if (FMODInit(driver, device)) {
+  bool soundFailed = FMODInit(driver, device);
+  if (soundFailed && hub.RenderOnlyRun) {
+    // A render writes its file through the offline output and needs no device: go on without sound.
+    LogText("The sound device could not be started ('" + SoundDriverText() +
+            "'); a render needs none - using the no-sound driver.");
+    driver = kDriverNoSound;
+    device = 0;
+    soundFailed = FMODInit(driver, device);
+  }
+  if (soundFailed) {
     if (!hub.RunningInvisible) {
       hub.PosBarPixel = hub.PosBarWidth;
       DrawPosBar();

@@ -69,6 +69,14 @@ std::string AbsolutePath(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
+// A render that failed leaves no half-made file behind. Only a plain file is removed: a device or a pipe
+// named as the output stays.
+void RemoveHalfMadeFile(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (unlink(path.c_str()) == 0) LogText("The unfinished file has been removed: " + path);
+}
+
 // A new, empty file beside `near` whose name no file had: vcut's output goes there first.
 std::string MakeTempBeside(const std::string& near) {
   std::string pattern = near + ".cut-XXXXXX";
@@ -216,6 +224,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
 
   bool soundRecreated = false;
   bool written = false;
+  bool fileMade = false;  // the output file was opened for this render
   hub.WAVFileName = FileName.empty() ? AskWAVFileName(IsOGG) : FileName;
   do {
     if (hub.WAVFileName.empty()) break;
@@ -280,8 +289,10 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         SetEffectDSPsActive(false);
         break;
       }
+      fileMade = true;  // the encoder writes the file from here on
     } else {
       out = std::fopen(f.c_str(), "wb");
+      fileMade = out != nullptr;
       if (!out) {
         ErrorBox(74, f, "", IsOGG);
         hub.IsPlaying = false;
@@ -382,6 +393,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     ResetMIDIArrays();
     UpdateSCEnvAll(1);
   } while (false);
+  if (fileMade && !written) RemoveHalfMadeFile(hub.WAVFileName);
 
   if (RestoreSound && soundRecreated) {
     int32_t driver = -1, device = -1;

@@ -16,6 +16,7 @@
 #include "engine/Transport.h"
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
+#include "platform/system/FpTraps.h"
 #include "output/OggPipe.h"
 #include "output/Render.h"
 #include "ProgramRun.h"
@@ -54,6 +55,10 @@ TEST(CommandLineWords, OptionsAreLowerCasedButBracketNamesKeepTheirCase) {
   EXPECT_EQ(start, 36);
   EXPECT_EQ(GetCommandLineOptions("/A <Mixed Case> /B", start), "/a <Mixed Case> /b");
   EXPECT_EQ(start, 19);
+  // an unclosed bracket keeps nothing: the options after it are still read
+  EXPECT_EQ(GetCommandLineOptions("/guiskin [Dark /MASTERVOL 20", start), "/guiskin [dark /mastervol 20");
+  EXPECT_EQ(GetCommandLineOptions("/A <B [C] /D", start), "/a <b [C] /d");
+  EXPECT_EQ(GetCommandLineOptions("/A [B> /C", start), "/a [b> /c");
 }
 
 struct PrePass {
@@ -253,11 +258,13 @@ TEST(CommandLineSeek, FormsOfThePosition) {
   const SeekCase cases[] = {
       {"50%", 500},     {"150%", 1000}, {"-5%", 0},       {"250ms", 250},
       {"00:00.50", 500}, {"00:00.5", 50},  {"5", 7},         {"1:30.50", 7},
+      {"1e41%", 1000},  {"-1e41%", 0},  {"1e400%", 1000},
   };
   for (const SeekCase& c : cases) {
     ResetHub();
     FakeSong(1001, 0);
     Hub().EventIndex = 7;
+    FpTrapGuard handler;  // the command line runs inside the start-up handler
     CommandLineProcess(std::string("/playnow 0 /seek ") + c.position + " ");
     EXPECT_EQ(Hub().EventIndex, c.index) << c.position;
   }
