@@ -403,6 +403,7 @@ void CommandLineProcess(const std::string& StrCommand) {
   DrawGUI();
   if (PlayEnabled() && !openingFailed && (o.autoPlay == 1 || o.autoPlay == 2) &&
       !(hub.PITDumpRequested && !hub.PITDumpStarted)) {
+    ConsoleStartLine();
     ConsoleWriteOut(PlayCaption() + CRLF);
     if (o.autoPlay == 1)
       cmdPlay_Click();

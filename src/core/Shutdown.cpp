@@ -119,7 +119,10 @@ void DoShutdownStuff() {
   MainForm& hub = Hub();
   LogIndentInc("DoShutDownStuff() - START");
   SetInfoText("Unloading...", true, false, false, true);
-  if (hub.UsingConsole && !hub.ConsoleShowInfo) ConsoleWriteOut(std::string("Finished.") + CRLF);
+  if (hub.UsingConsole && !hub.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut(std::string("Finished.") + CRLF);
+  }
   hub.ProgramIsEnding = true;
   SetMainWindowEnabled(false);
   SetDebugWindowChoiceNone();
@@ -158,6 +161,7 @@ void DoShutdownStuff() {
   FMODShutDown();
   LogText("KILLING PROCESS - This should be the last line in the log!");
   RunPendingEvents();
+  ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(hub.ExitStatus);
 }
