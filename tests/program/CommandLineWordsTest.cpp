@@ -15,6 +15,7 @@
 #include "core/MsgBox.h"
 #include "engine/Transport.h"
 #include "core/Shutdown.h"
+#include "core/StartupControls.h"
 #include "hub/MainForm.h"
 #include "platform/system/FpTraps.h"
 #include "output/OggPipe.h"
@@ -308,6 +309,30 @@ TEST(CommandLineSeek, PlayFromFirstNoteSkipsTheLeadIn) {
     PlayFromFirstNote(index);
     EXPECT_EQ(index, start);
     EXPECT_FALSE(Hub().IsPlaying);
+  }
+  ResetHub();
+}
+
+}  // namespace
+
+namespace {
+
+// Without a sound system the Open button is disabled: a run without a window that was asked to play or
+// render a song cannot do it, so it ends with status 1 instead of reporting success.
+TEST(CommandLineTask, ASongThatCannotBeOpenedWithoutSoundEndsTheRunWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* line : {"/playnow 2 \"song.mid\"", "/writewavonly [out.wav] \"song.mid\""}) {
+    EXPECT_EXIT(
+        {
+          ResetHub();
+          Hub().RunningInvisible = true;
+          SetBrowseEnabled(false);
+          CommandLineProcess(line);
+          std::fflush(nullptr);
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << line;
   }
   ResetHub();
 }
