@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <regex>
-#include <thread>
 
 #include "ProgramRun.h"
-#include "support/JackServer.h"
 
 namespace {
 
@@ -164,30 +161,6 @@ TEST_P(ConsoleRun, AWindowRunWithoutADisplayEndsWithOneLine) {
                      "window.\n");
     EXPECT_EQ(r.out, "");
   }
-}
-
-// The audio server goes away while a console run plays: the run reports it and ends as it would have.
-TEST_P(ConsoleRun, JackServerGoneMidRunStillEndsTheRun) {
-  JackServer server;
-  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
-  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
-  ProgramFolder pf(GetParam());
-  std::vector<SongNote> notes;
-  for (int i = 0; i < 16; ++i) notes.push_back({i * 500, 450, 60 + i});
-  WriteSong(pf.Path("song.mid"), notes);
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    server.Stop();
-  });
-  RunResult r = pf.Run({"/console", "/scanwinmm", "0", pf.Path("song.mid")}, 60000);
-  stopper.join();
-  ASSERT_FALSE(r.timedOut) << pf.Log();
-  const std::string log = pf.Log();
-  if (log.find("Using DriverID 2,") == std::string::npos) GTEST_SKIP() << "the run did not play through JACK";
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(log.find("ERROR: The sound device stopped: '[JACK]"), std::string::npos) << log;
-  EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
-  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLine)) << pf.LastLogLine();
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ConsoleRun, ::testing::ValuesIn(BothExecutables()),

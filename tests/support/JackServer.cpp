@@ -15,14 +15,14 @@
 
 extern char** environ;
 
-JackServer::JackServer(int rate) {
+JackServer::JackServer(int period, int rate) {
   name_ = "korvil-test-" + std::to_string(getpid());
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
   const char* path = "/usr/bin/jackd";
   if (access(path, X_OK) != 0) return;
-  std::vector<std::string> args = {path,   "--no-realtime", "-n", name_, "-d", "dummy", "-r", std::to_string(rate),
-                                   "-p", "256"};
+  std::vector<std::string> args = {path, "--no-realtime", "-n", name_,          "-d", "dummy",
+                                   "-r", std::to_string(rate), "-p", std::to_string(period)};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -7,7 +7,8 @@
 
 class JackServer {
  public:
-  explicit JackServer(int rate = 44100);
+  // `period` frames per period at `rate` Hz.
+  explicit JackServer(int period = 256, int rate = 44100);
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;

@@ -23,7 +23,8 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
-#include "SoundTestSupport.h"
+#include "ProgramRun.h"
+#include "sound/SoundTestSupport.h"
 #include "support/JackServer.h"
 
 extern char** environ;
@@ -228,7 +229,7 @@ TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
 // PipeWire's JACK and most servers run at 48000 Hz: the scan lists such a server, and the 44100 Hz mix
 // is resampled to its rate, so a 441 Hz tone still sounds at 441 Hz.
 TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
-  JackServer server(48000);
+  JackServer server(256, 48000);
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   if (access("/usr/bin/jack_rec", X_OK) != 0) GTEST_SKIP() << "jack_rec is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
@@ -258,5 +259,39 @@ TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
   SetProgramFolderForTests("");
   ResetHub();
 }
+
+// Whole console runs of both executables against a server of their own.
+class JackProgramRun : public ::testing::TestWithParam<std::string> {};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The audio server goes away while a console run plays: the run reports it and ends as it would have.
+TEST_P(JackProgramRun, ServerGoneMidRunStillEndsTheRun) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  ProgramFolder pf(GetParam());
+  std::vector<SongNote> notes;
+  for (int i = 0; i < 16; ++i) notes.push_back({i * 500, 450, 60 + i});
+  WriteSong(pf.Path("song.mid"), notes);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    server.Stop();
+  });
+  RunResult r = pf.Run({"/console", "/scanwinmm", "0", pf.Path("song.mid")}, 60000);
+  stopper.join();
+  ASSERT_FALSE(r.timedOut) << pf.Log();
+  const std::string log = pf.Log();
+  if (log.find("Using DriverID 2,") == std::string::npos) GTEST_SKIP() << "the run did not play through JACK";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(log.find("ERROR: The sound device stopped: '[JACK]"), std::string::npos) << log;
+  EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, JackProgramRun, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
 
 }  // namespace
