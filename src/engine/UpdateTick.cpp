@@ -18,6 +18,7 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "output/MotorOutput.h"
 #include "output/SoundSystem.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
@@ -109,7 +110,8 @@ void UpdateEverything() {
     }
   }
   UpdateSynth();
-  // The motor outputs would update here; they are switched off in this version.
+  if (H.UsingStepper) UpdateArdStepper();
+  if (H.UsingDC) UpdateArdDC();
 }
 
 void UpdateSynth() {
