@@ -59,6 +59,7 @@ void ConsoleInit() {
   h.err = STDERR_FILENO;
   h.out = STDOUT_FILENO;
   h.in = STDIN_FILENO;
+  h.lineOpen = false;
   AppendIfRegularFile(h.out);
   AppendIfRegularFile(h.err);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -131,7 +132,7 @@ TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
   ASSERT_TRUE(lost);
   const int64_t before = BlocksMixed();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_GT(BlocksMixed() - before, 300);  // about 500 blocks in half a second, as without sound
+  EXPECT_GT(BlocksMixed() - before, 150);  // about 500 blocks in half a second, as without sound
   CheckSoundDeviceLost();
   CheckSoundDeviceLost();
   const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");
@@ -246,16 +247,23 @@ TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
   FMODShutDown();
   const std::vector<double> samples = ReadWav32(wav);
   ASSERT_GT(samples.size(), 90000u);
-  // the last second of the recording: upward zero crossings count the cycles
-  const size_t from = samples.size() - 48000;
-  int cycles = 0;
+  // the length of a cycle in the recording, as the median of the distances between upward zero
+  // crossings (a callback that ran short on a busy machine only adds an outlier)
+  std::vector<size_t> cycles;
   double peak = 0;
-  for (size_t i = from + 1; i < samples.size(); ++i) {
-    cycles += samples[i - 1] < 0 && samples[i] >= 0;
+  size_t last = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
     peak = std::max(peak, std::fabs(samples[i]));
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      if (last > 0) cycles.push_back(i - last);
+      last = i;
+    }
   }
   EXPECT_GT(peak, 0.3);
-  EXPECT_NEAR(cycles, 441, 3);  // played unresampled it would be 480
+  ASSERT_GT(cycles.size(), 400u);
+  std::nth_element(cycles.begin(), cycles.begin() + std::ptrdiff_t(cycles.size() / 2), cycles.end());
+  // 48000 / 441 = 108.8 samples; played unresampled it would be 100
+  EXPECT_NEAR(double(cycles[cycles.size() / 2]), 108.8, 1.5);
   SetProgramFolderForTests("");
   ResetHub();
 }

@@ -181,6 +181,7 @@ class DeviceOutput : public Output {
       Stop();
       return false;
     }
+    started_.store(true);
     return true;
   }
 
@@ -239,7 +240,8 @@ class DeviceOutput : public Output {
         }
       }
       if (!lost && RingFull()) {
-        stalled += std::min<Clock::duration>(now - lastLook, kLongestCountedWait);
+        // the wait for a device still starting is no stall
+        if (started_.load()) stalled += std::min<Clock::duration>(now - lastLook, kLongestCountedWait);
         lastLook = now;
         if (DeviceFailed() || stalled > kDeviceLostAfter) {
           // Nobody takes the sound any more: mix on our own clock as the no-sound output does, so that
@@ -334,6 +336,7 @@ class DeviceOutput : public Output {
   std::unique_ptr<RtAudio> dac_;
   int64_t errorBase_ = 0;
   int64_t failureBase_ = 0;
+  std::atomic<bool> started_{false};  // the device's stream is running
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
