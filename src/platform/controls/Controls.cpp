@@ -129,6 +129,9 @@ void CommandButton::UserClick() {
   if (Enabled()) Raise(Click);
 }
 
+void PictureBox::SetBorderStyle(int style) {
+  if (Assign(borderStyle_, style == 0 ? 0 : 1)) Refresh();
+}
 void PictureBox::UserClick() {
   if (Enabled()) Raise(Click);
 }

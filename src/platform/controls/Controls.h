@@ -316,12 +316,19 @@ class PictureBox : public Control {
   PictureBox() : Control(Kind::PictureBox) {}
   bool AutoRedraw() const { return autoRedraw_; }
   void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+  // 0 none, 1 a sunken 3D border 2 pixels wide on each side (the drawing area is that much smaller).
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style);
+  // The persistent image and drawing state, kept here for the model's lifetime by the drawing layer
+  // (opaque to the model, which stays free of graphics).
+  std::shared_ptr<void> PersistentImage;
   // Asks the view to show the picture's current image.
   void RefreshPicture() { Refresh(); }
   void UserClick();
 
  private:
   bool autoRedraw_ = false;
+  int borderStyle_ = 0;
 };
 
 class Frame : public Control {
