@@ -30,7 +30,8 @@ void ApplyCommon(QWidget* w, const ctl::Control& model) {
   w->setEnabled(model.Enabled());
   w->setToolTip(Qs(model.ToolTipText()));
   QFont f = w->font();
-  if (!model.FontName().empty()) f.setFamily(Qs(model.FontName()));
+  // The forms were laid out for the classic dialog font (its stand-in is reached under this name).
+  f.setFamily(model.FontName().empty() ? QStringLiteral("MS Sans Serif") : Qs(model.FontName()));
   f.setPixelSize(FontPixelSize(model.FontSize()));
   f.setBold(model.FontBold());
   if (f != w->font()) w->setFont(f);
