@@ -432,7 +432,9 @@ void SetDriverListForTests(int32_t outputType, const std::vector<DriverDescripti
   t.lists[i].clear();
   uint32_t id = 0;
   for (const auto& d : drivers) {
-    const std::vector<unsigned int> rates = {static_cast<unsigned int>(d.minRate), static_cast<unsigned int>(d.maxRate)};
+    // a test driver offers every rate of its range
+    std::vector<unsigned int> rates = {static_cast<unsigned int>(d.minRate), static_cast<unsigned int>(d.maxRate)};
+    if (d.minRate <= kSampleRate && kSampleRate <= d.maxRate) rates.push_back(kSampleRate);
     t.lists[i].push_back({d.name, d.minRate, d.maxRate, id++, core::PlayRate(rates, d.maxRate)});
   }
 }
