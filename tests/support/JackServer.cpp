@@ -15,13 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/Mixer.h"
+
 extern char** environ;
 
 namespace {
 void Quiet(const char*) {}
 }  // namespace
 
-JackServer::JackServer(int period) : period_(std::to_string(period)) {
+JackServer::JackServer(int period, int rate) : period_(std::to_string(period)), rate_(std::to_string(rate)) {
   name_ = "korvil-test-" + std::to_string(getpid());
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -30,10 +32,10 @@ JackServer::JackServer(int period) : period_(std::to_string(period)) {
 
 namespace {
 
-pid_t SpawnServer(const std::string& name, const std::string& period) {
+pid_t SpawnServer(const std::string& name, const std::string& period, const std::string& rate) {
   const char* path = "/usr/bin/jackd";
   if (access(path, X_OK) != 0) return -1;
-  std::vector<std::string> args = {path, "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", period};
+  std::vector<std::string> args = {path, "--no-realtime", "-n", name, "-d", "dummy", "-r", rate, "-p", period};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -62,7 +64,7 @@ void StopServer(pid_t pid) {
 
 }  // namespace
 
-void JackServer::Spawn() { pid_ = SpawnServer(name_, period_); }
+void JackServer::Spawn() { pid_ = SpawnServer(name_, period_, rate_); }
 
 void JackServer::ReclaimStaleTestServers() {
   std::ifstream in("/dev/shm/jack-shm-registry", std::ios::binary);
@@ -73,15 +75,20 @@ void JackServer::ReclaimStaleTestServers() {
     if (name == name_) continue;
     // a server of a name whose owner is gone takes over its place and gives it back when it ends; one
     // whose owner still runs refuses to start
-    const pid_t pid = SpawnServer(name, period_);
+    const pid_t pid = SpawnServer(name, period_, rate_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     StopServer(pid);
   }
 }
 
 JackServer::~JackServer() {
-  StopServer(pid_);
+  Stop();
   unsetenv("JACK_DEFAULT_SERVER");
+}
+
+void JackServer::Stop() {
+  StopServer(pid_);
+  pid_ = -1;
 }
 
 bool JackServer::WaitReady() {
@@ -101,12 +108,21 @@ bool JackServer::WaitReady() {
     }
     jack_status_t js{};
     if (jack_client_t* c = jack_client_open("korvil-test-probe", JackNoStartServer, &js)) {
-      // ready once the driver's playback ports exist (the sound output connects to them)
+      // ready once the driver's playback ports exist (the sound output connects to them) and the mixer
+      // lists the server as an output device
       const char** ports = jack_get_ports(c, "system:playback", nullptr, JackPortIsInput);
-      const bool ready = ports != nullptr && ports[0] != nullptr;
+      bool ready = ports != nullptr && ports[0] != nullptr;
       jack_free(ports);
       jack_client_close(c);
-      if (ready) return true;
+      if (ready) {
+        mixer::Handle sys = 0;
+        mixer::SystemCreate(sys);
+        mixer::SystemSetOutput(sys, mixer::OUTPUT_JACK);
+        int32_t n = 0;
+        mixer::SystemGetNumDrivers(sys, n);
+        mixer::SystemRelease(sys);
+        if (n > 0) return true;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

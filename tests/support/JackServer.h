@@ -1,23 +1,25 @@
 #pragma once
-// A JACK server of its own (the dummy driver, no sound hardware), found by this process through
-// JACK_DEFAULT_SERVER. Tests that start one share the ctest resource lock "jack_server".
+// A JACK server of a test's own (the dummy driver, no sound hardware), found by this process and its
+// children through JACK_DEFAULT_SERVER. Tests that start one carry the ctest lock "jack_server".
 #include <sys/types.h>
 
 #include <string>
 
 class JackServer {
  public:
-  // 44100 Hz, `period` frames per period.
-  explicit JackServer(int period = 256);
+  // `period` frames per period at `rate` Hz.
+  explicit JackServer(int period = 256, int rate = 44100);
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
 
   bool Started() const { return pid_ > 0; }
-  // Waits until clients can connect; false when the server never came up. A server that ends at once is
-  // started again for a while: the machine allows only a few JACK servers at a time, and other programs
-  // may hold them.
+  // Waits until the server lists at least one output device; false when it never came up. A server that
+  // ends at once is started again for a while: the machine allows only a few JACK servers at a time, and
+  // other programs may hold them.
   bool WaitReady();
+  // Stops the server as its user would (SIGTERM), waiting for it to end.
+  void Stop();
 
  private:
   void Spawn();
@@ -27,5 +29,6 @@ class JackServer {
 
   std::string name_;
   std::string period_;
+  std::string rate_;
   pid_t pid_ = -1;
 };

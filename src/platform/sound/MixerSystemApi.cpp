@@ -297,6 +297,14 @@ Result SystemGetOutputBuffering(Handle system, int64_t& ringFrames, int64_t& per
   return OK;
 }
 
+Result SystemGetDeviceLost(Handle system, bool& lost) {
+  lost = false;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  lost = s->deviceLost.load();
+  return OK;
+}
+
 Result SystemGetMasterChannelGroup(Handle system, Handle& group) {
   group = 0;
   System* s = Sys(system);
