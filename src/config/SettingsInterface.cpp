@@ -5,6 +5,7 @@
 
 #include "config/Languages.h"
 #include "config/SettingsForm.h"
+#include "core/StartupReport.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"

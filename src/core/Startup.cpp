@@ -14,12 +14,15 @@
 #include "core/CommandLine.h"
 #include "core/CommandLineOptions.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/InstCategories.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
+#include "core/PowerEvents.h"
 #include "core/StartupControls.h"
+#include "core/StartupReport.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/Tables.h"
@@ -35,17 +38,6 @@ namespace {
 
 // A status line of the start-up: shown, logged, messages run, copied to standard output.
 void StartupStatus(const std::string& text) { SetInfoText(text, true, true, true, true); }
-
-// The locale's decimal separator: the second character of 1.1 as the locale writes it.
-std::string FindLocaleDecimal() {
-  // The user's notation, from the environment: the program's own number formatting runs in the C locale.
-  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (!user) return ".";
-  const char* radix = nl_langinfo_l(RADIXCHAR, user);
-  std::string separator = radix && *radix ? radix : ".";
-  freelocale(user);
-  return separator;
-}
 
 std::string TickFreqText(int64_t freq) {
   // freq / 10000 with up to four decimals, "." or the locale's separator.
@@ -69,10 +61,22 @@ std::string TickFreqText(int64_t freq) {
 
 }  // namespace
 
+std::string FindLocaleDecimal() {
+  // The user's notation, from the environment: the program's own number formatting runs in the C locale.
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (!user) return ".";
+  const char* radix = nl_langinfo_l(RADIXCHAR, user);
+  std::string separator = radix && *radix ? radix : ".";
+  freelocale(user);
+  return separator;
+}
+
+std::string ProgramVersionText() { return "v0.6.131"; }
+
 void SetUpAboutText() {
   MainForm& hub = Hub();
   hub.AboutText = std::string("Korvil-tan: MIDI software synthesizer") + CRLF + "by Halvek-31";
-  hub.VersionText = "v0.6.131";
+  hub.VersionText = ProgramVersionText();
 }
 
 void CreateMIDIRingBuffers() {
@@ -136,6 +140,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
     MainWindow().mnuGUIGenWriteWAV.Click = mnuGUIGenWriteWAV_Click;
     MainWindow().mnuGUIGenWriteOGG.Click = mnuGUIGenWriteOGG_Click;
     SetUpInstMenuOwnerDraw();
+    StartHandOffReceiver();  // with the main window's hook: later starts hand their command lines here
     StartupStatus("Subclassing main picturebox...");
     HookMainPicture();
     HookAllCombos();
@@ -153,8 +158,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   LogText("TickFreq = " + TickFreqText(hub.TickFreq));
   cTmr();
   AddHiResTimers();
-  long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  SetProcessPriority(0, processors == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
+  SetProcessPriority(0, hub.ProcessorCount == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
 
   SetDefaultSettings();
 
@@ -185,6 +189,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
     CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
   }
 
+  StartPowerEvents();
   HideClickApply();
   SetSettingsButtonEnabled(true);
   hub.ProgramIsStarting = false;

@@ -10,3 +10,7 @@ void LoadFromSub(const std::string& rawCommandLine);
 void CreateMIDIRingBuffers();
 // AboutText and VersionText of the hub.
 void SetUpAboutText();
+// "v" & major & "." & minor & "." & revision of this build.
+std::string ProgramVersionText();
+// The user's decimal separator (the second character of 1.1 in the environment's locale).
+std::string FindLocaleDecimal();

@@ -12,7 +12,6 @@ class MenuItem;
 
 // ---- PC speaker and system facts ----
 bool GetPCSpkDriverOK();  // the port driver was found working at start
-bool GetIs64BitOS();
 
 // ---- MIDI input device: message delivery held during a re-creation of the sound system ----
 void MIDIInPause();

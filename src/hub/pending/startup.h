@@ -4,16 +4,19 @@
 // recording). Each has a weak default in startup.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Instrument.h"
 
 // Window and display calls that the song area already waits for.
 #include "hub/pending/song.h"
 
-// ---- pre-loader, hand-off, start-up report ----
-void ClearPreLog();                                    // empties debuglog.txt
-void PassCommandLineToOldInstance(const std::string& commandLine);
-void LogStartupReport();
+// ---- pre-loader: fonts and the PC-speaker ports ----
+// Loads the program folder's fonts and reaches them under the design's face names; the files that are
+// missing go into `missing`.
+void LoadProgramFonts(std::vector<std::string>& missing);
+// Whether the port layer can open a PC-speaker backend; its name goes into `backend`.
+bool PCSpkPortsAvailable(std::string& backend);
 
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();

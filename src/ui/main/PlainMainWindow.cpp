@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "core/Shutdown.h"
+#include "core/HandOff.h"
 #include "core/StatusLine.h"
 #include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
@@ -55,8 +55,17 @@ class PlainWindow : public QWidget, public StatusLineView {
       setEnabled(f.Enabled());
     };
     SetStatusLineView(this);
+    SetHandOffWindowActivator([this] {
+      if (isMinimized()) showNormal();
+      show();
+      raise();
+      activateWindow();
+    });
   }
-  ~PlainWindow() override { SetStatusLineView(nullptr); }
+  ~PlainWindow() override {
+    SetStatusLineView(nullptr);
+    SetHandOffWindowActivator(nullptr);
+  }
 
   void ShowInfoText(const std::string& caption, bool visible) override {
     info_->setText(Text(caption));
@@ -71,11 +80,7 @@ class PlainWindow : public QWidget, public StatusLineView {
     // The close request refuses the close and starts the ordered shutdown itself.
     e->ignore();
     FpTrapGuard handler;
-    int cancel = 0;
-    if (MainWindow().Unload)
-      MainWindow().Unload(cancel);
-    else
-      RequestProgramShutdown();
+    MainWindowCloseRequest();
   }
 
  private:
