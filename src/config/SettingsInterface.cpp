@@ -5,12 +5,12 @@
 
 #include "config/Languages.h"
 #include "config/SettingsForm.h"
-#include "core/StartupReport.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/NumberText.h"
+#include "core/StartupReport.h"
 #include "engine/ChannelSetters.h"
 #include "engine/EnvelopeSetters.h"
 #include "engine/NoteStartStop.h"
@@ -19,6 +19,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
+#include "output/SpeakerPorts.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

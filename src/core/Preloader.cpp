@@ -13,6 +13,8 @@
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/SpeakerPorts.h"
+#include "platform/system/PortIo.h"
 #include "ui/main/FirstRunWindow.h"
 
 namespace {
@@ -47,12 +49,14 @@ void CheckProgramFonts(bool windowsPossible) {
 
 void CheckPCSpeakerDriver() {
   MainForm& hub = Hub();
-  std::string backend;
-  hub.PCSpkDriverOK = PCSpkPortsAvailable(backend);
-  if (hub.PCSpkDriverOK)
-    PreLogText("PC speaker backend \"" + backend + "\" can be opened. PC speaker control is possible.");
-  else
-    PreLogText("No PC speaker backend can be opened. PC speaker control will not be possible.");
+  hub.PCSpkDriverOK = PortIoAvailable();
+  if (hub.PCSpkDriverOK) {
+    PreLogText("\"" + SpeakerPortBackendName() + "\" (" + SpeakerPortDriverName() + ") can be opened. " +
+               "PC speaker control is possible.");
+  } else {
+    PreLogText("No PC speaker port backend can be opened (ioperm ports, PC-speaker input device). "
+               "PC speaker control will not be possible.");
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@ struct ProcessLifeState {
   // Pre-loader.
   bool FirstRunShown = false;  // the first-run window has been shown
   bool StartupFailed = false;  // a first-run step failed: the main window is never made
-  bool PCSpkDriverOK = false;  // the port layer could open a PC-speaker backend
 
   // System probes of the start-up report.
   bool OSVersionQueried = false;

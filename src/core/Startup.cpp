@@ -29,6 +29,8 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/PCSpeaker.h"
+#include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
 #include "ui/main/MainWindowModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Calls of the start-up, command line, shutdown and rendering into areas that come later (pre-loader,
-// hand-off, start-up report, settings and languages, windows, MIDI devices, PC speaker, timer-interval
-// recording). Each has a weak default in startup.cpp that the real one replaces.
+// hand-off, start-up report, settings and languages, windows, MIDI devices). Each has a weak default in
+// startup.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +15,6 @@
 // Loads the program folder's fonts and reaches them under the design's face names; the files that are
 // missing go into `missing`.
 void LoadProgramFonts(std::vector<std::string>& missing);
-// Whether the port layer can open a PC-speaker backend; its name goes into `backend`.
-bool PCSpkPortsAvailable(std::string& backend);
 
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();
@@ -38,17 +36,11 @@ void LoadSkin(const std::string& name);
 void SetMOInstFromMenu(const MIDIInstrument& Inst);
 void SetMIDIChanEnabled(uint8_t chan, bool enabled);
 
-// ---- devices, PC speaker, timer-interval recording ----
-void PCSpkInit();
-void PCSpkOff();
+// ---- MIDI devices ----
 void MIDIInInit();
 void MIDIOutInit();
 void MIDIInClose();
 void MIDIInOpen();
 bool MIDIOutIsOpen();
 void midiOutClose();
-void PromptPITDump();
-void SavePITDump();           // writes "pitdump.bin" (timer-interval recording)
-void MotorSerialPortClose();  // closes the motor board's serial port, ignoring errors (motor output)
-void SetPITDumpParams(uint8_t SilenceLow, uint8_t SilenceHigh, int32_t IntervalTicks, int32_t Seconds);
 
