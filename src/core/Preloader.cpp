@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Console.h"
@@ -12,8 +13,8 @@
 #include "core/Startup.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/SpeakerPorts.h"
+#include "platform/qtview/ProgramFonts.h"
 #include "platform/system/PortIo.h"
 #include "ui/main/FirstRunWindow.h"
 
@@ -29,15 +30,16 @@ void AppendToLog(const std::string& bytes) {
   ::close(fd);
 }
 
+// The fonts of the windows, from the program folder's fonts/; the first one missing stops the start.
 void CheckProgramFonts(bool windowsPossible) {
   if (!windowsPossible) return;  // console runs draw nothing
-  std::vector<std::string> missing;
-  LoadProgramFonts(missing);
-  for (const std::string& font : missing) {
-    PreLogText("Checking font: " + font);
-    if (ShowFirstRunFile(font)) Hub().FirstRunShown = true;
-    const std::string source = GetProgramFolder() + "/fonts/" + font;
-    ShowFirstRunError(font, "Missing from Korvil's program folder: ",
+  const std::vector<std::string> missing = LoadProgramFonts(GetProgramFolder());
+  for (const ProgramFontFile& font : ProgramFontFiles()) {
+    PreLogText("Checking font: " + font.File);
+    if (std::find(missing.begin(), missing.end(), font.File) == missing.end()) continue;
+    if (ShowFirstRunFile(font.File)) Hub().FirstRunShown = true;
+    const std::string source = GetProgramFolder() + "/fonts/" + font.File;
+    ShowFirstRunError(font.File, "Missing from Korvil's program folder: ",
                       "Please re-download Korvil (address on clipboard) and extract it to obtain the files, "
                       "then run Korvil again.",
                       "Original file missing: \"" + source + "\"");

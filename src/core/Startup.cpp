@@ -99,7 +99,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   CommandLinePreProcess(commandLine);
   PassCommandLineToOldInstance(commandLine);
 
-  if (!hub.RunningInvisible) ShowMainWindow();
+  if (!hub.RunningInvisible) ShowMainWindow();  // the pre-loader has loaded the fonts
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();

@@ -15,7 +15,6 @@
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
 
-[[gnu::weak]] void LoadProgramFonts(std::vector<std::string>&) {}  // real one: main window
 
 // ---- main window and its display (main window area) ----
 [[gnu::weak]] void SetUpInstMenuOwnerDraw() {}

@@ -1,20 +1,14 @@
 #pragma once
-// Calls of the start-up, command line, shutdown and rendering into areas that come later (pre-loader,
-// hand-off, start-up report, settings and languages, windows, MIDI devices). Each has a weak default in
+// Calls of the start-up, command line, shutdown and rendering into areas that come later (settings and
+// languages, windows, MIDI devices). Each has a weak default in
 // startup.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/Instrument.h"
 
 // Window and display calls that the song area already waits for.
 #include "hub/pending/song.h"
-
-// ---- pre-loader: fonts and the PC-speaker ports ----
-// Loads the program folder's fonts and reaches them under the design's face names; the files that are
-// missing go into `missing`.
-void LoadProgramFonts(std::vector<std::string>& missing);
 
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();
