@@ -1,8 +1,10 @@
 #include "core/SignalShutdown.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QTimer>
+#include <cstdio>
 #include <string>
 
 #include "core/DebugLog.h"
@@ -49,6 +51,11 @@ void MakeCloseRequest() {
 
 void OnTerminationSignal(int signalNumber) {
   MainForm& hub = Hub();
+  if (hub.StartupFailed) {
+    // Only the first-run window is up: nothing of the program has started that needs ending.
+    std::fflush(nullptr);
+    _exit(1);
+  }
   if (hub.ProgramIsEnding || ClosePending()) return;
   LogText(SignalName(signalNumber) + " received - ending the program.");
   // A render stops at the next block and closes its file; its caller then goes on as after a whole one.
