@@ -13,6 +13,7 @@
 #include "core/DebugLog.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
+#include "platform/qtview/WindowActivation.h"
 #include "platform/system/FpTraps.h"
 #include "platform/system/LocalHandOff.h"
 
@@ -61,9 +62,12 @@ void RunQueuedHandOffs() {
 
 bool OnFrame(const handoff::Received& r) {
   if (Hub().ProgramIsEnding) return false;
+  // The running instance comes to the front, restored if minimised.
   if (Activator()) {
     FpTrapSuspend qtWork;
     Activator()();
+  } else {
+    ActivateWindowTitled(" - Korvil-tan");
   }
   Queue().push_back({r.senderPid, CopyDataRecord{r.dwData, r.data}});
   if (Queue().size() == 1) QTimer::singleShot(0, RunQueuedHandOffs);

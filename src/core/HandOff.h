@@ -23,7 +23,8 @@ void ReceiveRemoteMessage(int64_t wParam, const CopyDataRecord& record);
 void StartHandOffReceiver();
 void StopHandOffReceiver();
 
-// The window shown registers how it is restored and brought to the front when a hand-off arrives.
+// How the window is restored and brought to the front when a hand-off arrives; without one, the shown
+// window whose title holds " - Korvil-tan".
 void SetHandOffWindowActivator(std::function<void()> activate);
 
 // UTF-8 <-> UTF-16LE bytes of the hand-off.

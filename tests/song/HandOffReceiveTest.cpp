@@ -2,6 +2,7 @@
 // the front, and the command line run only once no frame is being drawn.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -78,6 +79,17 @@ TEST_F(HandOffReceive, BadFramesAreLoggedAndOtherKindsDropped) {
   EXPECT_TRUE(SendLine(7, Utf8ToUtf16LE("\"" + PathOf("x.mid") + "\"")));
   Serve(30);
   EXPECT_FALSE(Logged("Processing command line:"));
+}
+
+TEST_F(HandOffReceive, TitledWindowRestored) {
+  SetHandOffWindowActivator(nullptr);
+  QWidget window;
+  window.setWindowTitle("[No file] - KORVIL-TAN");
+  window.showMinimized();
+  ASSERT_TRUE(window.isMinimized());
+  EXPECT_TRUE(SendLine(0, Utf8ToUtf16LE(" /loop 0")));
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_TRUE(window.isVisible());
 }
 
 TEST(HandOffText, Utf16LittleEndianBothWays) {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "core/HandOff.h"
+#include "core/Shutdown.h"
 #include "core/StatusLine.h"
 #include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
@@ -55,17 +55,8 @@ class PlainWindow : public QWidget, public StatusLineView {
       setEnabled(f.Enabled());
     };
     SetStatusLineView(this);
-    SetHandOffWindowActivator([this] {
-      if (isMinimized()) showNormal();
-      show();
-      raise();
-      activateWindow();
-    });
   }
-  ~PlainWindow() override {
-    SetStatusLineView(nullptr);
-    SetHandOffWindowActivator(nullptr);
-  }
+  ~PlainWindow() override { SetStatusLineView(nullptr); }
 
   void ShowInfoText(const std::string& caption, bool visible) override {
     info_->setText(Text(caption));
@@ -80,7 +71,11 @@ class PlainWindow : public QWidget, public StatusLineView {
     // The close request refuses the close and starts the ordered shutdown itself.
     e->ignore();
     FpTrapGuard handler;
-    MainWindowCloseRequest();
+    int cancel = 0;
+    if (MainWindow().Unload)
+      MainWindow().Unload(cancel);
+    else
+      RequestProgramShutdown();
   }
 
  private:
