@@ -41,6 +41,17 @@ namespace {
 // A status line of the start-up: shown, logged, messages run, copied to standard output.
 void StartupStatus(const std::string& text) { SetInfoText(text, true, true, true, true); }
 
+// The locale's decimal separator: the second character of 1.1 as the locale writes it.
+std::string FindLocaleDecimal() {
+  // The user's notation, from the environment: the program's own number formatting runs in the C locale.
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (!user) return ".";
+  const char* radix = nl_langinfo_l(RADIXCHAR, user);
+  std::string separator = radix && *radix ? radix : ".";
+  freelocale(user);
+  return separator;
+}
+
 std::string TickFreqText(int64_t freq) {
   // freq / 10000 with up to four decimals, "." or the locale's separator.
   int64_t whole = freq / 10000, frac = freq % 10000;
@@ -62,16 +73,6 @@ std::string TickFreqText(int64_t freq) {
 }
 
 }  // namespace
-
-std::string FindLocaleDecimal() {
-  // The user's notation, from the environment: the program's own number formatting runs in the C locale.
-  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (!user) return ".";
-  const char* radix = nl_langinfo_l(RADIXCHAR, user);
-  std::string separator = radix && *radix ? radix : ".";
-  freelocale(user);
-  return separator;
-}
 
 std::string ProgramVersionText() { return "v0.6.131"; }
 

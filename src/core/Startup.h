@@ -12,5 +12,3 @@ void CreateMIDIRingBuffers();
 void SetUpAboutText();
 // "v" & major & "." & minor & "." & revision of this build.
 std::string ProgramVersionText();
-// The user's decimal separator (the second character of 1.1 in the environment's locale).
-std::string FindLocaleDecimal();

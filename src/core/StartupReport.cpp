@@ -8,7 +8,6 @@
 
 #include "core/DebugLog.h"
 #include "core/StatusLine.h"
-#include "core/Startup.h"
 #include "hub/MainForm.h"
 #include "platform/system/SystemProbes.h"
 
@@ -22,14 +21,11 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-// Bytes as megabytes with two decimals in the user's notation.
+// Bytes as megabytes with two decimals; the log writes "." in every locale.
 std::string MegabytesText(uint64_t bytes) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", double(bytes) / 1048576.0);
-  std::string text = buffer;
-  const size_t dot = text.find('.');
-  if (dot != std::string::npos) text.replace(dot, 1, FindLocaleDecimal());
-  return text + " MB";
+  std::snprintf(buffer, sizeof buffer, "%.2f MB", double(bytes) / 1048576.0);
+  return buffer;
 }
 
 // The type number that the processor's architecture would report.
