@@ -4,30 +4,32 @@
 
 #include "hub/MainForm.h"
 
-MidiHubRecord& MidiHubCalls() {
-  static MidiHubRecord record;
-  return record;
+namespace {
+// What the display holds: one text, one page, one page time. Nothing else is kept.
+struct SCDisplayStandIn {
+  std::string Text;
+  int32_t Page = -1;  // none shown
+  int32_t PageHideInterval = 2880;
+};
+SCDisplayStandIn& SCDisplay() {
+  static SCDisplayStandIn display;
+  return display;
 }
-
-void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
+}  // namespace
 
 // real ones: main window and message view
-[[gnu::weak]] void AddSDIQMessage(uint8_t Data1, uint8_t Data2, uint8_t Status, uint8_t Channel,
-                                  const std::string& Text, int32_t Colour) {
-  MidiHubCalls().Rows.push_back({Data1, Data2, Status, Channel, Text, Colour});
-}
+[[gnu::weak]] void AddSDIQMessage(uint8_t, uint8_t, uint8_t, uint8_t, const std::string&, int32_t) {}
 [[gnu::weak]] void SetSCText(const std::string& Text) {
-  MidiHubCalls().SCTexts.push_back(Text);
   if (Hub().Seeking || !Hub().UsingSCLCD) return;
   // short texts are centred in the display's 16 characters
   const size_t len = Text.size();
-  MidiHubCalls().SCText = len <= 15 ? std::string((16 - len + 1) / 2, ' ') + Text : Text;
+  SCDisplay().Text = len <= 15 ? std::string((16 - len + 1) / 2, ' ') + Text : Text;
 }
-[[gnu::weak]] std::string GetSCText() { return MidiHubCalls().SCText; }
-[[gnu::weak]] void ShowSCPage(uint8_t Page) { MidiHubCalls().SCPagesShown.push_back(Page); }
-[[gnu::weak]] void tmrSCPageHide_Timer() { MidiHubCalls().SCPagesHidden++; }
-[[gnu::weak]] void SetSCPageHideInterval(int32_t Ms) { MidiHubCalls().SCPageHideInterval = Ms; }
-[[gnu::weak]] int32_t GetSCPageHideInterval() { return MidiHubCalls().SCPageHideInterval; }
+[[gnu::weak]] std::string GetSCText() { return SCDisplay().Text; }
+[[gnu::weak]] void ShowSCPage(uint8_t Page) { SCDisplay().Page = Page; }
+[[gnu::weak]] void tmrSCPageHide_Timer() { SCDisplay().Page = -1; }
+[[gnu::weak]] void SetSCPageHideInterval(int32_t Ms) { SCDisplay().PageHideInterval = Ms; }
+[[gnu::weak]] int32_t GetSCPageHideInterval() { return SCDisplay().PageHideInterval; }
 
 // real ones: the display's number texts
 [[gnu::weak]] std::string NumText3(int32_t Value) {
@@ -47,24 +49,8 @@ void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
 }
 
 // real ones: MIDI output
-[[gnu::weak]] void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status) {
-  MidiHubCalls().ShortsSent.push_back({Data1, Data2, Status});
-}
-[[gnu::weak]] void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7) {
-  std::vector<uint8_t> buffer;
-  if (AddF0F7) {
-    buffer.push_back(0xF0);
-    buffer.insert(buffer.end(), Bytes.begin(), Bytes.end());
-    buffer.push_back(0xF7);
-  } else {
-    buffer = Bytes;
-    if (!buffer.empty()) {
-      buffer.front() = 0xF0;
-      buffer.back() = 0xF7;
-    }
-  }
-  MidiHubCalls().SysExSent.push_back(buffer);
-}
+[[gnu::weak]] void MIDIOutSendShort(uint8_t, uint8_t, uint8_t) {}
+[[gnu::weak]] void MIDIOutSendSysEx(const std::vector<uint8_t>&, bool) {}
 [[gnu::weak]] int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, bool DropFirst,
                                        int32_t MinLen) {
   const int32_t len = static_cast<int32_t>(Text.size());
