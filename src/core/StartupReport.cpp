@@ -125,7 +125,7 @@ void LogStartupReport() {
   LogText(std::string("   is pre-NT:        ") +
           (hub.IsPreNT ? "True" : "False (will use the port layer: ioperm ports or the PC-speaker input device)"));
   hub.WindowsPath = Env("WinDir");
-  LogText("   Windows path:     " + hub.WindowsPath);
+  LogText("   Windows path:     " + (hub.WindowsPath.empty() ? "[Not available - not Windows]" : hub.WindowsPath));
   hub.SystemCharset = GetSystemCharset();
   LogText("Non-Unicode charset: " + std::to_string(hub.SystemCharset));
 
