@@ -92,7 +92,7 @@ void ShowFirstRunError(const std::string& file, const std::string& heading, cons
   PreLogText("ERROR: " + heading + file + " (" + detail + "). " + info);
   hub.StartupFailed = true;
   if (hub.FirstRunShown) {
-    ShowFirstRunErrorTexts(heading + file, info);
+    ShowFirstRunErrorTexts(heading, info);
   } else {
     // No window can be shown: the console form of the same report.
     ConsoleInit();

@@ -93,6 +93,7 @@ TEST_F(Preloader, AMissingFontShowsTheFirstRunWindowNamingIt) {
   EXPECT_EQ(w->size(), QSize(393, 241));
   EXPECT_EQ(w->findChild<QLabel*>("lblFilename")->text().toStdString(), fonts[1].File);
   EXPECT_EQ(w->findChild<QLabel*>("lblPreparing")->text(), "Failed to prepare for first run!");
+  EXPECT_EQ(w->findChild<QLabel*>("lblCurrentlySorting")->text(), "Missing from Korvil's program folder: ");
   EXPECT_EQ(w->findChild<QLabel*>("lblCurrentlySorting")->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_TRUE(w->findChild<QPushButton*>("cmdExit")->isVisible());
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), DownloadAddress());
