@@ -143,6 +143,29 @@ TEST_F(HandOffSocket, FilesLeftBehindAreClearedButAUsersFileIsKept) {
   EXPECT_EQ(text, "a user's file");
 }
 
+TEST_F(HandOffSocket, AListenerThatTakesNoMoreConnectionsDoesNotHoldTheStartUp) {
+  int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path_.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(server, 0), 0);
+  // Fill its queue: it never accepts.
+  std::vector<int> queued;
+  for (int i = 0; i < 16; ++i) {
+    int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(c);
+      break;
+    }
+    queued.push_back(c);
+  }
+  handoff::Sender sender;
+  EXPECT_FALSE(sender.Connect(path_));
+  for (int c : queued) close(c);
+  close(server);
+}
+
 TEST_F(HandOffSocket, PeersOfAnotherUserAreNeitherSenderNorReceiver) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   chmod(dir_.c_str(), 0777);

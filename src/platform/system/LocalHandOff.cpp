@@ -38,11 +38,12 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
   return true;
 }
 
-// A connected socket to the path, or -1.
+// A connected socket to the path, or -1. Non-blocking: a listener whose queue is full (an instance that
+// has stopped taking connections) counts as none instead of holding this start up.
 int ConnectTo(const std::string& path) {
   sockaddr_un addr{};
   if (!MakeAddress(path, addr)) return -1;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   int r;
   do {
