@@ -10,8 +10,6 @@ class Form;
 class MenuItem;
 }  // namespace ctl
 
-// ---- system facts ----
-bool GetIs64BitOS();
 
 // ---- internal windows ----
 void ResetDebugNoteColours();
