@@ -23,6 +23,8 @@
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
 
 namespace fs = std::filesystem;
 

@@ -28,7 +28,9 @@
 #include "hub/pending/startup.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/NumberStrings.h"
 #include "ui/main/PlainMainWindow.h"
 
 namespace {

@@ -17,6 +17,8 @@
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
+#include "ui/main/NumberStrings.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include "engine/SysEx.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
+#include "ui/main/NumberStrings.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/VoiceAlloc.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
 #include "hub/pending/synth.h"
 
 namespace {

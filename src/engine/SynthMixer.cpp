@@ -46,6 +46,15 @@ std::minstd_rand& Rng() {
 }
 }  // namespace
 
+void SynthMixerOps::DSPGetParameter(int32_t dsp, int32_t index, float& value) {
+  mixer::UnitGetParameter(dsp, index, value);
+}
+void SynthMixerOps::ChannelGetAudibility(int32_t channel, float& audibility) {
+  mixer::ChannelGetAudibility(channel, audibility);
+}
+void SynthMixerOps::ChannelGetPan(int32_t channel, float& pan) { mixer::ChannelGetPan(channel, pan); }
+void SynthMixerOps::ChannelGetFrequency(int32_t channel, float& hz) { mixer::ChannelGetFrequency(channel, hz); }
+
 SynthMixerOps& SynthMixer() { return Installed != nullptr ? *Installed : LibraryOps(); }
 void SetSynthMixer(SynthMixerOps* ops) { Installed = ops; }
 

@@ -16,6 +16,8 @@
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
+#include "ui/main/NumberStrings.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Calls of the settings interface, the configuration window and the language loader into areas that come
-// later (PC speaker, MIDI input device, internal windows, main window menus and display). Each has a weak
+// later (PC speaker, MIDI input device, main window menus and display). Each has a weak
 // default in config.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
@@ -18,16 +18,6 @@ bool GetIs64BitOS();
 void MIDIInPause();
 void MIDIInResume();
 
-// ---- internal windows ----
-void ResetDebugNoteColours();
-void ShowDebugSCForm(bool Visible);
-void ShowDebugMIDIMessagesForm(bool Visible);
-void SetDebugFormCaptions(const std::string& SCCaption, const std::string& MMCaption);
-void DrawSDIMMStatics();
-// The MIDI message window's control models (translated like the configuration window); nullptr until
-// that window exists.
-ctl::Form* DebugMIDIMessagesFormModel();
-
 // ---- main window: menus, fonts, display ----
 // A menu item of the main window's two popup menus by name; nullptr until the menus exist.
 ctl::MenuItem* MainMenuItem(const char* Name);
@@ -36,6 +26,8 @@ ctl::MenuItem* InstCatMenuItem(int32_t Category);
 void CreateMenuFont(int16_t Charset);
 void SetInstMenuOwnerDraw();
 void MarkAllChanChanged(bool Value);
+// Each channel's Changed flags copied into its Redraw flags, then cleared when ClearAfter.
+void SnapshotChanChanges(bool ClearAfter);
 
 // ---- MIDI output device ----
 void midiOutOpen();

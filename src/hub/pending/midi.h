@@ -1,14 +1,12 @@
 #pragma once
-// Calls of the MIDI interpretation into areas that come later (message view, GS display, MIDI
-// output, number texts). Each has a weak default in midi.cpp that the real one replaces; until then
-// the defaults record what they are given, so tests can observe them.
+// Calls of the MIDI interpretation into areas that come later (GS display, MIDI output). Each has a
+// weak default in midi.cpp that the real one replaces; until then the defaults record what they are
+// given, so tests can observe them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// ---- main window: message view and GS display ----
-void AddSDIQMessage(uint8_t Data1, uint8_t Data2, uint8_t Status, uint8_t Channel, const std::string& Text,
-                    int32_t Colour);
+// ---- main window: GS display ----
 void SetSCText(const std::string& Text);
 // SCText: the text the display holds, as SetSCText last stored it.
 std::string GetSCText();
@@ -18,10 +16,6 @@ void tmrSCPageHide_Timer();
 void SetSCPageHideInterval(int32_t Ms);
 int32_t GetSCPageHideInterval();
 
-// ---- fixed-width number texts of the displays ----
-std::string NumText3(int32_t Value);    // 0..255 right-aligned in three characters
-std::string ValPctText(int32_t Value);  // 0..127 as whole percent of 127, four characters with "%"
-
 // ---- MIDI output ----
 void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status);
 void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7);
@@ -29,15 +23,9 @@ int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, b
 
 // ---- what the defaults above recorded ----
 struct MidiHubRecord {
-  struct Row {
-    uint8_t Data1, Data2, Status, Channel;
-    std::string Text;
-    int32_t Colour;
-  };
   struct Short {
     uint8_t Data1, Data2, Status;
   };
-  std::vector<Row> Rows;
   std::vector<std::string> SCTexts;  // as SetSCText was given them
   std::string SCText;                // as the display would hold it
   std::vector<uint8_t> SCPagesShown;

@@ -22,8 +22,6 @@ void HookMainPicture();
 void UnhookMainPicture();
 void SetUpGUIRects();
 void SetUpPosBarIfVisible();
-void SetUpLineCol();
-void SetUpNumberStrings();
 void FillChanChangedFlagTemplates();
 void DeleteMenuFont();
 void DeleteGDIHandles();

@@ -1,0 +1,73 @@
+#pragma once
+// The internal window that shows, row by row, what every voice ("sound channel") and every MIDI
+// channel is doing. Its control models live for the whole run; the Qt view exists while it is shown.
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Form.h"
+#include "ui/main/UiState.h"
+
+struct JoinSegment {
+  float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+// The three segments that join one sound-channel row to its MIDI channel's row.
+struct JoinLines {
+  bool Visible = false;
+  int32_t Colour = 0;
+  JoinSegment L, V, R;  // LnLMIDI, LnVMIDI, LnRMIDI
+};
+
+// A fixed line of the window (title underlines, row separators).
+struct StaticLine {
+  int X1, Y1, X2, Y2;
+  int32_t Colour;
+};
+
+class SoundChannelWindowModel : public ctl::Form {
+ public:
+  SoundChannelWindowModel();
+
+  // Sound-channel rows, 0 to 23.
+  std::vector<ctl::Label*> lblChanNum, lblInUse, lblVol, lblPan, lblOscType, lblOscFreq, lblSampleRate,
+      lblFilterFreq, lblMIDINote;
+  // MIDI-channel rows, 0 to 15.
+  std::vector<ctl::Label*> lblMIDIChanNum, lblMIDIPoly, lblMIDIInstProg, lblMIDISustPed, lblMIDIVol, lblMIDIExp,
+      lblMIDIPan, lblMIDIMod, lblMIDIPitchBend, lblMIDIPitchSens, lblMIDIPorta, lblMIDIReverb, lblMIDIChorus,
+      lblMIDIFilterFreq, lblMIDIFilterReso, lblMIDITimeAtt, lblMIDITimeDec, lblMIDITimeRel, lblMIDIVibDepth,
+      lblMIDIVibSpeed, lblMIDIVibDelay;
+  ctl::PictureBox& picSysMode;
+  QImage SysModeImage;
+
+  std::array<JoinLines, kDebugSCRows> Joins{};
+  std::vector<StaticLine> Lines;
+  // The note each sound-channel row shows (255 none), so that a voice moving to another note on the
+  // same channel refreshes its texts.
+  std::array<uint8_t, kDebugSCRows> ShownNote{};
+
+  // Sound-channel value labels of a row, in column order (state, volume, pan, wave, rate, sample rate,
+  // filter, note).
+  std::array<ctl::Label*, 8> SoundRow(int r) const;
+};
+
+inline constexpr int kDebugSCOuterWidth = 1008;
+inline constexpr int kDebugSCOuterHeight = 513;
+// Border widths of the platform's fixed single-border window.
+inline constexpr int kFixedFrameWidth = 6;
+inline constexpr int kFixedFrameHeight = 29;
+
+SoundChannelWindowModel& SoundChannelWindow();
+void ResetSoundChannelWindowForTests();
+
+void ShowDebugSCForm(bool Visible);
+void SetDebugFormCaptions(const std::string& SCCaption, const std::string& MMCaption);
+// Joins sound-channel row r to MIDI channel m (255: none); True when the join changed.
+bool JoinLine(int32_t UsingFMODChan, uint8_t UsingMIDIChan);
+void ClearSoundChannels();
+void UpdateDebugSC();
+void DrawSysModePicture();
+// Every note label's background back to black.
+void ResetDebugNoteColours();
