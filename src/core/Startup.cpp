@@ -32,6 +32,7 @@
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/NumberStrings.h"
 #include "ui/main/PlainMainWindow.h"
+#include "ui/main/StatsPaste.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   PassCommandLineToOldInstance(commandLine);
 
   if (!hub.RunningInvisible) ShowMainWindow();
+  StartStatsPaste();
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();
