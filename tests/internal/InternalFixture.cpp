@@ -30,6 +30,7 @@ void InternalWindowTest::MakeVoices(int32_t voices) {
     H.SC.FMODOscID[static_cast<size_t>(v)] = 100 + v;
     H.SC.FMODChanID[static_cast<size_t>(v)] = 200 + v;
     H.SC.FMODFiltLowID[static_cast<size_t>(v)] = 0;
+    H.SC.RetroPercNote[static_cast<size_t>(v)] = 255;  // tone voices
   }
 }
 
