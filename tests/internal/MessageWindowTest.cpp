@@ -16,7 +16,7 @@ constexpr int kPictureTop = 16;
 // The colour most pixels of one drawn row have, black when nothing is drawn there. Row 0 is the
 // newest, at the top; the middle of each 12-px band is sampled, away from descenders.
 uint32_t RowColour(int row) {
-  const QImage& pic = MessageWindow().PicImage;
+  const QImage& pic = gdi::PictureOf(MessageWindow().picMessages).Image();
   std::map<uint32_t, int> counts;
   const int top = kPictureTop + 12 * row;
   for (int y = top + 2; y < top + 9 && y < pic.height(); y++)
@@ -90,13 +90,13 @@ TEST_F(MessageWindowTest, ABurstKeeps200RowsAndDrawsTheNewestThatFit) {
   EXPECT_EQ(H.SDIQCount, 0);
   EXPECT_EQ(H.SDIQReadIndex, H.SDIQWriteIndex);
   // the newest row at the top, older ones below it, as far as the picture reaches
-  const int visible = (MessageWindow().PicImage.height() - kPictureTop) / 12;
+  const int visible = (gdi::PictureOf(MessageWindow().picMessages).Height() - kPictureTop) / 12;
   for (int row = 0; row < visible; row++)
     EXPECT_EQ(RowColour(row), AsImageColour(0x8000 | (250 - row))) << "row " << row;
   // nothing waits: the next frame draws nothing and moves nothing
-  const QImage before = MessageWindow().PicImage.copy();
+  const QImage before = gdi::PictureOf(MessageWindow().picMessages).Image().copy();
   DrawSDIQMessages();
-  EXPECT_EQ(MessageWindow().PicImage, before);
+  EXPECT_EQ(gdi::PictureOf(MessageWindow().picMessages).Image(), before);
 }
 
 TEST_F(MessageWindowTest, ColourOptionAffectsOnlyRowsDrawnAfterwards) {

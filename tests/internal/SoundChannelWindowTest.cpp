@@ -111,15 +111,22 @@ TEST_F(InternalWindowTest, JoinLineReportsChangesAndTakesTheChannelColour) {
   ClearSoundChannels();
   EXPECT_TRUE(JoinLine(2, 5));
   EXPECT_FALSE(JoinLine(2, 5));
-  const JoinLines& j = SoundChannelWindow().Joins[2];
-  EXPECT_TRUE(j.Visible);
-  EXPECT_EQ(j.Colour, GetLineCol(5));
+  const SoundChannelWindowModel& w = SoundChannelWindow();
+  for (const ctl::Line* l : {w.LnLMIDI[2], w.LnVMIDI[2], w.LnRMIDI[2]}) {
+    EXPECT_TRUE(l->Visible());
+    EXPECT_EQ(l->BorderColor(), GetLineCol(5));
+  }
   // channel 15's vertical segment lies 8 px left of the channel numbers, channel 0's at 338.9 px
   EXPECT_FLOAT_EQ(Hub().JoinX[15], 440.0f);
   EXPECT_NEAR(Hub().JoinX[0], 338.9f, 0.001f);
-  EXPECT_FLOAT_EQ(j.V.X1, Hub().JoinX[5]);
+  // from the row's note label across, down to the channel's row, across to its number
+  EXPECT_EQ(w.LnLMIDI[2]->X1(), 329);
+  EXPECT_EQ(w.LnVMIDI[2]->X1(), 373);  // 440 - 10 x 6.74, rounded
+  EXPECT_EQ(w.LnVMIDI[2]->Y1(), 80 + 32 + 4);
+  EXPECT_EQ(w.LnVMIDI[2]->Y2(), 80 + 80 + 8 + 4);
+  EXPECT_EQ(w.LnRMIDI[2]->X2(), 448);
   EXPECT_TRUE(JoinLine(2, 255));
-  EXPECT_FALSE(SoundChannelWindow().Joins[2].Visible);
+  EXPECT_FALSE(w.LnVMIDI[2]->Visible());
 }
 
 TEST_F(InternalWindowTest, SwitchingOnWhileIdleFillsTheMIDICellsAtOnce) {

@@ -1,5 +1,7 @@
 #include "ui/main/MessageWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "config/SettingsForm.h"
@@ -8,12 +10,13 @@
 #include "hub/MainForm.h"
 #include "ui/main/MessageQueue.h"
 #include "ui/main/MessageWindowView.h"
-#include "ui/main/WindowPainting.h"
 
 namespace {
 
 constexpr int kDesignWidth = 800;
 constexpr int kDesignHeight = 560;
+constexpr int kAlignRight = 1;
+constexpr int kAlignCentre = 2;
 
 ctl::Label& Heading(ctl::Form& f, const char* name, const char* caption, int x, int y, int w, int h, bool bold) {
   auto& l = f.Add<ctl::Label>(name);
@@ -22,7 +25,14 @@ ctl::Label& Heading(ctl::Form& f, const char* name, const char* caption, int x, 
   l.SetForeColor(0xFFFFFF);
   l.SetFontName("MS Sans Serif");
   l.SetFontBold(bold);
-  l.SetStyle(kAlignCentre);
+  l.SetAlignment(kAlignCentre);
+  return l;
+}
+
+ctl::Line& LineControl(ctl::Form& f, const char* name, int index, int x1, int y, int x2, int32_t colour) {
+  auto& l = f.Add<ctl::Line>(name, index);
+  l.SetPoints(x1, y, x2, y);
+  l.SetBorderColor(colour);
   return l;
 }
 
@@ -48,6 +58,30 @@ ctl::CheckBox& Option(ctl::Form& f, const char* name, const char* caption, int x
 
 GUIRect GetLabelRect(const ctl::Control& label) {
   return {label.Left(), label.Top(), label.Left() + label.Width(), label.Top() + label.Height()};
+}
+
+// Paints a label's caption into the window's picture as the label shows it, and hides the label.
+void DrawLabelOnForm(ctl::Label& label, gdi::Picture& form) {
+  QFont font(QString::fromStdString(label.FontName()));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lrint(label.FontSize() * 96.0 / 72.0))));
+  font.setBold(label.FontBold());
+  form.SetFont(font);
+  const unsigned align = label.Alignment() == kAlignRight    ? gdi::DT_RIGHT
+                         : label.Alignment() == kAlignCentre ? gdi::DT_CENTER
+                                                             : gdi::DT_LEFT;
+  gdi::RECT r{label.Left(), label.Top(), label.Left() + label.Width(), label.Top() + label.Height()};
+  form.DrawText(label.Caption(), r, align | gdi::DT_WORDBREAK);
+  label.SetVisible(false);
+}
+
+void DrawLineOnForm(ctl::Line& line, gdi::Picture& form) {
+  const gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, static_cast<gdi::COLORREF>(line.BorderColor()));
+  const gdi::HGDIOBJ old = form.SelectObject(pen);
+  form.MoveToEx(line.X1(), line.Y1());
+  form.LineTo(line.X2(), line.Y2());
+  form.SelectObject(old);
+  gdi::DeleteObject(pen);
+  line.SetVisible(false);
 }
 
 std::unique_ptr<MessageWindowModel>& Holder() {
@@ -106,21 +140,26 @@ MessageWindowModel::MessageWindowModel()
       LabelNLMIDIChan(Template(*this, "LabelNLMIDIChan", "15", 248, 17)),
       LabelNLAction(Template(*this, "LabelNLAction", "Set Channel Aftertouch", 288, 513)),
       LabelGetWidth(Add<ctl::Label>("LabelGetWidth")),
-      LnHead{{120, 32, 232, 32, 0xFFFFFF}, {240, 32, 800, 32, 0xFFFFFF}, {0, 32, 112, 32, 0xFFFFFF}},
-      LnSeparator{{120, 72, 232, 72, 0x404040}, {240, 72, 800, 72, 0x404040}, {0, 72, 112, 72, 0x404040}} {
+      FormPicture(kDesignWidth - kSizeableFrameWidth, kDesignHeight - kSizeableFrameHeight) {
+  const int lineX[3][2] = {{120, 232}, {240, 800}, {0, 112}};
+  for (int i = 0; i < 3; i++) {
+    LnHead.push_back(&LineControl(*this, "LnHead", i, lineX[i][0], 32, lineX[i][1], 0xFFFFFF));
+    LnSeparator.push_back(&LineControl(*this, "LnSeparator", i, lineX[i][0], 72, lineX[i][1], 0x404040));
+  }
   SetCaption("Internal: MIDI Messages");
   Move(0, 0, kDesignWidth, kDesignHeight);
   scaleWidth_ = kDesignWidth - kSizeableFrameWidth;
   scaleHeight_ = kDesignHeight - kSizeableFrameHeight;
   picMessages.Move(0, 73, 801, 488);
   picMessages.SetAutoRedraw(true);
+  picMessages.SetBorderStyle(0);
   picMessages.SetBackColor(0);
   picMessages.SetForeColor(0xFFFFFF);
   LabelGetWidth.Move(440, 40, 0, 17);
   LabelGetWidth.SetCaption("Width");
   LabelGetWidth.SetVisible(false);
   // the template's six digits make the index column wide enough for any index shown whole
-  LabelNLPosEventIndex.SetStyle(kAlignRight);
+  LabelNLPosEventIndex.SetAlignment(kAlignRight);
   chkColourText.Click = [this] { SetSDIQUsingColour(chkColourText.Value() == ctl::vbChecked); };
   chkLogText.Click = [this] { SetSDIQLogText(chkLogText.Value() == ctl::vbChecked); };
   chkShowNoteMessages.Click = [this] { SetSDIQShowNotes(chkShowNoteMessages.Value() == ctl::vbChecked); };
@@ -130,10 +169,7 @@ MessageWindowModel::MessageWindowModel()
     SetVisible(false);
     SF().Cbo("cbGUIDebugTrans").SetListIndex(0);
   };
-  FormImage = QImage(scaleWidth_, scaleHeight_, QImage::Format_RGB32);
-  FormImage.fill(Qt::black);
-  PicImage = QImage(picMessages.Width(), picMessages.Height(), QImage::Format_RGB32);
-  PicImage.fill(Qt::black);
+  FormPicture.SetTextColor(0xFFFFFF);
 }
 
 void MessageWindowModel::SetWindowState(int state) {
@@ -181,7 +217,7 @@ void ShowDebugMIDIMessagesForm(bool Visible) {
 void ClearDebugMIDIMessagesForm() {
   if (Hub().RunningInvisible) return;
   MessageWindowModel& w = MessageWindow();
-  w.PicImage.fill(Qt::black);
+  gdi::PictureOf(w.picMessages).Cls();
   w.picMessages.RefreshPicture();
 }
 
@@ -203,14 +239,7 @@ void SetSDIMMFormSize(int32_t NewWidth, int32_t NewHeight) {
   H.SDIMMScrollHeight = NewHeight - H.SDIMMTopY;
   // whole rows of 12 px below the newest one, plus the newest; none in a window with no room
   H.SDIMMRowCount = H.SDIMMScrollHeight < 0 ? 0 : H.SDIMMScrollHeight / 12 + 1;
-  w.PicFontName = "MS Gothic";
-  // the picture's image follows the picture's size, keeping what it shows
-  if (w.PicImage.width() != w.picMessages.Width() || w.PicImage.height() != w.picMessages.Height()) {
-    QImage grown(std::max(1, w.picMessages.Width()), std::max(1, w.picMessages.Height()), QImage::Format_RGB32);
-    grown.fill(Qt::black);
-    CopyImageArea(grown, 0, 0, w.PicImage, 0, 0, w.PicImage.width(), w.PicImage.height());
-    w.PicImage = grown;
-  }
+  gdi::PictureOf(w.picMessages).SetFontName("MS Gothic");
 }
 
 void SetUpSDIMMColumnRects() {
@@ -224,38 +253,36 @@ void SetUpSDIMMColumnRects() {
 void DrawSDIMMStatics() {
   if (Hub().RunningInvisible) return;
   MessageWindowModel& w = MessageWindow();
-  w.FormImage = QImage(std::max(1, w.ScaleWidth()), std::max(1, w.ScaleHeight()), QImage::Format_RGB32);
-  w.FormImage.fill(Qt::black);
+  w.FormPicture.Resize(std::max(1, w.ScaleWidth()), std::max(1, w.ScaleHeight()));
+  w.FormPicture.Cls();
   for (ctl::Label* l : {&w.lblHeadPos, &w.lblHeadRaw, &w.lblHeadMeaning, &w.lblHeadPosTime, &w.lblHeadPosEventIndex,
-                        &w.lblHeadData1, &w.lblHeadData2, &w.lblHeadMsg, &w.lblHeadMIDIChan, &w.lblHeadAction}) {
-    DrawLabelInto(w.FormImage, *l, true);
-    l->SetVisible(false);
-  }
-  for (int i = 0; i < 3; i++) {
-    const FormLine& ln = w.LnHead[i];
-    DrawLineInto(w.FormImage, ln.X1, ln.Y1, ln.X2, ln.Y2, ln.Colour);
-    w.LnHeadVisible[i] = false;
-  }
+                        &w.lblHeadData1, &w.lblHeadData2, &w.lblHeadMsg, &w.lblHeadMIDIChan, &w.lblHeadAction})
+    DrawLabelOnForm(*l, w.FormPicture);
+  for (ctl::Line* line : w.LnHead) DrawLineOnForm(*line, w.FormPicture);
   RefreshMessageWindowView();
   SetSDIMMFormSize(w.ScaleWidth(), w.ScaleHeight());
 }
 
 void SetMessagePictureTextColour(int32_t Colour) {
   if (Hub().RunningInvisible) return;
-  MessageWindow().PicTextColour = Colour;
+  gdi::PictureOf(MessageWindow().picMessages).SetTextColor(static_cast<gdi::COLORREF>(Colour));
 }
 
 void DrawSDIQRow(int32_t Index) {
   MainForm& H = Hub();
-  MessageWindowModel& w = MessageWindow();
+  gdi::Picture& pic = gdi::PictureOf(MessageWindow().picMessages);
   // every earlier row moves 12 px down; the blank strip above the newest row clears its place
-  CopyImageArea(w.PicImage, 0, H.SDIMMTopY, w.PicImage, 0, H.SDIMMTopY - 12, H.SDIMMScrollWidth,
-                H.SDIMMScrollHeight);
+  gdi::BitBlt(pic, 0, H.SDIMMTopY, H.SDIMMScrollWidth, H.SDIMMScrollHeight, pic, 0, H.SDIMMTopY - 12);
   const SDIQEntry& e = H.SDIQ[static_cast<size_t>(Index)];
-  if (H.SDIQUsingColour) w.PicTextColour = e.Colour;
+  if (H.SDIQUsingColour) pic.SetTextColor(static_cast<gdi::COLORREF>(e.Colour));
   const SDIQRowTexts t = SDIQRowText(Index);
-  for (size_t i = 0; i < 7; i++)
-    DrawTextAt(w.PicImage, H.SDIMMColumnRect[i], t.Fields[i], w.PicFontName, 12, w.PicTextColour, i < 6);
+  for (size_t i = 0; i < 7; i++) {
+    const GUIRect& c = H.SDIMMColumnRect[i];
+    gdi::RECT r{c.Left, c.Top, c.Right, c.Bottom};
+    // the six numeric fields right-aligned; nothing clipped, "&" drawn as it stands
+    const unsigned align = i < 6 ? gdi::DT_RIGHT : gdi::DT_LEFT;
+    pic.DrawText(t.Fields[i], r, align | gdi::DT_NOCLIP | gdi::DT_NOPREFIX | gdi::DT_SINGLELINE);
+  }
 }
 
 void DrawSDIQMessages() {

@@ -3,18 +3,12 @@
 // geometry and its two persistent images (the window's own, holding the painted headings, and the
 // message picture the rows scroll through). The models live for the whole run; the Qt view exists
 // only while the window is shown.
-#include <QImage>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/controls/Form.h"
-
-// A line control: drawn into the window's image by DrawSDIMMStatics (the heading lines) or shown as
-// it stands (the separators).
-struct FormLine {
-  int X1, Y1, X2, Y2;
-  int32_t Colour;
-};
+#include "platform/qtview/Gdi.h"
 
 class MessageWindowModel : public ctl::Form {
  public:
@@ -43,9 +37,8 @@ class MessageWindowModel : public ctl::Form {
   ctl::Label& LabelNLAction;
   ctl::Label& LabelGetWidth;
 
-  FormLine LnHead[3];
-  bool LnHeadVisible[3] = {true, true, true};
-  FormLine LnSeparator[3];
+  std::vector<ctl::Line*> LnHead;       // drawn into the window's picture by DrawSDIMMStatics
+  std::vector<ctl::Line*> LnSeparator;  // stay line controls
 
   // Inner (client) size and window state (0 normal, 1 minimised, 2 maximised). The view reports what
   // the user does; Resize follows.
@@ -58,12 +51,8 @@ class MessageWindowModel : public ctl::Form {
   // Code sets the outer width (as the resize handler does).
   void SetOuterWidth(int width);
 
-  // The window's own persistent image (headings and heading lines).
-  QImage FormImage;
-  // The message picture's persistent image, its current text colour and font family.
-  QImage PicImage;
-  int32_t PicTextColour = 0xFFFFFF;
-  std::string PicFontName;
+  // The window's own persistent picture (the headings and heading lines painted into it).
+  gdi::Picture FormPicture;
 
  private:
   int scaleWidth_ = 0;

@@ -13,13 +13,16 @@
 #include "ui/main/MessageWindow.h"
 #include "ui/main/NumberStrings.h"
 #include "ui/main/SoundChannelWindowView.h"
-#include "ui/main/WindowPainting.h"
+#include "platform/qtview/Gdi.h"
 
 namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kGrey = 0xA0A0A0;
 constexpr int32_t kDarkGrey = 0x404040;
+constexpr int kAlignLeft = 0;
+constexpr int kAlignRight = 1;
+constexpr int kAlignCentre = 2;
 
 int RowTop(int r) { return 80 + 16 * r + 8 * (r / 4); }
 
@@ -95,9 +98,17 @@ ctl::Label& RowLabel(ctl::Form& f, const char* name, int index, int x, int y, in
                      const std::string& caption) {
   auto& l = f.Add<ctl::Label>(name, index);
   l.Move(x, y, w, 17);
-  l.SetStyle(align);
+  l.SetFontName("MS Sans Serif");
+  l.SetAlignment(align);
   l.SetForeColor(colour);
   l.SetCaption(caption);
+  return l;
+}
+
+ctl::Line& LineControl(ctl::Form& f, const char* name, int index, int x1, int y1, int x2, int y2, int32_t colour) {
+  auto& l = f.Add<ctl::Line>(name, index);
+  l.SetPoints(x1, y1, x2, y2);
+  l.SetBorderColor(colour);
   return l;
 }
 
@@ -228,18 +239,21 @@ SoundChannelWindowModel::SoundChannelWindowModel()
     auto& l = Add<ctl::Label>(std::string("LabelHead") + std::to_string(&h - kHeadings), -1);
     l.SetCaption(h.Caption);
     l.Move(h.X, h.Y, h.Width, h.Height);
+    l.SetFontName("MS Sans Serif");
     l.SetFontBold(h.Bold);
     if (h.Bold) l.SetFontSize(12);
     l.SetForeColor(kWhite);
-    l.SetStyle(h.Bold ? kAlignLeft : kAlignCentre);
+    l.SetAlignment(h.Bold ? kAlignLeft : kAlignCentre);
   }
   auto& sys = Add<ctl::Label>("LabelSysMode");
   sys.SetCaption("System mode: ");
   sys.Move(824, 496, 80, 17);
-  sys.SetStyle(kAlignRight);
+  sys.SetAlignment(kAlignRight);
   sys.SetForeColor(kWhite);
   picSysMode.Move(984, 498, 16, 11);
   picSysMode.SetBackColor(kDarkGrey);
+  picSysMode.SetBorderStyle(0);
+  picSysMode.SetAutoRedraw(true);
 
   for (int r = 0; r < kDebugSCRows; r++) {
     lblChanNum.push_back(&RowLabel(*this, "lblChanNum", r, 0, RowTop(r), 17, kAlignRight, kWhite, std::to_string(r)));
@@ -254,9 +268,19 @@ SoundChannelWindowModel::SoundChannelWindowModel()
     for (const Column& c : kMIDIColumns)
       (this->*c.Array).push_back(&RowLabel(*this, c.Name, m, c.X, RowTop(m), c.Width, c.Align, c.Colour, ""));
   }
-  Lines = {{0, 32, 328, 32, kWhite}, {448, 32, 1008, 32, kWhite}};
-  for (int y : {72, 144, 216, 288, 360, 432}) Lines.push_back({0, y, 328, y, kDarkGrey});
-  for (int y : {72, 144, 216, 288}) Lines.push_back({448, y, 1008, y, kDarkGrey});
+  LineControl(*this, "LnTitle", 0, 0, 32, 328, 32, kWhite);
+  LineControl(*this, "LnTitle", 1, 448, 32, 1008, 32, kWhite);
+  int sep = 0;
+  for (int y : {72, 144, 216, 288, 360, 432}) LineControl(*this, "LnSeparator", sep++, 0, y, 328, y, kDarkGrey);
+  for (int y : {72, 144, 216, 288}) LineControl(*this, "LnSeparator", sep++, 448, y, 1008, y, kDarkGrey);
+  for (int r = 0; r < kDebugSCRows; r++)
+    for (auto* lines : {&LnLMIDI, &LnVMIDI, &LnRMIDI}) {
+      const char* name = lines == &LnLMIDI ? "LnLMIDI" : lines == &LnVMIDI ? "LnVMIDI" : "LnRMIDI";
+      ctl::Line& l = LineControl(*this, name, r, 0, 0, 0, 0, 0);
+      l.SetBorderWidth(2);
+      l.SetVisible(false);
+      lines->push_back(&l);
+    }
   ShownNote.fill(255);
   Unload = [this](int& Cancel) {
     Cancel = 1;
@@ -302,21 +326,24 @@ bool JoinLine(int32_t UsingFMODChan, uint8_t UsingMIDIChan) {
   if (UsingFMODChan < 0 || UsingFMODChan >= kDebugSCRows) return false;
   const size_t r = static_cast<size_t>(UsingFMODChan);
   if (H.JoinedMIDIChan[r] == UsingMIDIChan) return false;
-  JoinLines& j = SoundChannelWindow().Joins[r];
+  SoundChannelWindowModel& w = SoundChannelWindow();
+  ctl::Line* segments[3] = {w.LnLMIDI[r], w.LnVMIDI[r], w.LnRMIDI[r]};
   H.JoinedMIDIChan[r] = UsingMIDIChan;
-  if (UsingMIDIChan == 255 || UsingMIDIChan > 15) {
-    j.Visible = false;
-  } else {
-    const float rowY = H.SoundRowY[r];
-    const float x = H.JoinX[UsingMIDIChan];
-    const float chanY = H.MIDIRowY[UsingMIDIChan];
-    j.L = {H.JoinStartX, rowY, x, rowY};
-    j.V = {x, rowY, x, chanY};
-    j.R = {x, chanY, H.JoinEndX, chanY};
-    j.Colour = GetLineCol(UsingMIDIChan);
-    j.Visible = true;
+  if (UsingMIDIChan > 15) {
+    for (ctl::Line* l : segments) l->SetVisible(false);
+    return true;
   }
-  RefreshSoundChannelWindowView();
+  const auto px = [](float v) { return RoundToLong(v); };
+  const int rowY = px(H.SoundRowY[r]);
+  const int x = px(H.JoinX[UsingMIDIChan]);
+  const int chanY = px(H.MIDIRowY[UsingMIDIChan]);
+  segments[0]->SetPoints(px(H.JoinStartX), rowY, x, rowY);
+  segments[1]->SetPoints(x, rowY, x, chanY);
+  segments[2]->SetPoints(x, chanY, px(H.JoinEndX), chanY);
+  for (ctl::Line* l : segments) {
+    l->SetBorderColor(GetLineCol(UsingMIDIChan));
+    l->SetVisible(true);
+  }
   return true;
 }
 
@@ -342,7 +369,9 @@ void DrawSysModePicture() {
   if (Hub().RunningInvisible) return;
   SoundChannelWindowModel& w = SoundChannelWindow();
   if (!w.Visible()) return;
-  w.SysModeImage = GetSysModeImage(Hub().SysMode + 1);
+  gdi::Picture& pic = gdi::PictureOf(w.picSysMode);
+  const QImage image = GetSysModeImage(Hub().SysMode + 1);
+  if (!image.isNull()) pic.DrawImage(0, 0, image);
   w.picSysMode.RefreshPicture();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The internal window that shows, row by row, what every voice ("sound channel") and every MIDI
 // channel is doing. Its control models live for the whole run; the Qt view exists while it is shown.
-#include <QImage>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,23 +8,6 @@
 
 #include "platform/controls/Form.h"
 #include "ui/main/UiState.h"
-
-struct JoinSegment {
-  float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-};
-
-// The three segments that join one sound-channel row to its MIDI channel's row.
-struct JoinLines {
-  bool Visible = false;
-  int32_t Colour = 0;
-  JoinSegment L, V, R;  // LnLMIDI, LnVMIDI, LnRMIDI
-};
-
-// A fixed line of the window (title underlines, row separators).
-struct StaticLine {
-  int X1, Y1, X2, Y2;
-  int32_t Colour;
-};
 
 class SoundChannelWindowModel : public ctl::Form {
  public:
@@ -40,10 +22,8 @@ class SoundChannelWindowModel : public ctl::Form {
       lblMIDIFilterFreq, lblMIDIFilterReso, lblMIDITimeAtt, lblMIDITimeDec, lblMIDITimeRel, lblMIDIVibDepth,
       lblMIDIVibSpeed, lblMIDIVibDelay;
   ctl::PictureBox& picSysMode;
-  QImage SysModeImage;
-
-  std::array<JoinLines, kDebugSCRows> Joins{};
-  std::vector<StaticLine> Lines;
+  // The three segments that join each sound-channel row to its MIDI channel's row, 2 px wide.
+  std::vector<ctl::Line*> LnLMIDI, LnVMIDI, LnRMIDI;
   // The note each sound-channel row shows (255 none), so that a voice moving to another note on the
   // same channel refreshes its texts.
   std::array<uint8_t, kDebugSCRows> ShownNote{};

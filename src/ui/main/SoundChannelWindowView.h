@@ -5,7 +5,6 @@
 class QWidget;
 
 void ShowSoundChannelWindowView(bool Visible);
-void RefreshSoundChannelWindowView();
 void CloseSoundChannelWindowView();
 // The view, nullptr when it was never shown.
 QWidget* SoundChannelWindowWidget();
