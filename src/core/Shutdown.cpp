@@ -17,7 +17,11 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MotorOutput.h"
+#include "output/PCSpeaker.h"
+#include "output/PITDump.h"
 #include "output/SoundSystem.h"
+#include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 

@@ -18,6 +18,7 @@
 #include "hub/pending/midi.h"
 #include "ui/main/MessageQueue.h"
 #include "hub/pending/synth.h"
+#include "output/MotorOutput.h"
 
 namespace {
 constexpr int32_t ColourOK = 0xDC00;

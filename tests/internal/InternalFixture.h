@@ -27,18 +27,18 @@ class ReadBackMixer final : public SynthMixerOps {
   void ChannelSetFrequency(int32_t, float) override {}
   void ChannelSetPan(int32_t, float) override {}
   void ChannelSetGroup(int32_t, int32_t) override {}
-  void DSPGetParameter(int32_t dsp, int32_t index, float& value) override {
+  float DSPGetParameter(int32_t dsp, int32_t index) override {
     auto it = params.find({dsp, index});
-    if (it != params.end()) value = it->second;
+    return it != params.end() ? it->second : 0;
   }
-  void ChannelGetAudibility(int32_t channel, float& value) override { Read(audibility, channel, value); }
-  void ChannelGetPan(int32_t channel, float& value) override { Read(pan, channel, value); }
-  void ChannelGetFrequency(int32_t channel, float& value) override { Read(frequency, channel, value); }
+  float ChannelGetAudibility(int32_t channel) override { return Read(audibility, channel); }
+  float ChannelGetPan(int32_t channel) override { return Read(pan, channel); }
+  float ChannelGetFrequency(int32_t channel) override { return Read(frequency, channel); }
 
  private:
-  static void Read(const std::map<int32_t, float>& m, int32_t h, float& value) {
+  static float Read(const std::map<int32_t, float>& m, int32_t h) {
     auto it = m.find(h);
-    if (it != m.end()) value = it->second;
+    return it != m.end() ? it->second : 0;
   }
 };
 

@@ -3,7 +3,6 @@
 
 #include "hub/MainForm.h"
 
-[[gnu::weak]] bool GetPCSpkDriverOK() { return false; }  // real one: PC speaker
 [[gnu::weak]] bool GetIs64BitOS() { return sizeof(void*) == 8; }  // real one: start-up report
 
 [[gnu::weak]] void MIDIInPause() {}   // real ones: MIDI input

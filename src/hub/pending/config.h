@@ -10,8 +10,7 @@ class Form;
 class MenuItem;
 }  // namespace ctl
 
-// ---- PC speaker and system facts ----
-bool GetPCSpkDriverOK();  // the port driver was found working at start
+// ---- system facts ----
 bool GetIs64BitOS();
 
 // ---- MIDI input device: message delivery held during a re-creation of the sound system ----

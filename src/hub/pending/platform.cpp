@@ -3,7 +3,6 @@
 #include "config/SoundSystemTab.h"
 #include "hub/MainForm.h"
 
-[[gnu::weak]] void PCSpkTimerTick() {}    // real one: PC speaker area
 // real one: main window area; without a window a redraw only notes its time, so the update tick does
 // not report a starved display
 [[gnu::weak]] void UpdateGUI() {

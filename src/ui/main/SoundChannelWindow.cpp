@@ -161,28 +161,22 @@ void UpdateSoundRows(SoundChannelWindowModel& w, bool yield) {
     if (joinChanged || w.ShownNote[v] != sc.MIDINote[v]) {
       w.ShownNote[v] = sc.MIDINote[v];
       row[7]->SetCaption(H.MIDINoteName[sc.MIDINote[v] & 127]);
-      float wave = 0;
-      SynthMixer().DSPGetParameter(sc.FMODOscID[v], 0, wave);
-      const int32_t k = RoundToLong(wave);
+      const int32_t k = RoundToLong(SynthMixer().DSPGetParameter(sc.FMODOscID[v], 0));
       row[3]->SetCaption(k >= 0 && k < 6 ? H.OscWaveNames[static_cast<size_t>(k)] : std::string("-"));
       row[4]->SetCaption(WholeText(sc.OscRate[v]));
     }
-    float audibility = 0, pan = 0, frequency = 0;
-    SynthMixer().ChannelGetAudibility(sc.FMODChanID[v], audibility);
+    const float audibility = SynthMixer().ChannelGetAudibility(sc.FMODChanID[v]);
     row[1]->SetCaption(WholeText(1000.0 * audibility * H.MIDIChan[chan].Vol));
-    SynthMixer().ChannelGetPan(sc.FMODChanID[v], pan);
+    const float pan = SynthMixer().ChannelGetPan(sc.FMODChanID[v]);
     if (pan > 0.01f)
       row[2]->SetCaption(WholeText(100.0 * pan) + " R");
     else if (pan < -0.01f)
       row[2]->SetCaption(WholeText(-100.0 * pan) + " L");
     else
       row[2]->SetCaption("C");
-    SynthMixer().ChannelGetFrequency(sc.FMODChanID[v], frequency);
-    row[5]->SetCaption(WholeText(frequency));
+    row[5]->SetCaption(WholeText(SynthMixer().ChannelGetFrequency(sc.FMODChanID[v])));
     if (sc.FMODFiltLowID[v] != 0) {
-      float cutoff = 0;
-      SynthMixer().DSPGetParameter(sc.FMODFiltLowID[v], 0, cutoff);
-      row[6]->SetCaption(WholeText(cutoff));
+      row[6]->SetCaption(WholeText(SynthMixer().DSPGetParameter(sc.FMODFiltLowID[v], 0)));
     } else {
       row[6]->SetCaption("-");
     }
@@ -373,6 +367,11 @@ void DrawSysModePicture() {
   const QImage image = GetSysModeImage(Hub().SysMode + 1);
   if (!image.isNull()) pic.DrawImage(0, 0, image);
   w.picSysMode.RefreshPicture();
+}
+
+void SetDebugNoteLabelColour(int32_t Index, uint32_t BackColour) {
+  if (Hub().RunningInvisible || Index < 0 || Index >= kDebugSCRows) return;
+  SoundChannelWindow().lblMIDINote[static_cast<size_t>(Index)]->SetBackColor(static_cast<int32_t>(BackColour));
 }
 
 void ResetDebugNoteColours() {

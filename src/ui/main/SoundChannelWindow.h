@@ -51,3 +51,5 @@ void UpdateDebugSC();
 void DrawSysModePicture();
 // Every note label's background back to black.
 void ResetDebugNoteColours();
+// The PC speaker marks the note it plays: background of note label Index (0..23) as 0xBBGGRR.
+void SetDebugNoteLabelColour(int32_t Index, uint32_t BackColour);
