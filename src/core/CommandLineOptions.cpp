@@ -24,6 +24,8 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/Render.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -316,7 +318,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       return 0;
     }
     if (opt == "/guiskin")
-      LoadSkin(name);
+      LoadSkinWhenIdle(name);
     else
       SelectLangByFolder(name);
     return nameWords;

@@ -29,7 +29,9 @@
 #include "output/Render.h"
 #include "output/SoundSystem.h"
 #include "ui/main/MainWindowModel.h"
-#include "ui/main/PlainMainWindow.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -146,7 +148,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetUpPortaCurve();
   SetUpVolCurve();
   SetUpNumberStrings();
-  FillChanChangedFlagTemplates();
+  FillChanChangedFlags(hub.ChanFlagsAllTrue, true);
+  FillChanChangedFlags(hub.ChanFlagsAllFalse, false);
 
   StartupStatus("Preparing timing system...");
   hub.TickFreq = GetTickFreq();

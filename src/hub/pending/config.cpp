@@ -18,7 +18,6 @@
 [[gnu::weak]] ctl::MenuItem* InstCatMenuItem(int32_t) { return nullptr; }
 [[gnu::weak]] void CreateMenuFont(int16_t) {}
 [[gnu::weak]] void SetInstMenuOwnerDraw() {}
-[[gnu::weak]] void MarkAllChanChanged(bool) {}
 
 [[gnu::weak]] void midiOutOpen() {}  // real ones: MIDI output
 [[gnu::weak]] void SortUsingMIDIOut() {}

@@ -35,7 +35,6 @@ ctl::MenuItem* MainMenuItem(const char* Name);
 ctl::MenuItem* InstCatMenuItem(int32_t Category);
 void CreateMenuFont(int16_t Charset);
 void SetInstMenuOwnerDraw();
-void MarkAllChanChanged(bool Value);
 
 // ---- MIDI output device ----
 void midiOutOpen();
