@@ -196,6 +196,7 @@ class Picture {
   void DrawImage(int x, int y, const QImage& image, COLORREF mask = CLR_INVALID);
 
  private:
+  friend Picture& PictureOf(ctl::PictureBox& box);
   friend bool BitBlt(Picture&, int, int, int, int, const Picture&, int, int, RasterOp);
   friend bool StretchBlt(Picture&, int, int, int, int, const Picture&, int, int, int, int);
   QFont EffectiveFont() const;
@@ -206,6 +207,7 @@ class Picture {
   QImage image_;
   QImage background_;
   ctl::PictureBox* model_ = nullptr;
+  const void* adoptedPicture_ = nullptr;  // the model's picture last taken as background
   COLORREF back_;
   COLORREF text_ = RGB(0, 0, 0);
   mutable QFont font_;  // for a bound picture: the model's font, rebuilt when read
@@ -229,7 +231,8 @@ bool StretchBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, in
 
 // The persistent picture of a picture box, made on first use and kept by the model for the model's
 // lifetime. Its size follows the model's inner area (the model's size less a 3D border of 2 pixels per
-// side when the picture box has one); font, fore colour and back colour are the model's.
+// side when the picture box has one); font, fore colour and back colour are the model's. A new Picture
+// set on the model becomes the background picture and is shown at once (the picture is cleared to it).
 Picture& PictureOf(ctl::PictureBox& box);
 
 }  // namespace gdi

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/controls/Controls.h"
+#include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
 
 namespace gdi {
@@ -27,6 +28,11 @@ Picture& PictureOf(ctl::PictureBox& box) {
     box.PersistentImage = made;
   } else if (pic->Width() != w || pic->Height() != h) {
     pic->Resize(w, h);
+  }
+  if (pic->adoptedPicture_ != box.Picture().get()) {
+    pic->adoptedPicture_ = box.Picture().get();
+    pic->SetBackgroundPicture(box.Picture() ? qtview::ToQImage(*box.Picture()) : QImage());
+    pic->Cls();
   }
   return *pic;
 }
