@@ -2,12 +2,12 @@
 // Skins: the pictures of the main window from image/skin/<name>/ (falling back to "Default"), the
 // handwriting font on the display, the about line, the window outline, and the pens and brushes the
 // channel display draws with.
-#include <QImage>
 #include <array>
 #include <string>
 
+#include "platform/controls/Controls.h"
+
 namespace ctl {
-class Control;
 class Form;
 }
 
@@ -26,13 +26,13 @@ void LoadSkinConfigIcons(const std::string& SkinName);
 void CreateGDIHandles();
 void DeleteGDIHandles();
 
-// The pictures a skin gives to controls that are not picture boxes, and its three image lists.
+// The window's own picture and the skin's image lists (the configuration tabs' list is also given to
+// the tab strip).
 struct SkinImages {
-  QImage Window;       // backtop.bmp: the title strip
-  QImage Settings;     // icon/mwconfig.bmp: the settings button (magenta is transparent)
-  std::array<QImage, 4> ilMenuText;  // range glyph, inverted; tick, inverted
-  std::array<QImage, 2> ilSysMode;   // GS, XG
-  std::array<QImage, 9> ilTabs;      // configuration tabs in tab order
+  ctl::BitmapPtr Window;                     // backtop.bmp: the title strip
+  std::array<ctl::BitmapPtr, 4> ilMenuText;  // range glyph, inverted; tick, inverted
+  std::array<ctl::BitmapPtr, 2> ilSysMode;   // GS, XG
+  std::array<ctl::BitmapPtr, 9> ilTabs;      // configuration tabs in tab order
 };
 SkinImages& SkinPictures();
 
