@@ -4,5 +4,3 @@
 [[gnu::weak]] void UpdateUCSReverb(uint8_t, float, bool) {}
 [[gnu::weak]] void UpdateUCSChorus(uint8_t, float, bool) {}
 
-[[gnu::weak]] void ReDimPCSpkNoteOn() {}
-[[gnu::weak]] bool GetUsingSimpleFMODMIDIChan() { return false; }
