@@ -32,7 +32,7 @@ void LinkShippedPictures(const fs::path& folder) {
   for (const fs::path& dir : {shipped, shipped / "skin"}) {
     if (!fs::is_directory(dir, ec)) continue;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
-      const fs::path target = folder / fs::relative(e.path(), shipped, ec);
+      const fs::path target = folder / "image" / fs::relative(e.path(), shipped, ec);
       if (e.path().filename() == "skin" || fs::exists(fs::symlink_status(target, ec))) continue;
       fs::create_symlink(e.path(), target, ec);
     }

@@ -38,7 +38,7 @@ SkinImages& SkinPictures();
 
 // The image sizes of the three image lists (an image that cannot be loaded leaves an empty one of it).
 inline constexpr int kMenuGlyphWidth = 16, kMenuGlyphHeight = 16;
-inline constexpr int kSysModeIconWidth = 32, kSysModeIconHeight = 32;
+inline constexpr int kSysModeIconWidth = 16, kSysModeIconHeight = 11;
 inline constexpr int kTabIconWidth = 16, kTabIconHeight = 16;
 
 // Red component of GUILevelBrush entry i (0 to 63).
