@@ -25,6 +25,8 @@
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace fs = std::filesystem;
 

@@ -33,8 +33,10 @@
 #include "platform/qtview/ProgramFonts.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/NumberStrings.h"
-#include "ui/main/PlainMainWindow.h"
 #include "ui/main/StatsPaste.h"
 
 namespace {
@@ -157,7 +159,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetUpPortaCurve();
   SetUpVolCurve();
   SetUpNumberStrings();
-  FillChanChangedFlagTemplates();
+  FillChanChangedFlags(hub.ChanFlagsAllTrue, true);
+  FillChanChangedFlags(hub.ChanFlagsAllFalse, false);
 
   StartupStatus("Preparing timing system...");
   hub.TickFreq = GetTickFreq();

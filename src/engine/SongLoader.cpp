@@ -21,6 +21,7 @@
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MessageWindow.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 // The merge's progress text is refreshed at most this often.

@@ -17,6 +17,7 @@
 #include "platform/sound/Mixer.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 bool MainWindowShown() { return MainWindow().Visible(); }

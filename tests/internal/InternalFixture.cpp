@@ -2,6 +2,7 @@
 
 #include "engine/ChannelState.h"
 #include "engine/Tables.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"
 
@@ -10,6 +11,7 @@ void InternalWindowTest::SetUp() {
   ResetSoundChannelWindowForTests();
   ResetMessageWindowForTests();
   SetUpMIDINoteHz();
+  FillChanChangedFlags(Hub().ChanFlagsAllTrue, true);  // as the start-up does
   Hub().OscWaveNames = {"Sine", "Square", "Tri Up", "Tri Dn", "Saw", "Noise"};
   SetSynthMixer(&mixer_);
 }

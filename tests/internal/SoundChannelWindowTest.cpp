@@ -3,7 +3,7 @@
 
 #include "InternalFixture.h"
 #include "engine/Tables.h"
-#include "hub/pending/config.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/NumberStrings.h"

@@ -3,6 +3,7 @@
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/NumberStrings.h"
@@ -189,6 +190,7 @@ TEST_F(SongTest, SeekTurnsTheInternalWindowOffAndBackOnAndRepaintsItsCells) {
   ResetSoundChannelWindowForTests();
   ASSERT_FALSE(Load(TenMarks()));
   MainForm& H = Hub();
+  FillChanChangedFlags(H.ChanFlagsAllTrue, true);  // as the start-up does
   SetUsingSDI(1, false);
   ctl::Label& mod = *SoundChannelWindow().lblMIDIMod[0];
   mod.SetCaption("x");

@@ -24,9 +24,6 @@ ctl::MenuItem* MainMenuItem(const char* Name);
 ctl::MenuItem* InstCatMenuItem(int32_t Category);
 void CreateMenuFont(int16_t Charset);
 void SetInstMenuOwnerDraw();
-void MarkAllChanChanged(bool Value);
-// Each channel's Changed flags copied into its Redraw flags, then cleared when ClearAfter.
-void SnapshotChanChanges(bool ClearAfter);
 
 // ---- MIDI output device ----
 void midiOutOpen();

@@ -7,8 +7,6 @@
 [[gnu::weak]] void MIDIOutAllNotesOff() {}                  // real one: MIDI output
 
 [[gnu::weak]] void DrawPosBar() {}                          // real one: main window
-[[gnu::weak]] void DrawGUI() {}                             // real one: main window
-[[gnu::weak]] void RestartCPULowGrace() {}                  // real one: main window
 [[gnu::weak]] void MOVolEnable(uint8_t, bool) {}            // real one: main window overrides
 [[gnu::weak]] void MOExpressionEnable(uint8_t, bool) {}
 [[gnu::weak]] void MOInstEnable(uint8_t, bool) {}

@@ -11,9 +11,6 @@ void MIDIOutAllNotesOff();   // All Notes Off on every channel of the open MIDI 
 
 // ---- main window, its display and the internal windows ----
 void DrawPosBar();
-void DrawGUI();
-// CPULowCount = CPULowGraceFrames: the display's CPU warning starts counting afresh.
-void RestartCPULowGrace();
 // Channel overrides of the main window and of the override window.
 void MOVolEnable(uint8_t chan, bool enable);
 void MOExpressionEnable(uint8_t chan, bool enable);

@@ -5,7 +5,7 @@
 #include "config/SettingsForm.h"
 #include "core/DebugLog.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"
 

@@ -8,10 +8,11 @@
 #include "engine/MidiText.h"
 #include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
-#include "hub/pending/synth.h"
+#include "platform/qtview/ControlViews.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/NumberStrings.h"
+#include "ui/main/Skin.h"
 #include "ui/main/SoundChannelWindowView.h"
 #include "platform/qtview/Gdi.h"
 
@@ -364,8 +365,9 @@ void DrawSysModePicture() {
   SoundChannelWindowModel& w = SoundChannelWindow();
   if (!w.Visible()) return;
   gdi::Picture& pic = gdi::PictureOf(w.picSysMode);
-  const QImage image = GetSysModeImage(Hub().SysMode + 1);
-  if (!image.isNull()) pic.DrawImage(0, 0, image);
+  // image 1 of the skin's list is GS, image 2 XG
+  const size_t image = Hub().SysMode == 1 ? 1 : 0;
+  if (const ctl::BitmapPtr& icon = SkinPictures().ilSysMode[image]) pic.DrawImage(0, 0, qtview::ToQImage(*icon));
   w.picSysMode.RefreshPicture();
 }
 
