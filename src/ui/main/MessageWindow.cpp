@@ -294,7 +294,8 @@ void DrawSDIQMessages() {
     H.SDIQCount = H.SDIMMRowCount;
   }
   const int32_t rows = H.SDIQCount;
-  for (int32_t n = 0; n < rows; n++) {
+  // a pass nested inside this one (through the events run between rows) may have drawn them already
+  for (int32_t n = 0; n < rows && H.SDIQCount > 0; n++) {
     DrawSDIQRow(H.SDIQReadIndex);
     RunPendingEvents();
     H.SDIQReadIndex = H.SDIQReadIndex >= kSDIQSize - 1 ? 0 : H.SDIQReadIndex + 1;

@@ -242,6 +242,7 @@ SoundChannelWindowModel::SoundChannelWindowModel()
   }
   auto& sys = Add<ctl::Label>("LabelSysMode");
   sys.SetCaption("System mode: ");
+  sys.SetFontName("MS Sans Serif");
   sys.Move(824, 496, 80, 17);
   sys.SetAlignment(kAlignRight);
   sys.SetForeColor(kWhite);

@@ -35,9 +35,10 @@ class SoundChannelWindowModel : public ctl::Form {
 
 inline constexpr int kDebugSCOuterWidth = 1008;
 inline constexpr int kDebugSCOuterHeight = 513;
-// Border widths of the platform's fixed single-border window.
-inline constexpr int kFixedFrameWidth = 6;
-inline constexpr int kFixedFrameHeight = 29;
+// The inner area: the design's width less the border, and tall enough for the last row and the
+// system-mode picture at the bottom.
+inline constexpr int kDebugSCInnerWidth = 1002;
+inline constexpr int kDebugSCInnerHeight = 516;
 
 SoundChannelWindowModel& SoundChannelWindow();
 void ResetSoundChannelWindowForTests();

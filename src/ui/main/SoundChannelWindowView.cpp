@@ -17,7 +17,7 @@ class SoundChannelWindowWidgetImpl : public QWidget {
   SoundChannelWindowWidgetImpl() {
     SoundChannelWindowModel& m = SoundChannelWindow();
     setWindowTitle(QString::fromStdString(m.Caption()));
-    setFixedSize(kDebugSCOuterWidth - kFixedFrameWidth, kDebugSCOuterHeight - kFixedFrameHeight);
+    setFixedSize(kDebugSCInnerWidth, kDebugSCInnerHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
