@@ -8,15 +8,18 @@
 
 namespace {
 
-// Cut or blank-filled to exactly `length` characters, reusing the entry's storage.
+// Cut or blank-filled to exactly `length` characters (UTF-8), reusing the entry's storage, so that
+// queueing allocates nothing once every entry has held a row.
 void StoreFixed(std::string& into, const std::string& text, int32_t length) {
-  const int32_t chars = TextCharLen(text);
-  if (chars > length)
-    into = TextLeftChars(text, length);
-  else {
-    into = text;
-    into.append(static_cast<size_t>(length - chars), ' ');
+  size_t bytes = 0;
+  int32_t chars = 0;
+  while (bytes < text.size() && chars < length) {
+    bytes++;
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) bytes++;
+    chars++;
   }
+  into.assign(text, 0, bytes);
+  into.append(static_cast<size_t>(length - chars), ' ');
 }
 
 }  // namespace
