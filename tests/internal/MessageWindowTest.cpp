@@ -160,3 +160,27 @@ TEST_F(MessageWindowTest, WhileTheModeIsOffQueuedRowsWaitForItsReturn) {
   EXPECT_EQ(Hub().SDIQCount, 0);
   EXPECT_EQ(RowColour(0), 0xFFFF00u);
 }
+
+TEST_F(MessageWindowTest, StaticsPaintTheHeadingsIntoTheWindowAndHideTheirControls) {
+  MessageWindowModel& w = MessageWindow();
+  DrawSDIMMStatics();
+  EXPECT_FALSE(w.lblHeadPos.Visible());
+  EXPECT_FALSE(w.LnHead[0]->Visible());
+  EXPECT_TRUE(w.LnSeparator[0]->Visible());
+  const gdi::Picture& form = w.FormPicture;
+  // the heading lines under "Raw Message" and "Interpreted Meaning", with the gap between them
+  EXPECT_EQ(form.GetPixel(150, 32), gdi::RGB(255, 255, 255));
+  EXPECT_EQ(form.GetPixel(500, 32), gdi::RGB(255, 255, 255));
+  EXPECT_EQ(form.GetPixel(236, 32), gdi::RGB(0, 0, 0));
+  int lit = 0;
+  for (int y = 8; y < 25; y++)
+    for (int x = 0; x < 113; x++) lit += form.GetPixel(x, y) == gdi::RGB(255, 255, 255);
+  EXPECT_GT(lit, 20) << "\"Playback Position\" drawn in white";
+  // a caption changed by a language load is drawn again the same way
+  w.lblHeadPos.SetCaption("");
+  DrawSDIMMStatics();
+  lit = 0;
+  for (int y = 8; y < 25; y++)
+    for (int x = 0; x < 113; x++) lit += w.FormPicture.GetPixel(x, y) == gdi::RGB(255, 255, 255);
+  EXPECT_EQ(lit, 0);
+}
