@@ -9,7 +9,7 @@
 #include "engine/ChannelState.h"
 #include "engine/NoteStartStop.h"
 #include "engine/VoiceAlloc.h"
-#include "hub/pending/midi.h"
+#include "support/MidiHubRecord.h"
 #include "support/QueuedRows.h"
 #include "ui/main/NumberStrings.h"
 

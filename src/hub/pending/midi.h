@@ -1,7 +1,6 @@
 #pragma once
 // Calls of the MIDI interpretation into the MIDI output, which comes later. Each has a weak default in
-// midi.cpp that the real one replaces; until then the defaults record what they are given, so tests
-// can observe them.
+// midi.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,14 +9,3 @@
 void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status);
 void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7);
 int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, bool DropFirst, int32_t MinLen);
-
-// ---- what the defaults above recorded ----
-struct MidiHubRecord {
-  struct Short {
-    uint8_t Data1, Data2, Status;
-  };
-  std::vector<Short> ShortsSent;
-  std::vector<std::vector<uint8_t>> SysExSent;  // framed as sent
-};
-MidiHubRecord& MidiHubCalls();
-void ClearMidiHubCalls();
