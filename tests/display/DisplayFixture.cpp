@@ -29,6 +29,7 @@ void DisplayTest::SetUp() {
 }
 
 void DisplayTest::TearDown() {
+  DeleteGDIHandles();
   SetMsgBoxAnswerHook(nullptr);
   SetWaveDataSourceForTests(nullptr);
   SetCPUUsageSourceForTests(nullptr);

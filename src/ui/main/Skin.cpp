@@ -73,13 +73,16 @@ ctl::BitmapPtr LoadListImage(const std::string& SkinName, const std::string& Ima
   return empty;
 }
 
-// AboutText on one line, every blank doubled, then the version.
+}  // namespace
+
 std::string AboutLine() {
   std::string about = Hub().AboutText, line;
   for (size_t at; (at = about.find(CRLF)) != std::string::npos;) about.erase(at, 2);
   for (char c : about) line += c == ' ' ? std::string("  ") : std::string(1, c);
   return line + "   (" + Hub().VersionText + ")";
 }
+
+namespace {
 
 void DeleteHandle(uint32_t& handle) {
   gdi::DeleteObject(handle);
