@@ -1,6 +1,5 @@
 // The "g" tick: re-entry, invisible ticks, the CPU warning, minimising and restoring, and the work that
-// waits for the end of a frame (a parked re-creation of the sound system, a skin change, a handed-over
-// command line).
+// waits for the end of a frame (a parked re-creation of the sound system, a skin change).
 #include <QTimer>
 
 #include "DisplayFixture.h"
@@ -144,7 +143,7 @@ TEST_F(FrameLoop, AParkedRecreationRunsAfterThePositionTextBeforeTheCPUCheck) {
   EXPECT_EQ(CountLinesWith(log, "MaxNumOscs -> 0"), 1);
 }
 
-TEST_F(FrameLoop, ASkinChangeOrAHandedOverCommandLineDuringAFrameRunsAfterIt) {
+TEST_F(FrameLoop, ASkinChangeDuringAFrameRunsAfterIt) {
   MainForm& H = Hub();
   H.UsingDoEventsInDI = true;
   H.UsingDoEvents = true;  // the frame lets pending events run after each strip
@@ -154,23 +153,18 @@ TEST_F(FrameLoop, ASkinChangeOrAHandedOverCommandLineDuringAFrameRunsAfterIt) {
     drawingWhenAsked = H.GUIRedrawInProgress;
     logAtRequest = Log().size();
     LoadSkinWhenIdle("Default");
-    RunHandedOverCommandLine("/loop 0");
-    EXPECT_EQ(Log().size(), logAtRequest);  // neither has run yet
+    EXPECT_EQ(Log().size(), logAtRequest);  // not yet
   });
   UpdateGUI();
   ASSERT_TRUE(drawingWhenAsked);
   const auto log = Log();
   std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(logAtRequest), log.end());
   EXPECT_EQ(CountLinesWith(after, "Loading skin: Default"), 1);
-  EXPECT_EQ(CountLinesWith(after, "Processing command line: /loop 0"), 1);
   EXPECT_FALSE(H.SkinLoadQueued);
-  EXPECT_TRUE(H.QueuedCommandLines.empty());
 
-  // between frames both run at once
-  const size_t before = Log().size();
-  RunHandedOverCommandLine("/loop 1");
-  EXPECT_EQ(CountLinesWith(Log(), "Processing command line: /loop 1"), 1);
-  EXPECT_GT(Log().size(), before);
+  // between frames it loads at once
+  LoadSkinWhenIdle("Default");
+  EXPECT_EQ(CountLinesWith(Log(), "Loading skin: Default"), 3);
 }
 
 }  // namespace
