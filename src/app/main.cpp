@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,22 +23,28 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   const std::string raw = BuildRawCommandLine(argc, argv);
-  // Console mode keeps the standard streams; every other run writes nothing to them.
-  if (raw.find("/console") != std::string::npos) ConsoleInit();
-  ClearPreLog();
-
   // Console runs need no display and ask their questions on the console. An invisible run has no main
-  // window but still shows its message boxes where a display exists. A window run without a display
-  // draws off screen.
+  // window but still shows its message boxes where a display exists. A window run needs a display
+  // (or a Qt platform chosen on purpose): nobody could see or close a window drawn nowhere.
   const std::string lower = LowerCaseText(raw);
   const bool console = lower.find("/console") != std::string::npos;
   const bool invisible = lower.find("/invisible") != std::string::npos;
   const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!console && !invisible && !haveDisplay && (platform == nullptr || *platform == 0)) {
+    std::fputs("Korvil: no display (DISPLAY and WAYLAND_DISPLAY are not set); \"/console\" plays without a window.\n",
+               stderr);
+    return 1;
+  }
+
+  // Console mode keeps the standard streams; every other run writes nothing to them.
+  if (raw.find("/console") != std::string::npos) ConsoleInit();
+  ClearPreLog();
+
   std::unique_ptr<QCoreApplication> app;
   if (console || (invisible && !haveDisplay)) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
-    if (!haveDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app = std::make_unique<QApplication>(argc, argv);
   }
   // The application object takes the user's locale. Logs, the settings file and every number the

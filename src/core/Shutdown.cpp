@@ -82,6 +82,7 @@ bool AreAllOscsSilent() {
 
 void tmrSilence_Timer() {
   MainForm& hub = Hub();
+  CheckSoundDeviceLost();
   if (!AreAllOscsSilent()) return;
   LogText("All " + std::to_string(hub.MaxNumOscs) + " sound channels are silent - timers are being stopped.");
   for (const char* key : {"g", "u", "p"})
@@ -127,7 +128,10 @@ void DoShutdownStuff() {
   MainForm& hub = Hub();
   LogIndentInc("DoShutDownStuff() - START");
   SetInfoText("Unloading...", true, false, false, true);
-  if (hub.UsingConsole && !hub.ConsoleShowInfo) ConsoleWriteOut(std::string("Finished.") + CRLF);
+  if (hub.UsingConsole && !hub.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut(std::string("Finished.") + CRLF);
+  }
   hub.ProgramIsEnding = true;
   SetMainWindowEnabled(false);
   SetDebugWindowChoiceNone();
@@ -166,6 +170,7 @@ void DoShutdownStuff() {
   FMODShutDown();
   LogText("KILLING PROCESS - This should be the last line in the log!");
   RunPendingEvents();
+  ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(hub.ExitStatus);
 }

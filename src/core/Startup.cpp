@@ -13,6 +13,7 @@
 #include "config/SettingsForm.h"
 #include "core/CommandLine.h"
 #include "core/CommandLineOptions.h"
+#include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"
 #include "core/InstCategories.h"
@@ -68,6 +69,7 @@ std::string TickFreqText(int64_t freq) {
 
 // Ends the process at once, without the shutdown sequence.
 [[noreturn]] void EndProcessNow(int code) {
+  ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(code);
 }
@@ -84,6 +86,32 @@ void CreateMIDIRingBuffers() {
   // The two queues live on the hub for the whole run; a fresh pair is an emptied pair.
   Hub().MIDIInRing.RingClear();
   Hub().MIDIOutRing.RingClear();
+}
+
+bool StartSoundSystem() {
+  MainForm& hub = Hub();
+  int32_t driver = -1, device = -1;
+  bool soundFailed = FMODInit(driver, device);
+  if (soundFailed && hub.RenderOnlyRun) {
+    // A render writes its file through the offline output and needs no device: go on without sound.
+    LogText("The sound device could not be started ('" + SoundDriverText() +
+            "'); a render needs none - using the no-sound driver.");
+    driver = kDriverNoSound;
+    device = 0;
+    soundFailed = FMODInit(driver, device);
+  }
+  if (!soundFailed) return false;
+  if (!hub.RunningInvisible) {
+    hub.PosBarPixel = hub.PosBarWidth;
+    DrawPosBar();
+    RestoreGUIAll();
+  }
+  SetBrowseEnabled(false);
+  std::string driverText = SoundDriverText();
+  LogText("FAILED AT PROGRAM STARTUP to initialise sound system: '" + driverText +
+          "'! Perhaps the JACK server is in use by another program.");
+  CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
+  return true;
 }
 
 void LoadFromSub(const std::string& rawCommandLine) {
@@ -109,7 +137,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   hub.LocaleDecimal = FindLocaleDecimal();
   LoadInstCatMenus();
 
-  const std::string english = GetProgramFolder() + "/lang/English";
+  // found like every other name in the program folder, whatever its spelling
+  const std::string english = ResolveCaseInsensitivePath(GetProgramFolder() + "/lang/English");
   if (!DirExists(english)) {
     StartupStatus("Language missing: English");
     CustMsgBox(std::string("Default language folder ") + '"' + "lang/" + "English" + '"' +
@@ -181,19 +210,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   }
   SetUpLineCol();
 
-  int32_t driver = -1, device = -1;
-  if (FMODInit(driver, device)) {
-    if (!hub.RunningInvisible) {
-      hub.PosBarPixel = hub.PosBarWidth;
-      DrawPosBar();
-      RestoreGUIAll();
-    }
-    SetBrowseEnabled(false);
-    std::string driverText = SoundDriverText();
-    LogText("FAILED AT PROGRAM STARTUP to initialise sound system: '" + driverText +
-            "'! Perhaps the JACK server is in use by another program.");
-    CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
-  }
+  StartSoundSystem();
 
   HideClickApply();
   SetSettingsButtonEnabled(true);
