@@ -1,7 +1,5 @@
 #include "support/MidiHubRecord.h"
 
-
-
 MidiHubRecord& MidiHubCalls() {
   static MidiHubRecord record;
   return record;
