@@ -36,8 +36,7 @@ void ReportSkinPicFailure(const qtview::PictureLoadError& failed, const std::str
     message = GetLangMessage(15);
     word = "Unsupported image file format";
   } else {
-    message = FormatLangText(GetLangMessage(17), FormatLangText(failed.Description, "", "", false, true), "", false,
-                             true);
+    message = FormatLangText(GetLangMessage(17), failed.Description, "", false, true);
     word = "Unexpected error";
   }
   LogText("ERROR " + std::to_string(failed.Number) + " (" + failed.Description + ") - " + word +
@@ -74,13 +73,16 @@ ctl::BitmapPtr LoadListImage(const std::string& SkinName, const std::string& Ima
   return empty;
 }
 
-// AboutText on one line, every blank doubled, then the version.
+}  // namespace
+
 std::string AboutLine() {
   std::string about = Hub().AboutText, line;
   for (size_t at; (at = about.find(CRLF)) != std::string::npos;) about.erase(at, 2);
   for (char c : about) line += c == ' ' ? std::string("  ") : std::string(1, c);
   return line + "   (" + Hub().VersionText + ")";
 }
+
+namespace {
 
 void DeleteHandle(uint32_t& handle) {
   gdi::DeleteObject(handle);

@@ -41,5 +41,8 @@ inline constexpr int kMenuGlyphWidth = 16, kMenuGlyphHeight = 16;
 inline constexpr int kSysModeIconWidth = 16, kSysModeIconHeight = 11;
 inline constexpr int kTabIconWidth = 16, kTabIconHeight = 16;
 
+// The about line printed into the background: AboutText on one line, every blank doubled, then the
+// version in brackets.
+std::string AboutLine();
 // Red component of GUILevelBrush entry i (0 to 63).
 int LevelBrushRed(int i);
