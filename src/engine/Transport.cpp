@@ -16,7 +16,9 @@
 #include "hub/pending/song.h"
 #include "output/MidiOut.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 bool MainWindowShown() { return MainWindow().Visible(); }

@@ -42,7 +42,7 @@ TEST_F(DispatchTest, NoteOffBothWaysAndSustainDeferral) {
   for (uint8_t offStatus : {uint8_t{0x80}, uint8_t{0x90}}) {
     Send(0x90, 60, 100);
     ASSERT_NE(Hub().MIDIChan[0].NoteSC[60], 999);
-    ClearMidiHubCalls();
+    ClearCalls();
     Send(offStatus, 60, 0);
     EXPECT_EQ(Hub().MIDIChan[0].NoteSC[60], 999);
     ASSERT_EQ(Rows().size(), 1u);
@@ -62,7 +62,7 @@ TEST_F(DispatchTest, NoteOffBothWaysAndSustainDeferral) {
   }
   // without note rows wanted, a note off adds none
   Hub().SDIQShowNotes = false;
-  ClearMidiHubCalls();
+  ClearCalls();
   Send(0x91, 60, 100);
   Send(0x81, 60, 0);
   EXPECT_TRUE(Rows().empty());
@@ -165,7 +165,7 @@ TEST_F(DispatchTest, RealtimeUnrecognisedAndMetaRows) {
     EXPECT_EQ(LastRow().Colour, 0xFFFFFF);
   }
   // tempo and end of track: no row at all
-  ClearMidiHubCalls();
+  ClearCalls();
   SetMeta(1, "\x07\xA1\x20");
   Send(0xFF, 0x51, 0);
   Send(0xFF, 0x2F, 0);
