@@ -8,6 +8,7 @@
 #include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -142,6 +143,7 @@ void DoShutdownStuff() {
   if (!hub.RunningInvisible) {
     LogText("Stopping subclassing...");
     UnhookMainWindow();
+    StopHandOffReceiver();
     UnhookMainPicture();
     UnhookAllCombos();
   }
