@@ -30,6 +30,7 @@
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
+#include "platform/qtview/ProgramFonts.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
 
@@ -95,7 +96,11 @@ void LoadFromSub(const std::string& rawCommandLine) {
   CommandLinePreProcess(commandLine);
   PassCommandLineToOldInstance(commandLine);
 
-  if (!hub.RunningInvisible) ShowMainWindow();
+  if (!hub.RunningInvisible) {
+    for (const std::string& file : LoadProgramFonts(GetProgramFolder()))
+      LogText("WARNING: Font not loaded: " + GetProgramFolder() + "/fonts/" + file);
+    ShowMainWindow();
+  }
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();
