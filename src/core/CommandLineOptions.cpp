@@ -24,6 +24,8 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/Render.h"
+#include "ui/main/ChannelOverrides.h"
+#include "ui/main/ChannelMenus.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InstMenus.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "output/SoundSystem.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
+#include "ui/main/InstMenus.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 // ---- main window ----
 void DrawSysModePicture();
-void UpdateUCSReverb(uint8_t Index, float UsingVal01, bool UsingOverride);
-void UpdateUCSChorus(uint8_t Index, float UsingVal01, bool UsingOverride);
 
 // ---- PC speaker ----
 void ReDimPCSpkNoteOn();  // the table of marked notes, re-created cleared
