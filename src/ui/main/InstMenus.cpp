@@ -9,6 +9,7 @@
 
 #include "core/LangMessages.h"
 #include "core/TextUtils.h"
+#include "engine/ProgramSelect.h"
 #include "hub/MainForm.h"
 #include "platform/controls/Menu.h"
 #include "ui/main/MainMenus.h"
@@ -143,6 +144,14 @@ void CheckInstMenuItem(const MIDIInstrument& Inst) {
       hub.InstMenuCheckPos = v.MenuPos;
     }
   }
+}
+
+int32_t InstCatFirstProgram(int32_t ItemData) { return ItemData >= 1000 ? (ItemData - 1003) * 8 : 0; }
+
+bool InstCatTicked(int32_t ItemData) {
+  const int32_t g = InstCatFirstProgram(ItemData);
+  const int32_t prog = GetMIDIChanProgNum(Hub().GUIMIDIChanClicked);
+  return ItemData >= 1000 && prog >= g && prog <= g + 7;
 }
 
 void SetUpInstMenuOwnerDraw() {

@@ -15,6 +15,10 @@ void SetUpInstMenuHandles();
 // After they are read: every program's item or variation popup.
 void SetUpInstMenuItems();
 void CheckInstMenuItem(const MIDIInstrument& Inst);
+// An owner-drawn category entry (item data 1003 to 1018): its first program, and whether it wears the
+// tick because the clicked channel's program lies in its eight.
+int32_t InstCatFirstProgram(int32_t ItemData);
+bool InstCatTicked(int32_t ItemData);
 void SetUpInstMenuOwnerDraw();
 void SetInstMenuOwnerDraw();
 // The menus' drawing colours taken, and the main window's events serving the owner-drawn entries.
