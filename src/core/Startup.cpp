@@ -28,6 +28,7 @@
 #include "hub/pending/startup.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
+#include "platform/qtview/ProgramFonts.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
 #include "ui/main/InstMenus.h"
@@ -94,7 +95,11 @@ void LoadFromSub(const std::string& rawCommandLine) {
   CommandLinePreProcess(commandLine);
   PassCommandLineToOldInstance(commandLine);
 
-  if (!hub.RunningInvisible) ShowMainWindow();
+  if (!hub.RunningInvisible) {
+    for (const std::string& file : LoadProgramFonts(GetProgramFolder()))
+      LogText("WARNING: Font not loaded: " + GetProgramFolder() + "/fonts/" + file);
+    ShowMainWindow();
+  }
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();
