@@ -24,6 +24,7 @@
 #include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InstMenus.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "platform/qtview/ProgramFonts.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
+#include "ui/main/InstMenus.h"
 
 namespace {
 

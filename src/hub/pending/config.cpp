@@ -14,10 +14,6 @@
 [[gnu::weak]] void DrawSDIMMStatics() {}
 [[gnu::weak]] ctl::Form* DebugMIDIMessagesFormModel() { return nullptr; }
 
-[[gnu::weak]] ctl::MenuItem* MainMenuItem(const char*) { return nullptr; }  // real ones: main window
-[[gnu::weak]] ctl::MenuItem* InstCatMenuItem(int32_t) { return nullptr; }
-[[gnu::weak]] void CreateMenuFont(int16_t) {}
-[[gnu::weak]] void SetInstMenuOwnerDraw() {}
 [[gnu::weak]] void MarkAllChanChanged(bool) {}
 
 [[gnu::weak]] void midiOutOpen() {}  // real ones: MIDI output

@@ -29,13 +29,7 @@ void DrawSDIMMStatics();
 // that window exists.
 ctl::Form* DebugMIDIMessagesFormModel();
 
-// ---- main window: menus, fonts, display ----
-// A menu item of the main window's two popup menus by name; nullptr until the menus exist.
-ctl::MenuItem* MainMenuItem(const char* Name);
-// Caption item of instrument category menu i (0..15); nullptr until the menus exist.
-ctl::MenuItem* InstCatMenuItem(int32_t Category);
-void CreateMenuFont(int16_t Charset);
-void SetInstMenuOwnerDraw();
+// ---- main window: display ----
 void MarkAllChanChanged(bool Value);
 
 // ---- MIDI output device ----

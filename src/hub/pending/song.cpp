@@ -13,11 +13,4 @@
 [[gnu::weak]] void GetDebugMIDIMessagesFormInnerSize(int32_t& w, int32_t& h) { w = h = 0; }
 [[gnu::weak]] void SetSDIMMFormSize(int32_t, int32_t) {}    // real one: internal windows
 [[gnu::weak]] void RestartCPULowGrace() {}                  // real one: main window
-[[gnu::weak]] void MOVolEnable(uint8_t, bool) {}            // real one: main window overrides
-[[gnu::weak]] void MOExpressionEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOInstEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOReverbEnable(uint8_t, bool) {}
-[[gnu::weak]] void MOChorusEnable(uint8_t, bool) {}
-[[gnu::weak]] void ReverbMOEnable(uint8_t, bool) {}         // real one: override window
-[[gnu::weak]] void ChorusMOEnable(uint8_t, bool) {}
 

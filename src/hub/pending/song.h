@@ -20,11 +20,3 @@ void GetDebugMIDIMessagesFormInnerSize(int32_t& NewWidth, int32_t& NewHeight);
 void SetSDIMMFormSize(int32_t NewWidth, int32_t NewHeight);
 // CPULowCount = CPULowGraceFrames: the display's CPU warning starts counting afresh.
 void RestartCPULowGrace();
-// Channel overrides of the main window and of the override window.
-void MOVolEnable(uint8_t chan, bool enable);
-void MOExpressionEnable(uint8_t chan, bool enable);
-void MOInstEnable(uint8_t chan, bool enable);
-void MOReverbEnable(uint8_t chan, bool enable);
-void MOChorusEnable(uint8_t chan, bool enable);
-void ReverbMOEnable(uint8_t Row, bool EnableNow);  // frmOverrideOther's own switches
-void ChorusMOEnable(uint8_t Row, bool EnableNow);

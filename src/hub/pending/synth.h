@@ -5,5 +5,3 @@
 
 // ---- main window ----
 void DrawSysModePicture();
-void UpdateUCSReverb(uint8_t Index, float UsingVal01, bool UsingOverride);
-void UpdateUCSChorus(uint8_t Index, float UsingVal01, bool UsingOverride);

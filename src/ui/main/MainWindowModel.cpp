@@ -9,6 +9,7 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/MainMenus.h"
 
 MainWindowModel::MainWindowModel()
     : ctl::Form("MainForm"),
@@ -46,6 +47,7 @@ MainWindowModel::MainWindowModel()
   lblScrollBoundary.MouseDown = [](int Button, int Shift, float X, float Y) {
     lblScrollBoundary_MouseDown(Button, Shift, X, Y);
   };
+  AddMainMenus(*this);
 }
 
 namespace {
