@@ -6,6 +6,7 @@
 
 #include "config/SettingsFile.h"
 #include "config/SettingsForm.h"
+#include "config/SettingsWindow.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/HiResTimers.h"

@@ -11,6 +11,7 @@
 #include "config/DefaultSettings.h"
 #include "config/Languages.h"
 #include "config/SettingsForm.h"
+#include "config/SettingsWindow.h"
 #include "core/CommandLine.h"
 #include "core/CommandLineOptions.h"
 #include "core/DebugLog.h"

@@ -196,11 +196,15 @@ class Label : public Control {
   // False: "&" is an ordinary character.
   bool UseMnemonic() const { return useMnemonic_; }
   void SetUseMnemonic(bool on);
+  // 0 none, 1 a sunken border around the text. Read when the view is made.
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style) { borderStyle_ = style == 0 ? 0 : 1; }
   void UserClick();
 
  private:
   int backStyle_ = 1;
   bool useMnemonic_ = true;
+  int borderStyle_ = 0;
 };
 
 class CommandButton : public Control {
@@ -376,6 +380,13 @@ class PictureBox : public Control {
 class Frame : public Control {
  public:
   Frame() : Control(Kind::Frame) {}
+  // 0 none (no line and no caption shown), 1 the classic etched box with its caption. Read when the
+  // view is made.
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style) { borderStyle_ = style == 0 ? 0 : 1; }
+
+ private:
+  int borderStyle_ = 1;
 };
 
 class TabStrip : public Control {

@@ -131,6 +131,11 @@ QWidget* MakeLineView(ctl::Line& model, QWidget* parent) {
 }
 
 QWidget* MakeFrameView(ctl::Frame& model, QWidget* parent) {
+  if (model.BorderStyle() == 0) {
+    auto* plain = new QWidget(parent);
+    BindView(plain, model, nullptr);
+    return plain;
+  }
   auto* w = new QGroupBox(parent);
   BindView(w, model, [w, &model] { w->setTitle(MnemonicCaption(model.Caption())); });
   return w;

@@ -55,6 +55,10 @@ void ApplyCommon(QWidget* w, const ctl::Control& model) {
 
 namespace {
 
+// Marks the widgets bound to a model, so that a container can tell its own mouse events from those a
+// child view passed on to it.
+constexpr const char* kBoundView = "korvilBoundView";
+
 int ButtonOf(Qt::MouseButtons b) {
   int out = 0;
   if (b & Qt::LeftButton) out |= ctl::vbLeftButton;
@@ -71,6 +75,11 @@ int ShiftOf(Qt::KeyboardModifiers m) {
   return out;
 }
 
+bool IsMouse(QEvent::Type t) {
+  return t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease ||
+         t == QEvent::MouseButtonDblClick;
+}
+
 // Passes mouse and focus events on to the model; the widget still handles them as usual.
 class ModelEvents : public QObject {
  public:
@@ -78,6 +87,9 @@ class ModelEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (IsMouse(e->type()) &&
+        MouseFromChildView(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(e)->position().toPoint()))
+      return QObject::eventFilter(watched, e);
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -118,6 +130,12 @@ class ModelEvents : public QObject {
 
 }  // namespace
 
+bool MouseFromChildView(QWidget* container, QPoint pos) {
+  for (QWidget* c = container->childAt(pos); c != nullptr && c != container; c = c->parentWidget())
+    if (c->isEnabled() && c->property(kBoundView).toBool()) return true;
+  return false;
+}
+
 void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn) {
   QPointer<QWidget> view(w);
   auto refresh = [view, refreshOwn = std::move(refreshOwn)](ctl::Control& c) {
@@ -126,6 +144,9 @@ void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn)
     if (refreshOwn) refreshOwn();
   };
   model.ViewRefresh = refresh;
+  w->setProperty(kBoundView, true);
+  // the model's name (array members: name(index)), for finding a view and for style rules
+  w->setObjectName(Qs(model.Index() < 0 ? model.Name() : model.Name() + "(" + std::to_string(model.Index()) + ")"));
   w->setMouseTracking(true);
   w->installEventFilter(new ModelEvents(w, model));
   refresh(model);
