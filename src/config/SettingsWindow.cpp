@@ -82,27 +82,36 @@ class SettingsWindow : public QWidget {
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::KeyRelease) {
-      keyInFlight_ = nullptr;
+      inFlight_ = {};
       return false;
     }
-    if (e->type() != QEvent::KeyPress || e == keyInFlight_) return false;
+    if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (w == nullptr || w->window() != this) return false;
     // A key a control leaves unused travels on to its parents as the same event: it counts once.
-    keyInFlight_ = e;
     auto* key = static_cast<QKeyEvent*>(e);
+    const KeyInFlight now{e, key->key(), key->modifiers()};
+    if (now == inFlight_) return false;
+    inFlight_ = now;
     const int code = key->key() <= 0xFF ? key->key() : 0;
     {
       FpTrapGuard handler;
       SettingsForm_KeyDown(code, ShiftState(key->modifiers()));
     }
-    keyInFlight_ = e;
+    inFlight_ = now;
     return false;
   }
 
  private:
+  // The key press being delivered (events are reused objects: the key tells two presses apart).
+  struct KeyInFlight {
+    const QEvent* Event = nullptr;
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    bool operator==(const KeyInFlight&) const = default;
+  };
   qtview::FormViews views_;
-  const QEvent* keyInFlight_ = nullptr;
+  KeyInFlight inFlight_;
 };
 
 QPointer<SettingsWindow>& View() {

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "ConfigFixture.h"
+#include "SettingsWindowFixture.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsForm.h"
 #include "config/SettingsInterface.h"
@@ -26,60 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsWindow : public ConfigTest {
- protected:
-  void SetUp() override {
-    ConfigTest::SetUp();
-    Hub().LocaleDecimal = ".";
-  }
-  // Start-up as the program runs it, then the settings button.
-  QWidget* Open(const std::string* settings = nullptr) {
-    StartWithSettings(settings);
-    Hub().ProgramIsStarting = false;
-    HookAllCombos();
-    ShowSettingsForm();
-    QWidget* w = SettingsFormView();
-    EXPECT_NE(w, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    return w;
-  }
-  template <class W = QWidget>
-  W* View(const char* name) {
-    W* w = SettingsFormView()->findChild<W*>(name);
-    if (w == nullptr) ADD_FAILURE() << "no view of " << name;
-    return w;
-  }
-  // Moves the mouse to the middle of a control's view (or to a point of it).
-  void Hover(const char* name, QPoint at = {-1, -1}) {
-    QWidget* v = View(name);
-    ASSERT_NE(v, nullptr);
-    QPoint p = at.x() < 0 ? v->rect().center() : at;
-    QTest::mouseMove(SettingsFormView(), v->mapTo(SettingsFormView(), p));
-  }
-  QString Info() { return View<QLabel>("lblInfo")->text(); }
-  // Pastes text over a text box's whole text, as a user does.
-  void Paste(const char* box, const QString& text) {
-    auto* edit = View<QLineEdit>(box);
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QApplication::clipboard()->setText(text);
-    edit->paste();
-  }
-  void SelectTab(int i) {
-    auto* tabs = View<QTabBar>("tsConfig");
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-  }
-};
-
-constexpr const char* kIdle = "\n\n\n               (Move mouse over any item for more information.)";
-
 TEST_F(SettingsWindow, OpensFromItsModelsSwitchesTabsAndHidesOnClose) {
   QWidget* w = Open();
   EXPECT_EQ(w->windowTitle(), "Configuration");
   EXPECT_EQ(w->size(), QSize(521, 401));
   EXPECT_TRUE(View("frmSoundSystem")->isVisible());
-  EXPECT_EQ(View<QLabel>("lblInfo")->text(), kIdle);
+  EXPECT_EQ(View<QLabel>("lblInfo")->text(), kIdleInfo);
 
   SelectTab(8);  // the ninth tab: its frame and the red warning
   EXPECT_EQ(SF().Tabs().SelectedIndex(), 8);

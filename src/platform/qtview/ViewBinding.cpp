@@ -83,7 +83,11 @@ bool IsMouse(QEvent::Type t) {
 // Passes mouse and focus events on to the model; the widget still handles them as usual.
 class ModelEvents : public QObject {
  public:
-  ModelEvents(QWidget* w, ctl::Control& model) : QObject(w), model_(model) {}
+  ModelEvents(QWidget* w, ctl::Control& model) : QObject(w), model_(model) {
+    // a picture box measures from the inside of its border, where its drawing area starts
+    if (model.GetKind() == ctl::Kind::PictureBox && static_cast<ctl::PictureBox&>(model).BorderStyle() != 0)
+      origin_ = QPointF(2, 2);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -93,21 +97,21 @@ class ModelEvents : public QObject {
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
-        QPointF p = m->position();
+        QPointF p = m->position() - origin_;
         model_.UserMouseDown(ButtonOf(m->button()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
                              static_cast<float>(p.y()));
         break;
       }
       case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
-        QPointF p = m->position();
+        QPointF p = m->position() - origin_;
         model_.UserMouseMove(ButtonOf(m->buttons()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
                              static_cast<float>(p.y()));
         break;
       }
       case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
-        QPointF p = m->position();
+        QPointF p = m->position() - origin_;
         model_.UserMouseUp(ButtonOf(m->button()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
                            static_cast<float>(p.y()));
         break;
@@ -126,6 +130,7 @@ class ModelEvents : public QObject {
 
  private:
   ctl::Control& model_;
+  QPointF origin_;
 };
 
 }  // namespace
