@@ -6,7 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
+#include "platform/qtview/TabStripView.h"
 #include <QTest>
 #include <string>
 
@@ -56,8 +56,8 @@ class SettingsWindow : public ConfigTest {
     edit->paste();
   }
   void SelectTab(int i) {
-    auto* tabs = View<QTabBar>("tsConfig");
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    auto* tabs = View<qtview::TabStripView>("tsConfig");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(i).center());
   }
 };
 

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 
@@ -58,7 +57,7 @@ TEST_F(SettingsWindow, OpensFromItsModelsSwitchesTabsAndHidesOnClose) {
 
   ShowSettingsForm();  // the tab last selected, animating again
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(View<QTabBar>("tsConfig")->currentIndex(), 3);
+  EXPECT_EQ(View<qtview::TabStripView>("tsConfig")->CurrentIndex(), 3);
   EXPECT_TRUE(View("frmModShape")->isVisible());
   EXPECT_TRUE(animation->Enabled());
 }

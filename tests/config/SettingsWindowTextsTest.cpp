@@ -60,10 +60,10 @@ TEST_F(SettingsTexts, ALanguageShowsItsTextsInTheWindowAndKeepsTheSelection) {
   EXPECT_EQ(debug->itemText(0), "Keine");
   EXPECT_EQ(debug->itemText(2), "Meldungen");
   EXPECT_EQ(debug->currentIndex(), 2);
-  auto* tabs = View<QTabBar>("tsConfig");
-  EXPECT_EQ(tabs->tabText(0), "&Klang");
-  EXPECT_EQ(tabs->tabText(2), "MIDI &params");  // beyond the file's entries the tabs keep theirs
-  EXPECT_EQ(tabs->currentIndex(), 1);
+  auto* tabs = View<qtview::TabStripView>("tsConfig");
+  EXPECT_EQ(tabs->TabText(0), "&Klang");
+  EXPECT_EQ(tabs->TabText(2), "MIDI &params");  // beyond the file's entries the tabs keep theirs
+  EXPECT_EQ(tabs->CurrentIndex(), 1);
 
   SelectTab(0);
   auto* effects = View<QCheckBox>("chkUseEffects");
@@ -153,7 +153,7 @@ TEST_F(TranslatorKeys, HintLinesAndCtrlKeysOpenOnlyTheNamedLanguageFiles) {
   SelectTab(1);
   Choose("cbGUILang", LangIndex("Deutsch"));
   ShowTranslatorMode(false);
-  QTest::mouseClick(View<QCheckBox>("cmdTranslatorModeNoLang"), Qt::LeftButton);
+  QTest::mouseClick(View<QAbstractButton>("cmdTranslatorModeNoLang"), Qt::LeftButton);
   ASSERT_TRUE(Hub().TranslatorMode);
   SelectTab(0);
   EXPECT_EQ(View<QCheckBox>("chkUseEffects")->text(), "chkUseEffects");

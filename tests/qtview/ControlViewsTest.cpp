@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "platform/controls/Form.h"
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
+#include "platform/qtview/TabStripView.h"
 
 using namespace ctl;
 
@@ -143,8 +143,8 @@ TEST(ControlViews, UserActionsReachTheModelOnce) {
   EXPECT_EQ(scrolls.n, 1);
   EXPECT_EQ(sldChanges.n, 1);
 
-  auto* bar = s.View<QTabBar>(s.tabs);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  auto* bar = s.View<qtview::TabStripView>(s.tabs);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->TabRect(1).center());
   EXPECT_EQ(s.tabs.SelectedIndex(), 1);
   EXPECT_EQ(tabClicks.n, 1);
 
@@ -196,7 +196,7 @@ TEST(ControlViews, ValuesSetFromCodeReachTheViewWithoutASecondEvent) {
   EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish && &Chips");
 
   s.tabs.SetTabCaption(0, "Sound");
-  EXPECT_EQ(s.View<QTabBar>(s.tabs)->tabText(0), "Sound");
+  EXPECT_EQ(s.View<qtview::TabStripView>(s.tabs)->TabText(0), "Sound");
   s.optB.SetValue(true);
   EXPECT_TRUE(s.View<QRadioButton>(s.optB)->isChecked());
   EXPECT_FALSE(s.View<QRadioButton>(s.optA)->isChecked());
