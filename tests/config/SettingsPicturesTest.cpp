@@ -22,7 +22,8 @@ class SettingsPictures : public SettingsWindow {
 
 TEST_F(SettingsPictures, ChannelMapShowsEachInputsTargetAndFollowsClicks) {
   fs::create_directories(fs::path(Folder()) / "image");
-  fs::copy(fs::path(KORVIL_SOURCE_DIR) / "data/image/chanmapbevel.bmp", fs::path(Folder()) / "image");
+  fs::copy(fs::path(KORVIL_SOURCE_DIR) / "data/image/chanmapbevel.bmp", fs::path(Folder()) / "image",
+           fs::copy_options::overwrite_existing);
   Open();
   SelectTab(4);
   QImage map = Picture("picMIDIInMap");
@@ -46,6 +47,7 @@ TEST_F(SettingsPictures, ChannelMapShowsEachInputsTargetAndFollowsClicks) {
 }
 
 TEST_F(SettingsPictures, ChannelMapWithoutItsBackgroundPictureIsStillDrawn) {
+  fs::remove(fs::path(Folder()) / "image/chanmapbevel.bmp");
   ASSERT_FALSE(Exists("image/chanmapbevel.bmp"));
   Open();
   SelectTab(4);

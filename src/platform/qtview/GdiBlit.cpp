@@ -1,5 +1,6 @@
 // Block copies between pictures.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/qtview/Gdi.h"
@@ -25,34 +26,42 @@ inline QRgb Apply(RasterOp op, QRgb s, QRgb d) {
 }  // namespace
 
 bool BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy, RasterOp op) {
-  // Clip against both pictures, moving source and destination together.
-  if (x < 0) { sx -= x; w += x; x = 0; }
-  if (y < 0) { sy -= y; h += y; y = 0; }
-  if (sx < 0) { x -= sx; w += sx; sx = 0; }
-  if (sy < 0) { y -= sy; h += sy; sy = 0; }
-  w = std::min({w, dst.Width() - x, src.Width() - sx});
-  h = std::min({h, dst.Height() - y, src.Height() - sy});
+  // Clip against both pictures, moving source and destination together (wide arithmetic: any
+  // coordinates are safe).
+  int64_t X = x, Y = y, SX = sx, SY = sy, W = w, H = h;
+  if (X < 0) { SX -= X; W += X; X = 0; }
+  if (Y < 0) { SY -= Y; H += Y; Y = 0; }
+  if (SX < 0) { X -= SX; W += SX; SX = 0; }
+  if (SY < 0) { Y -= SY; H += SY; SY = 0; }
+  W = std::min({W, int64_t{dst.Width()} - X, int64_t{src.Width()} - SX});
+  H = std::min({H, int64_t{dst.Height()} - Y, int64_t{src.Height()} - SY});
+  if (W <= 0 || H <= 0) return false;
+  x = static_cast<int>(X), y = static_cast<int>(Y), sx = static_cast<int>(SX), sy = static_cast<int>(SY);
+  w = static_cast<int>(W), h = static_cast<int>(H);
   if (w <= 0 || h <= 0) return false;
   QImage& out = dst.image_;
   const QImage& in = src.image_;
   bool same = &dst == &src;
+  // Writable memory first: it may detach, after which the source pointer is taken.
+  uchar* outBits = out.bits();
+  const uchar* inBits = in.constBits();
+  qsizetype outStride = out.bytesPerLine(), inStride = in.bytesPerLine();
+  auto outRow = [&](int r) { return reinterpret_cast<QRgb*>(outBits + r * outStride); };
+  auto inRow = [&](int r) { return reinterpret_cast<const QRgb*>(inBits + r * inStride); };
   if (op == RasterOp::SrcCopy) {
     size_t bytes = static_cast<size_t>(w) * sizeof(QRgb);
     // Overlapping copies inside one picture go in the order that reads each row before it is written.
     bool upwards = same && y > sy;
     for (int i = 0; i < h; ++i) {
       int row = upwards ? h - 1 - i : i;
-      const QRgb* from = reinterpret_cast<const QRgb*>(in.constScanLine(sy + row)) + sx;
-      QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + row)) + x;
-      std::memmove(to, from, bytes);
+      std::memmove(outRow(y + row) + x, inRow(sy + row) + sx, bytes);
     }
     return true;
   }
   QImage copy = same ? in.copy(sx, sy, w, h) : QImage();
   for (int row = 0; row < h; ++row) {
-    const QRgb* from = same ? reinterpret_cast<const QRgb*>(copy.constScanLine(row))
-                            : reinterpret_cast<const QRgb*>(in.constScanLine(sy + row)) + sx;
-    QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + row)) + x;
+    const QRgb* from = same ? reinterpret_cast<const QRgb*>(copy.constScanLine(row)) : inRow(sy + row) + sx;
+    QRgb* to = outRow(y + row) + x;
     for (int i = 0; i < w; ++i) to[i] = Apply(op, from[i], to[i]) | 0xFF000000;
   }
   return true;

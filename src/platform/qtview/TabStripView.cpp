@@ -34,7 +34,8 @@ void TabStripView::Reload() {
   const auto& pictures = model_.TabPictures();
   for (size_t i = 0; i < tabs_.size(); ++i) {
     tabs_[i].Text = MnemonicCaption(model_.TabCaption(static_cast<int>(i)));
-    if (i < pictures.size() && pictures[i] && !pictures[i]->Empty()) tabs_[i].Icon = ToQImage(*pictures[i]);
+    if (i < pictures.size() && pictures[i] && !pictures[i]->Empty())
+      tabs_[i].Icon = ToQImage(*pictures[i], model_.TabPictureMaskColor());
   }
   // one access key per tab (the letter after "&"): it selects the tab as a click does
   for (QShortcut* k : keys_) delete k;

@@ -8,6 +8,7 @@
 #include "engine/ProgramSelect.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 uint8_t CurrentCC(float value01) { return uint8_t(std::nearbyint(value01 * 127.0f)); }
