@@ -21,9 +21,7 @@ class SettingsPictures : public SettingsWindow {
 };
 
 TEST_F(SettingsPictures, ChannelMapShowsEachInputsTargetAndFollowsClicks) {
-  fs::create_directories(fs::path(Folder()) / "image");
-  fs::copy(fs::path(KORVIL_SOURCE_DIR) / "data/image/chanmapbevel.bmp", fs::path(Folder()) / "image",
-           fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Exists("image/chanmapbevel.bmp"));  // the shipped picture
   Open();
   SelectTab(4);
   QImage map = Picture("picMIDIInMap");
@@ -47,7 +45,7 @@ TEST_F(SettingsPictures, ChannelMapShowsEachInputsTargetAndFollowsClicks) {
 }
 
 TEST_F(SettingsPictures, ChannelMapWithoutItsBackgroundPictureIsStillDrawn) {
-  fs::remove(fs::path(Folder()) / "image/chanmapbevel.bmp");
+  fs::remove(fs::path(Folder()) / "image/chanmapbevel.bmp");  // the test folder's own link to it
   ASSERT_FALSE(Exists("image/chanmapbevel.bmp"));
   Open();
   SelectTab(4);
