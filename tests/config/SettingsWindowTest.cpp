@@ -31,6 +31,20 @@ TEST_F(SettingsWindow, OpensFromItsModelsSwitchesTabsAndHidesOnClose) {
   EXPECT_EQ(w->size(), QSize(521, 401));
   EXPECT_TRUE(View("frmSoundSystem")->isVisible());
   EXPECT_EQ(View<QLabel>("lblInfo")->text(), kIdleInfo);
+  // the skin's tab icons, their magenta left out
+  auto* tabs = View<qtview::TabStripView>("tsConfig");
+  ASSERT_EQ(SF().Tabs().TabPictures().size(), 9u);
+  const QImage header = tabs->grab(QRect(0, 0, tabs->width(), tabs->HeaderHeight())).toImage();
+  const QRect firstTab = tabs->TabRect(0);
+  int iconPixels = 0, magenta = 0;
+  for (int y = 0; y < header.height(); ++y)
+    for (int x = 0; x < header.width(); ++x) {
+      const QColor c = header.pixelColor(x, y);
+      magenta += c == QColor(255, 0, 255);
+      iconPixels += firstTab.contains(x, y) && c.saturation() > 100;
+    }
+  EXPECT_EQ(magenta, 0);
+  EXPECT_GT(iconPixels, 0);
 
   SelectTab(8);  // the ninth tab: its frame and the red warning
   EXPECT_EQ(SF().Tabs().SelectedIndex(), 8);
