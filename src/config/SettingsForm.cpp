@@ -240,7 +240,7 @@ void ShowTranslatorMode(bool SelectInterfaceTab) {
   button.SetBackColor(0xFF8080);
   button.SetVisible(true);
   f.Lbl("lblInfo").SetForeColor(0xFF0000);
-  f.SetVisible(true);
+  ShowSettingsForm();
   if (SelectInterfaceTab) {
     f.Tabs().SetSelectedIndex(1);
     tsConfig_Click();
