@@ -16,11 +16,17 @@ class OverrideWindow : public OverrideTest {
   void SetUp() override {
     OverrideTest::SetUp();
     std::filesystem::create_directories(folder_ / "image");
-    // free and locked looks told apart by size
-    QImage(11, 18, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "image/slider_tab_n.ico").string()));
-    QImage(11, 18, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "image/slider_tab_mo.ico").string()));
-    QImage(92, 14, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "image/slider_rail92_n.bmp").string()));
-    QImage(92, 15, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "image/slider_rail92_mo.bmp").string()));
+    // free and locked looks told apart by size; each file of the test's own (the shipped pictures are
+    // linked in, and writing through a link would change the source tree)
+    const auto save = [this](QImage image, const char* name) {
+      const std::filesystem::path path = folder_ / "image" / name;
+      std::filesystem::remove(path);
+      image.save(QString::fromStdString(path.string()));
+    };
+    save(QImage(11, 18, QImage::Format_RGB32), "slider_tab_n.ico");
+    save(QImage(11, 18, QImage::Format_RGB32), "slider_tab_mo.ico");
+    save(QImage(92, 14, QImage::Format_RGB32), "slider_rail92_n.bmp");
+    save(QImage(92, 15, QImage::Format_RGB32), "slider_rail92_mo.bmp");
     ShowOverrideOther();
   }
   OverrideOtherForm& f() { return frmOverrideOther(); }
