@@ -10,9 +10,9 @@
 #include "core/NumberText.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
-#include "hub/pending/windows.h"
+#include "ui/main/ChannelColours.h"
 #include "platform/qtview/Gdi.h"
+#include "output/MidiIn.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "engine/Tables.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "output/SpeakerPorts.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

@@ -19,6 +19,8 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/MotorOutput.h"
 #include "output/PCSpeaker.h"
 #include "output/PITDump.h"

@@ -14,7 +14,9 @@
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "output/MidiOut.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/FrameLoop.h"
 

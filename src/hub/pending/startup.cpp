@@ -20,13 +20,4 @@
 [[gnu::weak]] void HookMainPicture() {}
 [[gnu::weak]] void UnhookMainPicture() {}
 [[gnu::weak]] void SetUpPosBarIfVisible() {}
-[[gnu::weak]] void SetUpLineCol() {}
-[[gnu::weak]] void SetUpNumberStrings() {}
 
-// ---- MIDI devices ----
-[[gnu::weak]] void MIDIInInit() {}
-[[gnu::weak]] void MIDIOutInit() {}
-[[gnu::weak]] void MIDIInClose() {}
-[[gnu::weak]] void MIDIInOpen() {}
-[[gnu::weak]] bool MIDIOutIsOpen() { return false; }
-[[gnu::weak]] void midiOutClose() {}

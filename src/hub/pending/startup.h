@@ -14,14 +14,4 @@
 void HookMainPicture();
 void UnhookMainPicture();
 void SetUpPosBarIfVisible();
-void SetUpLineCol();
-void SetUpNumberStrings();
-
-// ---- MIDI devices ----
-void MIDIInInit();
-void MIDIOutInit();
-void MIDIInClose();
-void MIDIInOpen();
-bool MIDIOutIsOpen();
-void midiOutClose();
 

@@ -13,12 +13,12 @@
 #include "core/LangMessages.h"
 #include "core/StatusLine.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "platform/qtview/Gdi.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/MessageWindow.h"
 
 namespace {
 
@@ -335,6 +335,7 @@ void SetWaveDataSourceForTests(WaveDataSource source) { TestWaveSource() = std::
 void SetUpGUIRects() {
   MainForm& H = Hub();
   if (H.RunningInvisible) return;
+  SetUpSDIMMColumnRects();
   DrawSDIMMStatics();
   for (uint8_t ch = 0; ch < 16; ++ch) {
     const int32_t x0 = ChanBoxLeft(ch), r = ChanBoxRow(ch);

@@ -1,4 +1,0 @@
-#include "hub/pending/synth.h"
-
-[[gnu::weak]] void DrawSysModePicture() {}
-
