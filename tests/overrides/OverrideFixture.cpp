@@ -6,6 +6,7 @@
 
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
+#include "ui/main/ChannelColours.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelMenus.h"
 #include "ui/main/InstMenus.h"
@@ -27,6 +28,7 @@ void OverrideTest::SetUp() {
   ResetMainWindowForTests();
   ResetOverrideOtherForTests();
   SetUpVolCurve();
+  SetUpLineCol();  // the channel colours, as the start-up makes them
   MainForm& h = Hub();
   h.FMODSystem = 1;
   for (int p = 0; p < 128; ++p) {
