@@ -18,6 +18,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/ChannelOverrides.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,6 @@
 #include "config/SettingsForm.h"
 #include "config/SettingsInterface.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"

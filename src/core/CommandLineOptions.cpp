@@ -25,6 +25,8 @@
 #include "hub/pending/startup.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
+#include "ui/main/ChannelOverrides.h"
+#include "ui/main/ChannelMenus.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/FrameLoop.h"
 

@@ -6,6 +6,7 @@
 
 #include "config/SettingsFile.h"
 #include "config/SettingsForm.h"
+#include "config/SettingsWindow.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/HandOff.h"
@@ -27,6 +28,7 @@
 #include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InstMenus.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/Skin.h"
 

@@ -13,7 +13,6 @@
 #include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
-#include "hub/pending/synth.h"
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"
 #include "output/PCSpeaker.h"

@@ -20,6 +20,8 @@
 #include "hub/pending/song.h"
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/ChannelOverrides.h"
+#include "ui/main/OverrideOther.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/ChannelDisplay.h"
 

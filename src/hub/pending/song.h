@@ -6,11 +6,3 @@
 
 // ---- main window, its display and the internal windows ----
 void DrawPosBar();
-// Channel overrides of the main window and of the override window.
-void MOVolEnable(uint8_t chan, bool enable);
-void MOExpressionEnable(uint8_t chan, bool enable);
-void MOInstEnable(uint8_t chan, bool enable);
-void MOReverbEnable(uint8_t chan, bool enable);
-void MOChorusEnable(uint8_t chan, bool enable);
-void ReverbMOEnable(uint8_t Row, bool EnableNow);  // frmOverrideOther's own switches
-void ChorusMOEnable(uint8_t Row, bool EnableNow);

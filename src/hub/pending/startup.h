@@ -11,14 +11,7 @@
 #include "hub/pending/song.h"
 
 // ---- main window and its display ----
-void SetUpInstMenuOwnerDraw();
-void UnhookMainWindow();
 void HookMainPicture();
 void UnhookMainPicture();
 void SetUpPosBarIfVisible();
-void DeleteMenuFont();
-// Channel overrides and mutes of the channel strips.
-// Locks channel GUIMIDIChanClicked to the instrument, as its channel menu does.
-void SetMOInstFromMenu(const MIDIInstrument& Inst);
-void SetMIDIChanEnabled(uint8_t chan, bool enabled);
 

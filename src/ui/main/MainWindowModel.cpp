@@ -11,6 +11,7 @@
 #include "hub/MainForm.h"
 #include "platform/qtview/Gdi.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/MainMenus.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/SoundCanvas.h"
 
@@ -71,6 +72,7 @@ MainWindowModel::MainWindowModel()
   lblScrollBoundary.MouseDown = [](int Button, int Shift, float X, float Y) {
     lblScrollBoundary_MouseDown(Button, Shift, X, Y);
   };
+  AddMainMenus(*this);
 }
 
 void MainWindowModel::SetUpDisplayControls() {
