@@ -389,34 +389,30 @@ TEST(ControlViews, GraphicalCheckBoxesContainersAndTabRows) {
   EXPECT_EQ(tabClicks.n, 2);
 }
 
-TEST(ControlViews, CheckBoxesAndOptionsCoverWhatLiesBehindThem) {
-  // A frame whose caption is a check box placed over its top line: the classic boxes are opaque, so the
-  // line stops at the box instead of striking through its text.
+TEST(ControlViews, AFramesTopLineStopsAtTheCheckBoxStandingOnIt) {
+  // A frame whose caption is a check box placed over its top line: the line stops at the box, as behind
+  // the classic opaque box, instead of striking through its text; a box lower down changes nothing.
   Form form{"TestForm"};
   Frame& frame = form.Add<Frame>("frmPCSpk");
   frame.Move(8, 8, 220, 80);
   CheckBox& use = form.Add<CheckBox>("chkPCSpkUse", -1, &frame);
   use.SetCaption("&Use PC speaker");
   use.Move(8, 0, 150, 17);
-  OptionButton& opt = form.Add<OptionButton>("optOver", -1, &frame);
-  opt.SetCaption("Over");
-  opt.Move(8, 60, 150, 17);
-  Line& line = form.Add<Line>("lnBehind", -1, &frame);
-  line.SetPoints(0, 68, 220, 68);
-  line.SetBorderColor(static_cast<int32_t>(gdi::RGB(255, 0, 0)));
+  OptionButton& opt = form.Add<OptionButton>("optLower", -1, &frame);
+  opt.SetCaption("Lower");
+  opt.Move(8, 40, 150, 17);
   QWidget host;
   host.resize(240, 100);
   qtview::FormViews views = qtview::MakeFormViews(form, &host);
-  views.ViewOf(opt)->raise();
   host.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
 
   QWidget* frameView = views.ViewOf(frame);
   const QImage img = frameView->grab().toImage();
-  const QRgb window = frameView->palette().color(QPalette::Window).rgb();
   const int top = QFontMetrics(frameView->font()).height() / 2;
-  EXPECT_EQ(img.pixel(200, top), qRgb(128, 128, 128));  // the frame's line beside the box
-  EXPECT_EQ(img.pixel(150, top), window);               // hidden under the box, right of its text
-  EXPECT_EQ(img.pixel(200, 68), qRgb(255, 0, 0));
-  EXPECT_EQ(img.pixel(150, 68), window);
+  const QRgb shadow = qRgb(128, 128, 128);
+  EXPECT_EQ(img.pixel(200, top), shadow);  // beside the box
+  for (int x : {9, 100, 150}) EXPECT_NE(img.pixel(x, top), shadow) << x;  // under the box
+  EXPECT_EQ(img.pixel(0, 50), shadow);     // the left side runs on past the lower option
+  EXPECT_EQ(img.pixel(200, 78), shadow);   // and the bottom line is whole
 }

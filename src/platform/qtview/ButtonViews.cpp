@@ -67,7 +67,6 @@ QWidget* MakePushCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
 QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
   if (model.Style() == 1) return MakePushCheckBoxView(model, parent);
   auto* w = new WholeAreaButton<QCheckBox>(parent);
-  w->setAutoFillBackground(true);  // opaque, as the classic box: a frame line behind it stops at its edge
   auto show = [w, &model] {
     QSignalBlocker quiet(w);
     w->setTristate(model.Value() == ctl::vbGrayed);
@@ -89,7 +88,6 @@ QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
 
 QWidget* MakeOptionButtonView(ctl::OptionButton& model, QWidget* parent) {
   auto* w = new WholeAreaButton<QRadioButton>(parent);
-  w->setAutoFillBackground(true);
   w->setAutoExclusive(false);  // the models keep one option per container
   auto show = [w, &model] {
     QSignalBlocker quiet(w);
