@@ -26,6 +26,8 @@
 #include "output/Render.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/ChannelMenus.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -318,7 +320,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       return 0;
     }
     if (opt == "/guiskin")
-      LoadSkin(name);
+      LoadSkinWhenIdle(name);
     else
       SelectLangByFolder(name);
     return nameWords;

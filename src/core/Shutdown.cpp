@@ -21,6 +21,8 @@
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/InstMenus.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/Skin.h"
 
 namespace {
 
@@ -83,7 +85,10 @@ void tmrSilence_Timer() {
     cTmr().SetEnabled(key, false);
   tmrSilence().SetEnabled(false);
   SetEffectDSPsActive(false);
-  if (MainWindowMinimisedSlow()) DrawGUI();
+  if (hub.GUIMinimisedSlow) {
+    hub.GUIMinimisedSlow = false;
+    DrawGUI();
+  }
   if (hub.RunningInvisible) {
     LogText("Playback has ended while invisible - shutting down in a moment...");
     RequestProgramShutdown();

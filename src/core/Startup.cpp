@@ -30,8 +30,10 @@
 #include "output/SoundSystem.h"
 #include "platform/qtview/ProgramFonts.h"
 #include "ui/main/MainWindowModel.h"
-#include "ui/main/PlainMainWindow.h"
 #include "ui/main/InstMenus.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -152,7 +154,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetUpPortaCurve();
   SetUpVolCurve();
   SetUpNumberStrings();
-  FillChanChangedFlagTemplates();
+  FillChanChangedFlags(hub.ChanFlagsAllTrue, true);
+  FillChanChangedFlags(hub.ChanFlagsAllFalse, false);
 
   StartupStatus("Preparing timing system...");
   hub.TickFreq = GetTickFreq();

@@ -16,6 +16,8 @@
 #include "hub/pending/song.h"
 #include "hub/pending/startup.h"
 #include "hub/pending/synth.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/MainWindowModel.h"
 
 namespace {
 template <typename T>
@@ -167,7 +169,7 @@ void ResetMIDIArrays() {
   h.SectionLoopStartIndex = -1;
   h.SectionLoopCount = 0;
   h.SCPageData.fill(0);
-  SetSCPageHideInterval(2880);
+  MainWindow().tmrSCPageHide.SetInterval(2880);
   h.PercRxNoteOff.fill(false);
 
   if (MIDIOutIsOpen()) {

@@ -16,6 +16,7 @@
 #include "hub/pending/song.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 bool MainWindowShown() { return MainWindow().Visible(); }

@@ -35,6 +35,7 @@
 #include "platform/sound/Mixer.h"
 #include "platform/system/Process.h"
 #include "ui/main/ExportDialogs.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // GS display messages decoded from real byte sequences: text, dot pages, page choice and display time.
 #include "MidiFixture.h"
+#include "ui/main/MainWindowModel.h"
 
 namespace {
+
+bool PageShown() { return MainWindow().picSCPage.Visible() && MainWindow().shaSCPage.Visible(); }
 
 std::vector<uint8_t> LCD(uint8_t a2, uint8_t a3, std::vector<uint8_t> data) {
   std::vector<uint8_t> m = {0xF0, 0x41, 0x10, 0x45, 0x12, 0x10, a2, a3};
@@ -37,14 +40,16 @@ using GSDisplayTest = MidiTest;
 TEST_F(GSDisplayTest, TextIsDecodedAsWindows1252) {
   // leading control bytes are skipped; 80h is the euro sign, E9h an e with acute accent
   SysEx(LCD(0x00, 0x00, {0x01, 0x02, 'C', 'a', 'f', 0xE9, ' ', 0x80, '5'}));
-  ASSERT_EQ(MidiHubCalls().SCTexts.size(), 1u);
-  EXPECT_EQ(MidiHubCalls().SCTexts[0], "Caf\xC3\xA9 \xE2\x82\xAC" "5");
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Text: " + GetSCText());
+  // seven characters, centred in sixteen by five blanks
+  EXPECT_EQ(Hub().SCText, "     Caf\xC3\xA9 \xE2\x82\xAC" "5");
+  EXPECT_TRUE(MainWindow().txtSCText.Visible());
+  EXPECT_EQ(Description(LastText()), "[GS][LCD] Text: " + Hub().SCText);
   EXPECT_EQ(LastRow().Colour, 0xFFFF);
 
   ClearMidiHubCalls();
+  Hub().SCText.clear();
   SysEx(LCD(0x00, 0x00, {0x01, 0x1F}));
-  EXPECT_TRUE(MidiHubCalls().SCTexts.empty());
+  EXPECT_EQ(Hub().SCText, "");
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Text with length of 0?");
   EXPECT_EQ(LastRow().Colour, 0x5A5A);
 
@@ -68,7 +73,7 @@ TEST_F(GSDisplayTest, DotPageIsUnpackedStoredAndShown) {
 
   SysEx(LCD(0x01, 0x00, data));
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 1");
-  EXPECT_EQ(MidiHubCalls().SCPagesShown, std::vector<uint8_t>{1});
+  EXPECT_TRUE(PageShown());
   for (int r = 0; r < 16; r++)
     for (int c = 0; c < 16; c++) EXPECT_EQ(Dot(1, r, c) != 0, lit[r][c]) << r << "," << c;
   // a lit dot holds its bit's value
@@ -78,13 +83,14 @@ TEST_F(GSDisplayTest, DotPageIsUnpackedStoredAndShown) {
 
   // 10 01 40 stores page 2 without showing it; 10 20 00 02 shows it
   ClearMidiHubCalls();
+  SysEx(LCD(0x20, 0x00, {0x00}));
   SysEx(LCD(0x01, 0x40, data));
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 2");
-  EXPECT_TRUE(MidiHubCalls().SCPagesShown.empty());
+  EXPECT_FALSE(PageShown());
   EXPECT_EQ(Dot(2, 5, 5), 0x10);
   SysEx(LCD(0x20, 0x00, {0x02}));
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Display page 2");
-  EXPECT_EQ(MidiHubCalls().SCPagesShown, std::vector<uint8_t>{2});
+  EXPECT_TRUE(PageShown());
   SysEx(LCD(0x05, 0x40, data));
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 10");
   EXPECT_EQ(Dot(10, 15, 15), 0x10);  // bit 4 of byte 63
@@ -122,12 +128,12 @@ TEST_F(GSDisplayTest, PageChoiceTimeAndInvalidAddresses) {
     EXPECT_EQ(Description(LastText()), c.description);
     EXPECT_EQ(LastRow().Colour, c.colour);
   }
-  EXPECT_EQ(MidiHubCalls().SCPagesHidden, 1);
-  EXPECT_EQ(GetSCPageHideInterval(), 2880);
+  EXPECT_FALSE(PageShown());
+  EXPECT_EQ(MainWindow().tmrSCPageHide.Interval(), 2880);
   SysEx(LCD(0x20, 0x01, {0x00}));
-  EXPECT_EQ(GetSCPageHideInterval(), 15);  // at least 15 ms
+  EXPECT_EQ(MainWindow().tmrSCPageHide.Interval(), 15);  // at least 15 ms
   SysEx(LCD(0x20, 0x01, {0x7F}));
-  EXPECT_EQ(GetSCPageHideInterval(), 60960);
+  EXPECT_EQ(MainWindow().tmrSCPageHide.Interval(), 60960);
 }
 
 TEST_F(GSDisplayTest, WhileSeekingPagesAreStoredButNothingIsShown) {
@@ -135,14 +141,19 @@ TEST_F(GSDisplayTest, WhileSeekingPagesAreStoredButNothingIsShown) {
   SysEx(LCD(0x01, 0x00, std::vector<uint8_t>(64, 0x10)));
   SysEx(LCD(0x20, 0x00, {0x01}));
   SysEx(LCD(0x00, 0x00, {'H', 'i'}));
-  EXPECT_TRUE(MidiHubCalls().SCPagesShown.empty());
+  EXPECT_FALSE(PageShown());
+  EXPECT_FALSE(MainWindow().txtSCText.Visible());
   EXPECT_EQ(Dot(1, 0, 0), 0x10);
   // hiding a page happens also while seeking
+  Hub().Seeking = false;
+  SysEx(LCD(0x20, 0x00, {0x01}));
+  EXPECT_TRUE(PageShown());
+  Hub().Seeking = true;
   SysEx(LCD(0x20, 0x00, {0x00}));
-  EXPECT_EQ(MidiHubCalls().SCPagesHidden, 1);
+  EXPECT_FALSE(PageShown());
 
   Hub().Seeking = false;
   Hub().UsingSCLCD = false;
   SysEx(LCD(0x20, 0x00, {0x01}));
-  EXPECT_TRUE(MidiHubCalls().SCPagesShown.empty());
+  EXPECT_FALSE(PageShown());
 }

@@ -5,9 +5,11 @@
 #include "engine/EventList.h"
 #include "engine/Tables.h"
 #include "platform/midifile/MidiFileReader.h"
+#include "ui/main/MainWindowModel.h"
 
 void MidiTest::SetUp() {
   ResetHub();
+  ResetMainWindowForTests();
   SetUpMIDINoteHz();
   SetUpOscTypeTable();
   SetUpPortaCurve();

@@ -8,6 +8,7 @@
 #include "hub/MainForm.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelMenus.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/OverrideOther.h"
@@ -27,6 +28,7 @@ void OverrideTest::SetUp() {
   ResetMainWindowForTests();
   ResetOverrideOtherForTests();
   SetUpVolCurve();
+  FillChanChangedFlags();
   MainForm& h = Hub();
   h.FMODSystem = 1;
   for (int p = 0; p < 128; ++p) {

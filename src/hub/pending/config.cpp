@@ -14,7 +14,6 @@
 [[gnu::weak]] void DrawSDIMMStatics() {}
 [[gnu::weak]] ctl::Form* DebugMIDIMessagesFormModel() { return nullptr; }
 
-[[gnu::weak]] void MarkAllChanChanged(bool) {}
 
 [[gnu::weak]] void midiOutOpen() {}  // real ones: MIDI output
 [[gnu::weak]] void SortUsingMIDIOut() {}

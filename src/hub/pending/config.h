@@ -28,8 +28,6 @@ void DrawSDIMMStatics();
 // that window exists.
 ctl::Form* DebugMIDIMessagesFormModel();
 
-// ---- main window: display ----
-void MarkAllChanChanged(bool Value);
 
 // ---- MIDI output device ----
 void midiOutOpen();

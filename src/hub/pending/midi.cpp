@@ -16,18 +16,6 @@ void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
                                   const std::string& Text, int32_t Colour) {
   MidiHubCalls().Rows.push_back({Data1, Data2, Status, Channel, Text, Colour});
 }
-[[gnu::weak]] void SetSCText(const std::string& Text) {
-  MidiHubCalls().SCTexts.push_back(Text);
-  if (Hub().Seeking || !Hub().UsingSCLCD) return;
-  // short texts are centred in the display's 16 characters
-  const size_t len = Text.size();
-  MidiHubCalls().SCText = len <= 15 ? std::string((16 - len + 1) / 2, ' ') + Text : Text;
-}
-[[gnu::weak]] std::string GetSCText() { return MidiHubCalls().SCText; }
-[[gnu::weak]] void ShowSCPage(uint8_t Page) { MidiHubCalls().SCPagesShown.push_back(Page); }
-[[gnu::weak]] void tmrSCPageHide_Timer() { MidiHubCalls().SCPagesHidden++; }
-[[gnu::weak]] void SetSCPageHideInterval(int32_t Ms) { MidiHubCalls().SCPageHideInterval = Ms; }
-[[gnu::weak]] int32_t GetSCPageHideInterval() { return MidiHubCalls().SCPageHideInterval; }
 
 // real ones: the display's number texts
 [[gnu::weak]] std::string NumText3(int32_t Value) {

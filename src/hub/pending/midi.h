@@ -1,22 +1,14 @@
 #pragma once
-// Calls of the MIDI interpretation into areas that come later (message view, GS display, MIDI
+// Calls of the MIDI interpretation into areas that come later (message view, MIDI
 // output, number texts). Each has a weak default in midi.cpp that the real one replaces; until then
 // the defaults record what they are given, so tests can observe them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// ---- main window: message view and GS display ----
+// ---- main window: message view ----
 void AddSDIQMessage(uint8_t Data1, uint8_t Data2, uint8_t Status, uint8_t Channel, const std::string& Text,
                     int32_t Colour);
-void SetSCText(const std::string& Text);
-// SCText: the text the display holds, as SetSCText last stored it.
-std::string GetSCText();
-void ShowSCPage(uint8_t Page);
-void tmrSCPageHide_Timer();
-// The page-hide timer's interval in ms (set by the display-time message and the MIDI reset).
-void SetSCPageHideInterval(int32_t Ms);
-int32_t GetSCPageHideInterval();
 
 // ---- fixed-width number texts of the displays ----
 std::string NumText3(int32_t Value);    // 0..255 right-aligned in three characters
@@ -38,11 +30,6 @@ struct MidiHubRecord {
     uint8_t Data1, Data2, Status;
   };
   std::vector<Row> Rows;
-  std::vector<std::string> SCTexts;  // as SetSCText was given them
-  std::string SCText;                // as the display would hold it
-  std::vector<uint8_t> SCPagesShown;
-  int32_t SCPagesHidden = 0;
-  int32_t SCPageHideInterval = 2880;
   std::vector<Short> ShortsSent;
   std::vector<std::vector<uint8_t>> SysExSent;  // framed as sent
 };

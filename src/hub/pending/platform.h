@@ -4,5 +4,6 @@
 
 // "p": timer-interval recording and the PC-speaker update (PC speaker area).
 void PCSpkTimerTick();
-// "g": the display redraw (main window area).
-void UpdateGUI();
+// The internal windows' share of a "g" frame: the sound and MIDI channel rows, the MIDI message rows.
+void UpdateDebugSC();
+void DrawSDIQMessages();

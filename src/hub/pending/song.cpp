@@ -8,10 +8,8 @@
 [[gnu::weak]] bool PCSpkInUse() { return Hub().UsingPCSpk; }  // the setting is the answer
 
 [[gnu::weak]] void DrawPosBar() {}                          // real one: main window
-[[gnu::weak]] void DrawGUI() {}                             // real one: main window
 [[gnu::weak]] void SetUsingSDI(int32_t, bool) {}            // real one: main window
 [[gnu::weak]] void ClearDebugMIDIMessagesForm() {}          // real one: internal windows
 [[gnu::weak]] void GetDebugMIDIMessagesFormInnerSize(int32_t& w, int32_t& h) { w = h = 0; }
 [[gnu::weak]] void SetSDIMMFormSize(int32_t, int32_t) {}    // real one: internal windows
-[[gnu::weak]] void RestartCPULowGrace() {}                  // real one: main window
 

@@ -12,12 +12,9 @@ bool PCSpkInUse();           // the PC speaker plays along: the shutdown asks; i
 
 // ---- main window, its display and the internal windows ----
 void DrawPosBar();
-void DrawGUI();
 // The internal window mode: 0 none, 1 sound and MIDI channels, 2 MIDI messages.
 void SetUsingSDI(int32_t UsingVal, bool DoLogText);
 // The MIDI message window after a load: its drawing cleared, then laid out for its inner size.
 void ClearDebugMIDIMessagesForm();
 void GetDebugMIDIMessagesFormInnerSize(int32_t& NewWidth, int32_t& NewHeight);
 void SetSDIMMFormSize(int32_t NewWidth, int32_t NewHeight);
-// CPULowCount = CPULowGraceFrames: the display's CPU warning starts counting afresh.
-void RestartCPULowGrace();

@@ -26,15 +26,9 @@
 // ---- main window and its display (main window area) ----
 [[gnu::weak]] void HookMainPicture() {}
 [[gnu::weak]] void UnhookMainPicture() {}
-[[gnu::weak]] void SetUpGUIRects() {}
 [[gnu::weak]] void SetUpPosBarIfVisible() {}
 [[gnu::weak]] void SetUpLineCol() {}
 [[gnu::weak]] void SetUpNumberStrings() {}
-[[gnu::weak]] void FillChanChangedFlagTemplates() {}
-[[gnu::weak]] void DeleteGDIHandles() {}
-[[gnu::weak]] void RestoreGUIAll() {}
-[[gnu::weak]] bool MainWindowMinimisedSlow() { return false; }
-[[gnu::weak]] void LoadSkin(const std::string&) {}
 
 // ---- devices, PC speaker, timer-interval recording ----
 [[gnu::weak]] void PCSpkInit() {}

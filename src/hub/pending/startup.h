@@ -18,15 +18,9 @@ void LogStartupReport();
 // ---- main window and its display ----
 void HookMainPicture();
 void UnhookMainPicture();
-void SetUpGUIRects();
 void SetUpPosBarIfVisible();
 void SetUpLineCol();
 void SetUpNumberStrings();
-void FillChanChangedFlagTemplates();
-void DeleteGDIHandles();
-void RestoreGUIAll();
-bool MainWindowMinimisedSlow();  // the redraw timer was slowed while minimised; clears the flag
-void LoadSkin(const std::string& name);
 
 // ---- devices, PC speaker, timer-interval recording ----
 void PCSpkInit();

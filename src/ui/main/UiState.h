@@ -1,7 +1,20 @@
 #pragma once
 // Main window share of the hub.
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/SynthState.h"
+
+// A rectangle as the drawing calls take it: right and bottom edges excluded.
+struct GUIRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+};
 
 struct UiState {
   // The MIDI channel (0 to 15) whose strip or menu was used last; "/oci" sets it before locking an
@@ -28,4 +41,33 @@ struct UiState {
   bool MenuHooked = false;
   int32_t MenuHighlightColour = 0;
   int32_t MenuBackColour = 0;
+
+  // Frame loop: consecutive frames with the mixer at full load (negative: grace frames after a start),
+  // and the two templates every flag record is copied from.
+  int32_t CPULowCount = 0;
+  MIDIChanChangedFlags ChanFlagsAllTrue{};
+  MIDIChanChangedFlags ChanFlagsAllFalse{};
+  // The window was found minimised and the "g" timer slowed to 200 ms.
+  bool GUIMinimisedSlow = false;
+  // The 16 instrument-name rectangles of the display (filled once at start-up).
+  std::array<GUIRect, 16> GUIChanNameRect{};
+  // A skin change or a handed-over command line that arrived while a frame was drawn; run after it.
+  std::string QueuedSkinName;
+  bool SkinLoadQueued = false;
+  std::vector<std::string> QueuedCommandLines;
+
+  // The display's pens and brushes (drawing-layer handles, 0 for none), made on each skin load;
+  // GUILevelBrush 64 to 127 all hold GUIBrushRed.
+  uint32_t GUIPenYellow = 0, GUIPenOlive = 0, GUIPenBlue = 0, GUIPenLightBlue = 0, GUIPenRed2 = 0, GUIPenGreen = 0,
+           GUIPenDarkGreen = 0, GUIPenBlack = 0;
+  uint32_t GUIBrushRed = 0, GUIBrushAmber = 0, GUIBrushOrange = 0, GUIBrushBlue = 0, GUIBrushDeepBlue = 0,
+           GUIBrushLightBlue = 0, GUIBrushDarkGreen = 0, GUIBrushBlack = 0, GUIBrushGreen = 0;
+  std::array<uint32_t, 128> GUILevelBrush{};
+  // The first skin load has given the display its two pictures (MainDC and BackDC exist).
+  bool GUIDrawingReady = false;
+
+  // Sound Canvas text display: the text after centring, its length and the first character shown (from 1).
+  std::string SCText;
+  uint8_t SCTextLen = 0;
+  int32_t SCTextPos = 1;  // runs to SCTextLen + 1, which may be 256
 };
