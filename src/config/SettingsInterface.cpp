@@ -18,6 +18,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
+#include "output/SpeakerPorts.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/PITDump.h"
 #include "output/Render.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/ChannelMenus.h"
@@ -216,14 +217,17 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
   }
   if (opt == "/pitdump") {
     if (!Numeric(w2) || !Numeric(w3)) return bad(), 0;
-    hub.PITDumpRequested = true;
     int32_t interval = NumericWordClamped(w2, 1, 2000);  // longer intervals overflow the dump length
+    int32_t longest = int32_t(std::floor(2147483647.0 / (1000.0 / interval)) / 2);
+    int32_t seconds = NumericWordClamped(w3, 1, longest);
+    // A recording must hold at least one frame and stay within a sane buffer.
+    const int64_t bound = PITDumpBoundFor(interval, seconds);
+    if (bound < 1 || bound >= kPITDumpMaxBytes) return bad(), 0;
+    hub.PITDumpRequested = true;
     std::string silence = PadString(w4, "0", 4, false);
     int32_t lo = 0, hi = 0;
     if (!Numeric("&H" + silence) || !HexPair(silence.substr(0, 2), lo) || !HexPair(silence.substr(2, 2), hi))
       return bad(), 0;
-    int32_t longest = int32_t(std::floor(2147483647.0 / (1000.0 / interval)) / 2);
-    int32_t seconds = NumericWordClamped(w3, 1, longest);
     SetPITDumpParams(uint8_t(lo), uint8_t(hi), interval, seconds);
     return 3;
   }

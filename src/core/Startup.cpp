@@ -26,6 +26,8 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/PCSpeaker.h"
+#include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
 #include "platform/qtview/ProgramFonts.h"

@@ -16,6 +16,7 @@
 #include "hub/pending/song.h"
 #include "hub/pending/startup.h"
 #include "hub/pending/synth.h"
+#include "output/PCSpeaker.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/MainWindowModel.h"
 

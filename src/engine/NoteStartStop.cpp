@@ -17,6 +17,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/midi.h"
 #include "hub/pending/synth.h"
+#include "output/MotorOutput.h"
 
 namespace {
 constexpr int32_t ColourOK = 0xDC00;

@@ -18,6 +18,7 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "output/MotorOutput.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
@@ -107,7 +108,8 @@ void UpdateEverything() {
     }
   }
   UpdateSynth();
-  // The motor outputs would update here; they are switched off in this version.
+  if (H.UsingStepper) UpdateArdStepper();
+  if (H.UsingDC) UpdateArdDC();
 }
 
 void UpdateSynth() {

@@ -1,13 +1,13 @@
 // Weak stand-ins for the calls of config.h until their owners land.
 #include "hub/pending/config.h"
 
-[[gnu::weak]] bool GetPCSpkDriverOK() { return false; }  // real one: PC speaker
 [[gnu::weak]] bool GetIs64BitOS() { return sizeof(void*) == 8; }  // real one: start-up report
 
 [[gnu::weak]] void MIDIInPause() {}   // real ones: MIDI input
 [[gnu::weak]] void MIDIInResume() {}
 
 [[gnu::weak]] void ResetDebugNoteColours() {}  // real ones: internal windows
+[[gnu::weak]] void SetDebugNoteLabelColour(int32_t, uint32_t) {}
 [[gnu::weak]] void ShowDebugSCForm(bool) {}
 [[gnu::weak]] void ShowDebugMIDIMessagesForm(bool) {}
 [[gnu::weak]] void SetDebugFormCaptions(const std::string&, const std::string&) {}

@@ -10,8 +10,7 @@ class Form;
 class MenuItem;
 }  // namespace ctl
 
-// ---- PC speaker and system facts ----
-bool GetPCSpkDriverOK();  // the port driver was found working at start
+// ---- system facts ----
 bool GetIs64BitOS();
 
 // ---- MIDI input device: message delivery held during a re-creation of the sound system ----
@@ -20,6 +19,8 @@ void MIDIInResume();
 
 // ---- internal windows ----
 void ResetDebugNoteColours();
+// Background of note label Index (0..23) of the sound-and-MIDI-channels window (colour as 0xBBGGRR).
+void SetDebugNoteLabelColour(int32_t Index, uint32_t BackColour);
 void ShowDebugSCForm(bool Visible);
 void ShowDebugMIDIMessagesForm(bool Visible);
 void SetDebugFormCaptions(const std::string& SCCaption, const std::string& MMCaption);

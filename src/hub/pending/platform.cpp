@@ -1,5 +1,4 @@
 #include "hub/pending/platform.h"
 
-[[gnu::weak]] void PCSpkTimerTick() {}    // real one: PC speaker area
-[[gnu::weak]] void UpdateDebugSC() {}     // real ones: internal windows
+[[gnu::weak]] void UpdateDebugSC() {}  // real ones: internal windows
 [[gnu::weak]] void DrawSDIQMessages() {}

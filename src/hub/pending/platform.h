@@ -1,9 +1,7 @@
 #pragma once
-// Handlers of the keyed timers that other areas own. Each has a weak default in platform.cpp that the
+// Calls of the "g" tick into areas that come later. Each has a weak default in platform.cpp that the
 // real one replaces.
 
-// "p": timer-interval recording and the PC-speaker update (PC speaker area).
-void PCSpkTimerTick();
-// The internal windows' share of a "g" frame: the sound and MIDI channel rows, the MIDI message rows.
+// The internal windows' share of a frame: the sound and MIDI channel rows, the MIDI message rows.
 void UpdateDebugSC();
 void DrawSDIQMessages();

@@ -5,7 +5,6 @@
 [[gnu::weak]] void ProcessMIDIInQueue() {}                  // real one: MIDI input
 [[gnu::weak]] void MIDIOutFlushRing() {}                    // real one: MIDI output
 [[gnu::weak]] void MIDIOutAllNotesOff() {}                  // real one: MIDI output
-[[gnu::weak]] bool PCSpkInUse() { return Hub().UsingPCSpk; }  // the setting is the answer
 
 [[gnu::weak]] void DrawPosBar() {}                          // real one: main window
 [[gnu::weak]] void SetUsingSDI(int32_t, bool) {}            // real one: main window

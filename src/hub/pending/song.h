@@ -8,7 +8,6 @@
 void ProcessMIDIInQueue();   // the queued live input, inside the update pass
 void MIDIOutFlushRing();     // the queued MIDI output, after the update pass
 void MIDIOutAllNotesOff();   // All Notes Off on every channel of the open MIDI output
-bool PCSpkInUse();           // the PC speaker plays along: the shutdown asks; it is UsingPCSpk
 
 // ---- main window, its display and the internal windows ----
 void DrawPosBar();

@@ -30,18 +30,10 @@
 [[gnu::weak]] void SetUpLineCol() {}
 [[gnu::weak]] void SetUpNumberStrings() {}
 
-// ---- devices, PC speaker, timer-interval recording ----
-[[gnu::weak]] void PCSpkInit() {}
-[[gnu::weak]] void PCSpkOff() {}
+// ---- MIDI devices ----
 [[gnu::weak]] void MIDIInInit() {}
 [[gnu::weak]] void MIDIOutInit() {}
 [[gnu::weak]] void MIDIInClose() {}
 [[gnu::weak]] void MIDIInOpen() {}
 [[gnu::weak]] bool MIDIOutIsOpen() { return false; }
 [[gnu::weak]] void midiOutClose() {}
-[[gnu::weak]] void PromptPITDump() {}
-[[gnu::weak]] void SavePITDump() {}
-[[gnu::weak]] void MotorSerialPortClose() {}
-[[gnu::weak]] void SetPITDumpParams(uint8_t, uint8_t, int32_t, int32_t) {}
-
-

@@ -1,7 +1,7 @@
 #pragma once
 // Calls of the start-up, command line, shutdown and rendering into areas that come later (pre-loader,
-// hand-off, start-up report, settings and languages, windows, MIDI devices, PC speaker, timer-interval
-// recording). Each has a weak default in startup.cpp that the real one replaces.
+// hand-off, start-up report, settings and languages, windows, MIDI devices). Each has a weak default in
+// startup.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
 
@@ -22,17 +22,11 @@ void SetUpPosBarIfVisible();
 void SetUpLineCol();
 void SetUpNumberStrings();
 
-// ---- devices, PC speaker, timer-interval recording ----
-void PCSpkInit();
-void PCSpkOff();
+// ---- MIDI devices ----
 void MIDIInInit();
 void MIDIOutInit();
 void MIDIInClose();
 void MIDIInOpen();
 bool MIDIOutIsOpen();
 void midiOutClose();
-void PromptPITDump();
-void SavePITDump();           // writes "pitdump.bin" (timer-interval recording)
-void MotorSerialPortClose();  // closes the motor board's serial port, ignoring errors (motor output)
-void SetPITDumpParams(uint8_t SilenceLow, uint8_t SilenceHigh, int32_t IntervalTicks, int32_t Seconds);
 

@@ -2,5 +2,3 @@
 
 [[gnu::weak]] void DrawSysModePicture() {}
 
-[[gnu::weak]] void ReDimPCSpkNoteOn() {}
-[[gnu::weak]] bool GetUsingSimpleFMODMIDIChan() { return false; }

@@ -200,11 +200,20 @@ class Picture {
   friend bool BitBlt(Picture&, int, int, int, int, const Picture&, int, int, RasterOp);
   friend bool StretchBlt(Picture&, int, int, int, int, const Picture&, int, int, int, int);
   QFont EffectiveFont() const;
-  void FillClipped(int x0, int y0, int x1, int y1, QRgb c);  // x1, y1 excluded
+  // Takes the pixel memory for one drawing call (the image may have been replaced since the last).
+  void Begin() {
+    if (bits_ && image_.isDetached() && image_.constBits() == bits_) return;  // still ours
+    bits_ = image_.bits();
+    stride_ = image_.bytesPerLine();
+  }
+  QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + static_cast<ptrdiff_t>(y) * stride_); }
+  void FillClipped(int x0, int y0, int x1, int y1, QRgb c);  // x1, y1 excluded; after Begin
   void PlotPen(int x, int y);
   void DrawLineExcludingEnd(int x0, int y0, int x1, int y1);
 
   QImage image_;
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
   QImage background_;
   ctl::PictureBox* model_ = nullptr;
   const void* adoptedPicture_ = nullptr;  // the model's picture last taken as background

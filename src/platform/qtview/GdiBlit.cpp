@@ -36,23 +36,26 @@ bool BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx
   QImage& out = dst.image_;
   const QImage& in = src.image_;
   bool same = &dst == &src;
+  // Writable memory first: it may detach, after which the source pointer is taken.
+  uchar* outBits = out.bits();
+  const uchar* inBits = in.constBits();
+  qsizetype outStride = out.bytesPerLine(), inStride = in.bytesPerLine();
+  auto outRow = [&](int r) { return reinterpret_cast<QRgb*>(outBits + r * outStride); };
+  auto inRow = [&](int r) { return reinterpret_cast<const QRgb*>(inBits + r * inStride); };
   if (op == RasterOp::SrcCopy) {
     size_t bytes = static_cast<size_t>(w) * sizeof(QRgb);
     // Overlapping copies inside one picture go in the order that reads each row before it is written.
     bool upwards = same && y > sy;
     for (int i = 0; i < h; ++i) {
       int row = upwards ? h - 1 - i : i;
-      const QRgb* from = reinterpret_cast<const QRgb*>(in.constScanLine(sy + row)) + sx;
-      QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + row)) + x;
-      std::memmove(to, from, bytes);
+      std::memmove(outRow(y + row) + x, inRow(sy + row) + sx, bytes);
     }
     return true;
   }
   QImage copy = same ? in.copy(sx, sy, w, h) : QImage();
   for (int row = 0; row < h; ++row) {
-    const QRgb* from = same ? reinterpret_cast<const QRgb*>(copy.constScanLine(row))
-                            : reinterpret_cast<const QRgb*>(in.constScanLine(sy + row)) + sx;
-    QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + row)) + x;
+    const QRgb* from = same ? reinterpret_cast<const QRgb*>(copy.constScanLine(row)) : inRow(sy + row) + sx;
+    QRgb* to = outRow(y + row) + x;
     for (int i = 0; i < w; ++i) to[i] = Apply(op, from[i], to[i]) | 0xFF000000;
   }
   return true;

@@ -96,15 +96,14 @@ void Picture::FillClipped(int x0, int y0, int x1, int y1, QRgb c) {
   y1 = std::min(y1, image_.height());
   if (x0 >= x1 || y0 >= y1) return;
   for (int y = y0; y < y1; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    QRgb* row = Row(y);
     std::fill(row + x0, row + x1, c);
   }
 }
 
 void Picture::PlotPen(int x, int y) {
   if (penWidth_ <= 1) {
-    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height())
-      reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = penColour_;
+    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height()) Row(y)[x] = penColour_;
     return;
   }
   int a = (penWidth_ - 1) / 2;
@@ -115,8 +114,14 @@ void Picture::DrawLineExcludingEnd(int x0, int y0, int x1, int y1) {
   int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
+  // A thin line wholly inside the picture needs no per-pixel checks.
+  bool direct = penWidth_ <= 1 && std::min(x0, x1) >= 0 && std::min(y0, y1) >= 0 &&
+                std::max(x0, x1) < image_.width() && std::max(y0, y1) < image_.height();
   while (x0 != x1 || y0 != y1) {
-    PlotPen(x0, y0);
+    if (direct)
+      Row(y0)[x0] = penColour_;
+    else
+      PlotPen(x0, y0);
     int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -136,6 +141,7 @@ QPoint Picture::MoveToEx(int x, int y) {
 }
 
 void Picture::LineTo(int x, int y) {
+  Begin();
   if (!penNull_) DrawLineExcludingEnd(pos_.x(), pos_.y(), x, y);
   pos_ = QPoint(x, y);
 }
@@ -153,6 +159,7 @@ void Picture::RoundRect(int left, int top, int right, int bottom, int ellipseWid
   }
   int w = right - left, h = bottom - top;
   if (w <= 0 || h <= 0) return;
+  Begin();
   double rx = std::min(std::max(ellipseWidth, 0), w) / 2.0;
   double ry = std::min(std::max(ellipseHeight, 0), h) / 2.0;
   // How far row y's span is cut in from each side by the corner ellipse.
@@ -163,9 +170,10 @@ void Picture::RoundRect(int left, int top, int right, int bottom, int ellipseWid
     double v = (ry - d - 0.5) / ry;
     return static_cast<int>(rx - std::lrint(rx * std::sqrt(std::max(0.0, 1.0 - v * v))));
   };
-  for (int y = top; y < bottom; ++y) {
-    if (y < 0 || y >= image_.height()) continue;
-    int in = inset(y);
+  int cornerRows = static_cast<int>(std::ceil(ry)) + 1;  // rows whose span the corners may cut
+  for (int y = std::max(top, 0); y < std::min(bottom, image_.height()); ++y) {
+    bool plain = y - top > cornerRows && bottom - 1 - y > cornerRows;
+    int in = plain ? 0 : inset(y);
     int x0 = left + in, x1 = right - 1 - in;  // span, both ends included
     if (x0 > x1) continue;
     if (penNull_) {
@@ -176,7 +184,14 @@ void Picture::RoundRect(int left, int top, int right, int bottom, int ellipseWid
       FillClipped(x0, y, x1 + 1, y + 1, penColour_);
       continue;
     }
-    int run = std::max(in, std::max(inset(y - 1), inset(y + 1)) - 1) - in + 1;  // outline run per side
+    if (plain && x0 >= 0 && x1 < image_.width()) {  // the common middle row, fully inside
+      QRgb* row = Row(y);
+      row[x0] = penColour_;
+      if (!brushNull_ && x1 > x0 + 1) std::fill(row + x0 + 1, row + x1, brushColour_);
+      row[x1] = penColour_;
+      continue;
+    }
+    int run = plain ? 1 : std::max(in, std::max(inset(y - 1), inset(y + 1)) - 1) - in + 1;  // outline per side
     if (!brushNull_) FillClipped(x0 + run, y, x1 + 1 - run, y + 1, brushColour_);
     FillClipped(x0, y, std::min(x0 + run, x1 + 1), y + 1, penColour_);
     FillClipped(std::max(x1 + 1 - run, x0), y, x1 + 1, y + 1, penColour_);
@@ -197,7 +212,10 @@ void Picture::FillRect(const RECT& r, HBRUSH brush) {
   FillSolid(r, info.Colour);
 }
 
-void Picture::FillSolid(const RECT& r, COLORREF c) { FillClipped(r.Left, r.Top, r.Right, r.Bottom, ToQRgb(c)); }
+void Picture::FillSolid(const RECT& r, COLORREF c) {
+  Begin();
+  FillClipped(r.Left, r.Top, r.Right, r.Bottom, ToQRgb(c));
+}
 
 void Picture::Polygon(const QPoint* points, int count) {
   if (!points || count < 2) return;
@@ -213,6 +231,7 @@ void Picture::Polygon(const QPoint* points, int count) {
     p.fillPath(path, QColor::fromRgb(brushColour_));
   }
   if (!penNull_) {
+    Begin();
     for (int i = 0; i < count; ++i) {
       const QPoint& a = points[i];
       const QPoint& b = points[(i + 1) % count];
@@ -223,12 +242,14 @@ void Picture::Polygon(const QPoint* points, int count) {
 
 void Picture::Polyline(const QPoint* points, int count) {
   if (!points || count < 2 || penNull_) return;
+  Begin();
   for (int i = 0; i + 1 < count; ++i)
     DrawLineExcludingEnd(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y());
 }
 
 void Picture::DrawEdge(const RECT& rect, unsigned edge, unsigned flags) {
   RECT r = rect;
+  Begin();
   auto border = [&](QRgb topLeft, QRgb bottomRight) {
     if (flags & BF_TOP) FillClipped(r.Left, r.Top, r.Right, r.Top + 1, topLeft);
     if (flags & BF_LEFT) FillClipped(r.Left, r.Top, r.Left + 1, r.Bottom, topLeft);
@@ -252,7 +273,8 @@ void Picture::DrawEdge(const RECT& rect, unsigned edge, unsigned flags) {
 
 COLORREF Picture::SetPixel(int x, int y, COLORREF c) {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return CLR_INVALID;
-  reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = ToQRgb(c);
+  Begin();
+  Row(y)[x] = ToQRgb(c);
   return c & 0xFFFFFF;
 }
 

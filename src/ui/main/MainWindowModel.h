@@ -12,6 +12,12 @@ class MainWindowModel : public ctl::Form {
  public:
   MainWindowModel();
 
+  // Containers first: the channel display (640 x 480 at (0, 10)) and the playback bar at (0, 490)
+  // with the position bar's picture.
+  ctl::PictureBox& picMain;
+  ctl::Frame& frmPlayback;
+  ctl::PictureBox& picScroll;
+
   ctl::CommandButton& cmdPlay;    // "|>"
   ctl::CommandButton& cmdStop;    // "[]"
   ctl::CommandButton& cmdRewind;  // "|<<"
@@ -25,28 +31,25 @@ class MainWindowModel : public ctl::Form {
   ctl::MenuItem& mnuGUIGenWriteWAV;
   ctl::MenuItem& mnuGUIGenWriteOGG;
 
-  // The channel display (640 x 480 at (0, 10)) and its hidden background copy.
-  ctl::PictureBox& picMain;
+  // The hidden background copy of the display.
   ctl::PictureBox& picBack;
   // The CPU warning on the display, hidden until the mixer runs at full load, and its hide timer.
   ctl::PictureBox& picCPULow;
   ctl::Timer& tmrCPULow;
 
-  // The playback bar at (0, 490): its frame, the position bar pictures, the status line, the settings
-  // button with its access-key label.
-  ctl::Frame& frmPlayback;
-  ctl::PictureBox& picScroll;
+  // The rest of the playback bar: the hidden empty and full position-bar pictures, the status line, the
+  // settings button with its access-key label.
   ctl::PictureBox& picScrollBack;
   ctl::PictureBox& picScrollFront;
   ctl::Label& lblInfoText;
   ctl::CommandButton& cmdSettings;
   ctl::Label& lblSettings;
 
-  // The Sound Canvas display, children of picMain: a one-line text in its rounded frame, a dot page in
-  // its rounded frame, and their timers.
-  ctl::Label& shaSCText;
+  // The Sound Canvas display on picMain: a one-line text in its rounded frame, a dot page in its
+  // rounded frame, and their timers.
+  ctl::Shape& shaSCText;
   ctl::Label& txtSCText;
-  ctl::Label& shaSCPage;
+  ctl::Shape& shaSCPage;
   ctl::PictureBox& picSCPage;
   ctl::Timer& tmrSCTextHide;
   ctl::Timer& tmrSCTextScroll;

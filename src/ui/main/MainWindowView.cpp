@@ -12,10 +12,9 @@
 #include "core/Shutdown.h"
 #include "core/StatusLine.h"
 #include "hub/MainForm.h"
-#include "platform/qtview/Gdi.h"
+#include "platform/qtview/ControlViews.h"
 #include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
-#include "ui/main/PlaybackBarView.h"
 #include "ui/main/Skin.h"
 #include "ui/main/WindowRegion.h"
 
@@ -25,8 +24,6 @@ constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 523;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-QColor Colour(int32_t c) { return QColor::fromRgb(gdi::ToQRgb(static_cast<gdi::COLORREF>(c < 0 ? 0 : c))); }
 
 int ShiftState(Qt::KeyboardModifiers m) {
   return (m & Qt::ShiftModifier ? ctl::vbShiftMask : 0) | (m & Qt::ControlModifier ? ctl::vbCtrlMask : 0) |
@@ -38,60 +35,6 @@ int ButtonOf(Qt::MouseButtons b) {
          (b & Qt::MiddleButton ? ctl::vbMiddleButton : 0);
 }
 
-// A rounded-rectangle shape of the display (filled, 1-pixel border).
-void PaintShape(QPainter& p, const ctl::Control& shape) {
-  if (!shape.Visible()) return;
-  p.setPen(Colour(shape.ForeColor()));
-  p.setBrush(Colour(shape.BackColor()));
-  p.drawRoundedRect(QRect(shape.Left(), shape.Top(), shape.Width() - 1, shape.Height() - 1), 4, 4);
-}
-
-// picMain: the display picture, with the controls that lie on it.
-class DisplayView : public QWidget {
- public:
-  explicit DisplayView(QWidget* parent) : QWidget(parent) {
-    MainWindowModel& m = MainWindow();
-    setGeometry(m.picMain.Left(), m.picMain.Top(), m.picMain.Width(), m.picMain.Height());
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    auto repaint = [this](ctl::Control&) { update(); };
-    for (ctl::Control* c : {static_cast<ctl::Control*>(&m.picMain), static_cast<ctl::Control*>(&m.picCPULow),
-                            static_cast<ctl::Control*>(&m.shaSCText), static_cast<ctl::Control*>(&m.txtSCText),
-                            static_cast<ctl::Control*>(&m.shaSCPage), static_cast<ctl::Control*>(&m.picSCPage)})
-      c->ViewRefresh = repaint;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    MainWindowModel& m = MainWindow();
-    QPainter p(this);
-    p.drawImage(0, 0, gdi::PictureOf(m.picMain).Image());
-    if (m.picCPULow.Visible()) p.drawImage(m.picCPULow.Left(), m.picCPULow.Top(), gdi::PictureOf(m.picCPULow).Image());
-    PaintShape(p, m.shaSCText);
-    if (m.txtSCText.Visible()) {
-      QFont f(Text(m.txtSCText.FontName()));
-      f.setPointSizeF(m.txtSCText.FontSize());
-      f.setStyleStrategy(QFont::NoAntialias);
-      p.setFont(f);
-      p.setPen(Colour(m.txtSCText.ForeColor()));
-      const ctl::Label& t = m.txtSCText;
-      p.drawText(QRect(t.Left(), t.Top(), t.Width(), t.Height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                 Text(t.Caption()));
-    }
-    PaintShape(p, m.shaSCPage);
-    if (m.picSCPage.Visible()) p.drawImage(m.picSCPage.Left(), m.picSCPage.Top(), gdi::PictureOf(m.picSCPage).Image());
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    FpTrapGuard handler;
-    MainWindow().picMain.UserMouseDown(ButtonOf(e->buttons() | e->button()), ShiftState(e->modifiers()),
-                                       static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    FpTrapGuard handler;
-    MainWindow().picMain.UserMouseUp(ButtonOf(e->button()), ShiftState(e->modifiers()),
-                                     static_cast<float>(e->position().x()), static_cast<float>(e->position().y()));
-  }
-};
-
 class MainWindowWidgetImpl : public QWidget, public StatusLineView {
  public:
   MainWindowWidgetImpl() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -100,10 +43,9 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(Text(m.Caption().empty() ? "Korvil-tan" : m.Caption()));
     setFocusPolicy(Qt::StrongFocus);
-    display_ = new DisplayView(this);
-    playback_ = new PlaybackBarView(this);
+    views_ = qtview::MakeFormViews(m, this);
+    if (QWidget* frame = views_.ViewOf(m.frmPlayback)) frame->setAutoFillBackground(true);
     m.ViewRefresh = [this](ctl::Form& f) { SyncFromModel(f); };
-    m.lblTitlebar.ViewRefresh = [this](ctl::Control&) { update(0, 0, kClientWidth, 10); };
     ApplyRegion();
     SetStatusLineView(this);
   }
@@ -120,7 +62,9 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     MainWindow().lblInfoText.SetCaption(caption);
     MainWindow().lblInfoText.SetVisible(visible);
   }
-  void RepaintInfoText() override { playback_->repaint(); }
+  void RepaintInfoText() override {
+    if (QWidget* w = views_.ViewOf(MainWindow().lblInfoText)) w->repaint();
+  }
   bool BrowseEnabled() override { return MainWindow().cmdBrowse.Enabled(); }
   void SetBrowseEnabled(bool enabled) override { MainWindow().cmdBrowse.SetEnabled(enabled); }
 
@@ -128,14 +72,7 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(QRect(0, 0, kClientWidth, 10), Qt::black);
-    p.drawImage(0, 0, SkinPictures().Window);
-    const ctl::Label& title = MainWindow().lblTitlebar;
-    QFont f(Text(title.FontName().empty() ? "sorabeni-puchi" : title.FontName()));
-    f.setPointSizeF(title.FontSize());
-    f.setStyleStrategy(QFont::NoAntialias);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(16, 0, 553, 17), Qt::AlignLeft | Qt::AlignTop, Text(title.Caption()));
+    if (const ctl::BitmapPtr& strip = SkinPictures().Window) p.drawImage(0, 0, qtview::ToQImage(*strip));
   }
   void closeEvent(QCloseEvent* e) override {
     // The close request refuses the close and starts the ordered shutdown itself.
@@ -175,8 +112,7 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     if (minimised != isMinimized()) minimised ? showMinimized() : showNormal();
   }
 
-  DisplayView* display_ = nullptr;
-  PlaybackBarView* playback_ = nullptr;
+  qtview::FormViews views_;
 };
 
 MainWindowWidgetImpl*& Holder() {

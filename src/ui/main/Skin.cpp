@@ -1,8 +1,7 @@
 #include "ui/main/Skin.h"
 
-#include <QImageReader>
-
 #include "config/Languages.h"
+#include "config/SettingsForm.h"
 #include "core/DebugLog.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -14,6 +13,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
 #include "hub/pending/synth.h"
+#include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/MainWindowModel.h"
@@ -25,32 +25,7 @@ using gdi::RGB;
 
 std::string SkinFolder(const std::string& SkinName) { return GetProgramFolder() + "/image/skin/" + SkinName + "/"; }
 
-// A picture file as the loader reads it: 0 and the image, or the loader's error number and description.
-struct LoadedPicture {
-  int32_t Number = 0;
-  std::string Description;
-  QImage Image;
-};
-
-LoadedPicture LoadPictureFile(const std::string& path) {
-  LoadedPicture out;
-  if (!FileExists(path)) {
-    out.Number = 53;
-    out.Description = "File not found";
-    return out;
-  }
-  QImageReader reader(QString::fromStdString(path));
-  reader.setDecideFormatFromContent(true);
-  if (!reader.read(&out.Image)) {
-    const bool readError = reader.error() == QImageReader::DeviceError;
-    out.Number = readError ? 75 : 481;
-    out.Description = readError ? "Path/File access error" : "Invalid picture";
-    out.Image = QImage();
-  }
-  return out;
-}
-
-void ReportSkinPicFailure(const LoadedPicture& failed, const std::string& path, const std::string& SkinName,
+void ReportSkinPicFailure(const qtview::PictureLoadError& failed, const std::string& path, const std::string& SkinName,
                           const std::string& ImageName) {
   std::string message, word;
   if (failed.Number == 53) {
@@ -71,47 +46,43 @@ void ReportSkinPicFailure(const LoadedPicture& failed, const std::string& path, 
              48, 0, GetLangMessage(19), false);
 }
 
-// Gives a loaded picture to a picture box: shown as its background (the CPU warning takes the picture's
-// size).
-void ApplyPicture(ctl::PictureBox& box, const QImage& image) {
-  if (&box == &MainWindow().picCPULow) box.Move(box.Left(), box.Top(), image.width(), image.height());
-  gdi::Picture& pic = gdi::PictureOf(box);
-  pic.SetBackgroundPicture(image);
-  pic.Cls();
-  box.RefreshPicture();
-}
-
 template <class Apply>
 void LoadSkinPicWith(const std::string& SkinName, const std::string& ImageName, Apply apply) {
   const std::string path = FallBackSkinFile(SkinName, ImageName);
-  LoadedPicture loaded = LoadPictureFile(path);
-  if (loaded.Number != 0) {
-    ReportSkinPicFailure(loaded, path, SkinName, ImageName);
+  qtview::PictureLoadError failed;
+  ctl::BitmapPtr picture = qtview::LoadPictureFile(path, &failed);
+  if (!picture) {
+    ReportSkinPicFailure(failed, path, SkinName, ImageName);
     return;
   }
-  apply(loaded.Image.convertToFormat(QImage::Format_RGB32));
+  apply(std::move(picture));
 }
 
 // An image-list picture: loaded without the box; one that loads from neither skin leaves an empty
 // image of the list's size and one warning line.
-QImage LoadListImage(const std::string& SkinName, const std::string& ImageName, int width, int height) {
+ctl::BitmapPtr LoadListImage(const std::string& SkinName, const std::string& ImageName, int width, int height) {
   const std::string path = FallBackSkinFile(SkinName, ImageName);
-  LoadedPicture loaded = LoadPictureFile(path);
-  if (loaded.Number == 0) return loaded.Image.convertToFormat(QImage::Format_RGB32);
-  LogText("WARNING: Image list picture " + std::string(1, '"') + path + '"' +
-          " could not be loaded (" + loaded.Description + ") - using an empty image instead.");
-  QImage empty(width, height, QImage::Format_RGB32);
-  empty.fill(Qt::black);
+  qtview::PictureLoadError failed;
+  if (ctl::BitmapPtr picture = qtview::LoadPictureFile(path, &failed)) return picture;
+  LogText("WARNING: Image list picture " + std::string(1, '"') + path + '"' + " could not be loaded (" +
+          failed.Description + ") - using an empty image instead.");
+  auto empty = std::make_shared<ctl::Bitmap>();
+  empty->Width = width;
+  empty->Height = height;
+  empty->Pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
   return empty;
 }
 
-// AboutText on one line, every blank doubled, then the version.
+}  // namespace
+
 std::string AboutLine() {
   std::string about = Hub().AboutText, line;
   for (size_t at; (at = about.find(CRLF)) != std::string::npos;) about.erase(at, 2);
   for (char c : about) line += c == ' ' ? std::string("  ") : std::string(1, c);
   return line + "   (" + Hub().VersionText + ")";
 }
+
+namespace {
 
 void DeleteHandle(uint32_t& handle) {
   gdi::DeleteObject(handle);
@@ -142,19 +113,16 @@ std::string FallBackSkinFile(const std::string& SkinName, const std::string& Ima
 }
 
 void LoadSkinPicFromFile(ctl::Control& Target, const std::string& SkinName, const std::string& ImageName) {
-  LoadSkinPicWith(SkinName, ImageName, [&Target](const QImage& image) {
-    if (auto* box = dynamic_cast<ctl::PictureBox*>(&Target)) {
-      ApplyPicture(*box, image);
-    } else if (&Target == &MainWindow().cmdSettings) {
-      SkinPictures().Settings = image;
-      RefreshMainWindowView();
-    }
+  LoadSkinPicWith(SkinName, ImageName, [&Target](ctl::BitmapPtr picture) {
+    // the CPU warning takes its picture's size
+    if (&Target == &MainWindow().picCPULow) Target.Move(Target.Left(), Target.Top(), picture->Width, picture->Height);
+    Target.SetPicture(std::move(picture));
   });
 }
 
 void LoadSkinPicFromFile(ctl::Form& Target, const std::string& SkinName, const std::string& ImageName) {
-  LoadSkinPicWith(SkinName, ImageName, [](const QImage& image) {
-    SkinPictures().Window = image;
+  LoadSkinPicWith(SkinName, ImageName, [](ctl::BitmapPtr picture) {
+    SkinPictures().Window = std::move(picture);
     RefreshMainWindowView();
   });
 }
@@ -163,8 +131,11 @@ void LoadSkinConfigIcons(const std::string& SkinName) {
   static const char* const kTabIcons[9] = {"cwsound.bmp", "cwgui.bmp",   "cwmidicc.bmp", "cwmodsha.bmp", "cwmidiin.bmp",
                                            "cwmidiou.bmp", "cwinst.bmp", "cwpcspk.bmp",  "cward.bmp"};
   SkinImages& S = SkinPictures();
+  ctl::TabStrip& tabs = SF().Tabs();
+  tabs.SetTabPictures({});  // detached while the list changes
   for (size_t i = 0; i < 9; ++i)
     S.ilTabs[i] = LoadListImage(SkinName, std::string("icon/config/") + kTabIcons[i], kTabIconWidth, kTabIconHeight);
+  tabs.SetTabPictures(std::vector<ctl::BitmapPtr>(S.ilTabs.begin(), S.ilTabs.end()));
 }
 
 void CreateGDIHandles() {

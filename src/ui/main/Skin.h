@@ -2,12 +2,12 @@
 // Skins: the pictures of the main window from image/skin/<name>/ (falling back to "Default"), the
 // handwriting font on the display, the about line, the window outline, and the pens and brushes the
 // channel display draws with.
-#include <QImage>
 #include <array>
 #include <string>
 
+#include "platform/controls/Controls.h"
+
 namespace ctl {
-class Control;
 class Form;
 }
 
@@ -26,20 +26,23 @@ void LoadSkinConfigIcons(const std::string& SkinName);
 void CreateGDIHandles();
 void DeleteGDIHandles();
 
-// The pictures a skin gives to controls that are not picture boxes, and its three image lists.
+// The window's own picture and the skin's image lists (the configuration tabs' list is also given to
+// the tab strip).
 struct SkinImages {
-  QImage Window;       // backtop.bmp: the title strip
-  QImage Settings;     // icon/mwconfig.bmp: the settings button (magenta is transparent)
-  std::array<QImage, 4> ilMenuText;  // range glyph, inverted; tick, inverted
-  std::array<QImage, 2> ilSysMode;   // GS, XG
-  std::array<QImage, 9> ilTabs;      // configuration tabs in tab order
+  ctl::BitmapPtr Window;                     // backtop.bmp: the title strip
+  std::array<ctl::BitmapPtr, 4> ilMenuText;  // range glyph, inverted; tick, inverted
+  std::array<ctl::BitmapPtr, 2> ilSysMode;   // GS, XG
+  std::array<ctl::BitmapPtr, 9> ilTabs;      // configuration tabs in tab order
 };
 SkinImages& SkinPictures();
 
 // The image sizes of the three image lists (an image that cannot be loaded leaves an empty one of it).
 inline constexpr int kMenuGlyphWidth = 16, kMenuGlyphHeight = 16;
-inline constexpr int kSysModeIconWidth = 32, kSysModeIconHeight = 32;
+inline constexpr int kSysModeIconWidth = 16, kSysModeIconHeight = 11;
 inline constexpr int kTabIconWidth = 16, kTabIconHeight = 16;
 
+// The about line printed into the background: AboutText on one line, every blank doubled, then the
+// version in brackets.
+std::string AboutLine();
 // Red component of GUILevelBrush entry i (0 to 63).
 int LevelBrushRed(int i);
