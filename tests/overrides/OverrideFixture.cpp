@@ -28,7 +28,7 @@ void OverrideTest::SetUp() {
   ResetMainWindowForTests();
   ResetOverrideOtherForTests();
   SetUpVolCurve();
-  FillChanChangedFlags();
+  FillChanChangedFlags(Hub().ChanFlagsAllTrue, true);
   MainForm& h = Hub();
   h.FMODSystem = 1;
   for (int p = 0; p < 128; ++p) {
