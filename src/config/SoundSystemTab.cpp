@@ -21,6 +21,7 @@
 #include "hub/pending/startup.h"
 #include "output/SoundSystem.h"
 #include "ui/main/FrameLoop.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 

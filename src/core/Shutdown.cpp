@@ -15,6 +15,7 @@
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
+#include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/MotorOutput.h"
@@ -27,6 +28,7 @@
 #include "ui/main/InstMenus.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/Skin.h"
+#include "ui/main/ChannelStripClicks.h"
 
 namespace {
 
@@ -95,13 +97,15 @@ void tmrSilence_Timer() {
   }
   if (hub.RunningInvisible) {
     LogText("Playback has ended while invisible - shutting down in a moment...");
-    RequestProgramShutdown();
+    int cancel = 0;
+    Form_Unload(cancel);
   }
 }
 
-void RequestProgramShutdown() {
+void Form_Unload(int& Cancel) {
   MainForm& hub = Hub();
   LogText("Shutdown has been requested.");
+  Cancel = 1;  // the window never closes by itself: the program ends itself later
   if (hub.ProgramIsStarting) return;
   if (hub.PITDumpStarted) {
     // A running timer-interval recording: the speaker stops, and the user decides whether it is kept.
@@ -116,6 +120,7 @@ void RequestProgramShutdown() {
   hub.UsingDoEventsInDI = false;
   SetMainWindowEnabled(false);
   if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);
+  if (ctl::Form* messages = DebugMIDIMessagesFormModel()) messages->SetEnabled(false);
   tmrShutdown().SetEnabled(true);
 }
 

@@ -36,6 +36,8 @@
 #include "ui/main/MainWindowView.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/FrameLoop.h"
+#include "ui/main/PosBar.h"
+#include "ui/main/ChannelStripClicks.h"
 
 namespace {
 

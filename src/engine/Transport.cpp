@@ -17,6 +17,7 @@
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/FrameLoop.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 bool MainWindowShown() { return MainWindow().Visible(); }

@@ -26,6 +26,7 @@
 #include "output/EffectGraph.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 

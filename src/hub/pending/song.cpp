@@ -6,7 +6,6 @@
 [[gnu::weak]] void MIDIOutFlushRing() {}                    // real one: MIDI output
 [[gnu::weak]] void MIDIOutAllNotesOff() {}                  // real one: MIDI output
 
-[[gnu::weak]] void DrawPosBar() {}                          // real one: main window
 [[gnu::weak]] void SetUsingSDI(int32_t, bool) {}            // real one: main window
 [[gnu::weak]] void ClearDebugMIDIMessagesForm() {}          // real one: internal windows
 [[gnu::weak]] void GetDebugMIDIMessagesFormInnerSize(int32_t& w, int32_t& h) { w = h = 0; }

@@ -10,7 +10,6 @@ void MIDIOutFlushRing();     // the queued MIDI output, after the update pass
 void MIDIOutAllNotesOff();   // All Notes Off on every channel of the open MIDI output
 
 // ---- main window, its display and the internal windows ----
-void DrawPosBar();
 // The internal window mode: 0 none, 1 sound and MIDI channels, 2 MIDI messages.
 void SetUsingSDI(int32_t UsingVal, bool DoLogText);
 // The MIDI message window after a load: its drawing cleared, then laid out for its inner size.

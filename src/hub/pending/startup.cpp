@@ -24,9 +24,6 @@
 }
 
 // ---- main window and its display (main window area) ----
-[[gnu::weak]] void HookMainPicture() {}
-[[gnu::weak]] void UnhookMainPicture() {}
-[[gnu::weak]] void SetUpPosBarIfVisible() {}
 [[gnu::weak]] void SetUpLineCol() {}
 [[gnu::weak]] void SetUpNumberStrings() {}
 

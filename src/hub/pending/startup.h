@@ -16,9 +16,6 @@ void PassCommandLineToOldInstance(const std::string& commandLine);
 void LogStartupReport();
 
 // ---- main window and its display ----
-void HookMainPicture();
-void UnhookMainPicture();
-void SetUpPosBarIfVisible();
 void SetUpLineCol();
 void SetUpNumberStrings();
 

@@ -13,6 +13,7 @@
 #include "ui/main/FrameLoop.h"
 #include "ui/main/SoundCanvas.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/MainWindowControls.h"
 
 MainWindowModel::MainWindowModel()
     : ctl::Form("MainForm"),
@@ -72,6 +73,7 @@ MainWindowModel::MainWindowModel()
     lblScrollBoundary_MouseDown(Button, Shift, X, Y);
   };
   AddMainMenus(*this);
+  AddMainWindowControls(*this);
 }
 
 void MainWindowModel::SetUpDisplayControls() {

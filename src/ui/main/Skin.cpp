@@ -18,6 +18,7 @@
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 
