@@ -22,6 +22,8 @@ bool windowDragging = false;
 int32_t dragOffsetX = 0, dragOffsetY = 0;
 
 bool Enabled(const ctl::Control& c) { return c.Enabled(); }
+// Runs the button's Click, as the button itself would.
+void Press(ctl::CommandButton& b) { b.SetValue(true); }
 
 // Moves the playback position 10 s: forwards while playing by moving the clock's reference, else by
 // finding the event 10 s after the next one.
@@ -38,7 +40,7 @@ void SeekTenSeconds(bool forwards) {
   const int32_t at = h.EventTimeMs[size_t(std::min(h.EventIndex, h.EventCount - 1))];
   h.EventIndex = FindEventIndexAtTime(h.EventIndex - 1, forwards ? at + 10000 : at - 10000, !forwards);
   ShowPosCurrent();
-  if (!forwards && wasPlaying) cmdPlay_Click();
+  if (!forwards && wasPlaying) Press(MainWindow().cmdPlay);
 }
 
 }  // namespace
@@ -63,23 +65,23 @@ void Form_KeyDown(int KeyCode, int Shift) {
     switch (KeyCode) {
       case Qt::Key_Z:
       case Qt::Key_MediaPrevious:
-        if (Enabled(m.cmdRewind)) cmdRewind_Click();
+        if (Enabled(m.cmdRewind)) Press(m.cmdRewind);
         break;
       case Qt::Key_X:
-        if (Enabled(m.cmdPlay)) cmdPlay_Click();
+        if (Enabled(m.cmdPlay)) Press(m.cmdPlay);
         break;
       case Qt::Key_C:
       case Qt::Key_MediaPlay:
       case Qt::Key_MediaTogglePlayPause:
         if (Enabled(m.cmdStop))
-          cmdStop_Click();
+          Press(m.cmdStop);
         else if (Enabled(m.cmdPlay))
-          cmdPlay_Click();
+          Press(m.cmdPlay);
         break;
       case Qt::Key_V:
       case Qt::Key_MediaStop:
-        if (Enabled(m.cmdStop)) cmdStop_Click();
-        if (Enabled(m.cmdRewind)) cmdRewind_Click();
+        if (Enabled(m.cmdStop)) Press(m.cmdStop);
+        if (Enabled(m.cmdRewind)) Press(m.cmdRewind);
         break;
       default: break;
     }
@@ -88,7 +90,7 @@ void Form_KeyDown(int KeyCode, int Shift) {
       case Qt::Key_Right: SeekTenSeconds(true); break;
       case Qt::Key_Left: SeekTenSeconds(false); break;
       case Qt::Key_O:
-        if (Enabled(m.cmdBrowse)) cmdBrowse_Click();
+        if (Enabled(m.cmdBrowse)) Press(m.cmdBrowse);
         break;
       default: break;
     }

@@ -13,6 +13,7 @@
 #include "ui/main/FrameLoop.h"
 #include "ui/main/SoundCanvas.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/MainWindowView.h"
 #include "ui/main/MainWindowControls.h"
 
 MainWindowModel::MainWindowModel()
@@ -202,7 +203,10 @@ MainWindowModel& MainWindow() {
   return *h;
 }
 
-void ResetMainWindowForTests() { Holder() = std::make_unique<MainWindowModel>(); }
+void ResetMainWindowForTests() {
+  DestroyMainWindowView();  // a view never outlives its models
+  Holder() = std::make_unique<MainWindowModel>();
+}
 
 // The start-up and the command line reach the main window's models through this.
 ctl::Form* MainWindowFormModel() { return &MainWindow(); }

@@ -145,6 +145,12 @@ void HideMainWindow() {
 
 QWidget* MainWindowWidget() { return Holder(); }
 
+void DestroyMainWindowView() {
+  FpTrapSuspend qtWork;
+  delete Holder();
+  Holder() = nullptr;
+}
+
 QWidget* MainWindowControlView(const ctl::Control& model) {
   MainWindowWidgetImpl* w = Holder();
   return w != nullptr ? w->ViewOf(model) : nullptr;

@@ -15,6 +15,8 @@ void ShowMainWindow();
 void HideMainWindow();
 // The window when it exists (tests and screenshots), else nullptr.
 QWidget* MainWindowWidget();
+// Deletes the window (its models are about to go: tests).
+void DestroyMainWindowView();
 // The view of one of the window's controls while the window exists, else nullptr.
 QWidget* MainWindowControlView(const ctl::Control& model);
 
