@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& c : H.MIDIChan) c.Enabled = true;
   ResetMIDIArrays();
   PrepareSong();
-  ClearMidiHubCalls();
 
   Input in{data, size};
   const uint8_t flags = in.Byte();

@@ -8,6 +8,7 @@
 #include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -85,6 +86,7 @@ bool AreAllOscsSilent() {
 
 void tmrSilence_Timer() {
   MainForm& hub = Hub();
+  CheckSoundDeviceLost();
   if (!AreAllOscsSilent()) return;
   LogText("All " + std::to_string(hub.MaxNumOscs) + " sound channels are silent - timers are being stopped.");
   for (const char* key : {"g", "u", "p"})
@@ -133,7 +135,10 @@ void DoShutdownStuff() {
   MainForm& hub = Hub();
   LogIndentInc("DoShutDownStuff() - START");
   SetInfoText("Unloading...", true, false, false, true);
-  if (hub.UsingConsole && !hub.ConsoleShowInfo) ConsoleWriteOut(std::string("Finished.") + CRLF);
+  if (hub.UsingConsole && !hub.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut(std::string("Finished.") + CRLF);
+  }
   hub.ProgramIsEnding = true;
   SetMainWindowEnabled(false);
   SetDebugWindowChoiceNone();
@@ -144,6 +149,7 @@ void DoShutdownStuff() {
   if (!hub.RunningInvisible) {
     LogText("Stopping subclassing...");
     UnhookMainWindow();
+    StopHandOffReceiver();
     UnhookMainPicture();
     UnhookAllCombos();
   }
@@ -172,6 +178,7 @@ void DoShutdownStuff() {
   FMODShutDown();
   LogText("KILLING PROCESS - This should be the last line in the log!");
   RunPendingEvents();
+  ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(hub.ExitStatus);
 }

@@ -69,7 +69,10 @@ bool LoadNewMIDI(const std::string& path) {
   MainForm& H = Hub();
   MainWindowModel& W = MainWindow();
   LogText("LoadNewMIDI(" + path + ")");
-  if (H.UsingConsole && !H.ConsoleShowInfo) ConsoleWriteOut("Loading MIDI...\r\n");
+  if (H.UsingConsole && !H.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut("Loading MIDI...\r\n");
+  }
   if (path.empty()) {
     LogText("^ ABORT: No fileName given.");
     return true;

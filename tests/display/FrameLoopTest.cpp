@@ -1,11 +1,11 @@
 // The "g" tick: re-entry, invisible ticks, the CPU warning, minimising and restoring, and the work that
-// waits for the end of a frame (a parked re-creation of the sound system, a skin change, a handed-over
-// command line).
+// waits for the end of a frame (a parked re-creation of the sound system, a skin change).
 #include <QTimer>
 
 #include "DisplayFixture.h"
 #include "config/SettingsForm.h"
 #include "core/HiResTimers.h"
+#include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelDisplay.h"
@@ -120,6 +120,20 @@ TEST_F(FrameLoop, MinimisedWindowSlowsTheTickAndRestoringSkipsOneFrame) {
   RemoveHiResTimers();
 }
 
+TEST_F(FrameLoop, TheSilenceWaitDrawsOnceForAWindowThatWasSlowedWhileMinimised) {
+  AddHiResTimers();
+  MainForm& H = Hub();
+  H.GUIMinimisedSlow = true;
+  H.MIDIChan[3].Changed.Vol = true;
+  tmrSilence_Timer();  // every voice silent, no sound system: the final mix is flat
+  EXPECT_FALSE(H.GUIMinimisedSlow);
+  EXPECT_FALSE(H.MIDIChan[3].Changed.Vol);  // a frame was drawn
+  H.MIDIChan[3].Changed.Vol = true;
+  tmrSilence_Timer();  // not slowed: no frame
+  EXPECT_TRUE(H.MIDIChan[3].Changed.Vol);
+  RemoveHiResTimers();
+}
+
 TEST_F(FrameLoop, AParkedRecreationRunsAfterThePositionTextBeforeTheCPUCheck) {
   MainForm& H = Hub();
   H.MIDIInIsOpen = true;
@@ -144,7 +158,7 @@ TEST_F(FrameLoop, AParkedRecreationRunsAfterThePositionTextBeforeTheCPUCheck) {
   EXPECT_EQ(CountLinesWith(log, "MaxNumOscs -> 0"), 1);
 }
 
-TEST_F(FrameLoop, ASkinChangeOrAHandedOverCommandLineDuringAFrameRunsAfterIt) {
+TEST_F(FrameLoop, ASkinChangeDuringAFrameRunsAfterIt) {
   MainForm& H = Hub();
   H.UsingDoEventsInDI = true;
   H.UsingDoEvents = true;  // the frame lets pending events run after each strip
@@ -154,23 +168,18 @@ TEST_F(FrameLoop, ASkinChangeOrAHandedOverCommandLineDuringAFrameRunsAfterIt) {
     drawingWhenAsked = H.GUIRedrawInProgress;
     logAtRequest = Log().size();
     LoadSkinWhenIdle("Default");
-    RunHandedOverCommandLine("/loop 0");
-    EXPECT_EQ(Log().size(), logAtRequest);  // neither has run yet
+    EXPECT_EQ(Log().size(), logAtRequest);  // not yet
   });
   UpdateGUI();
   ASSERT_TRUE(drawingWhenAsked);
   const auto log = Log();
   std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(logAtRequest), log.end());
   EXPECT_EQ(CountLinesWith(after, "Loading skin: Default"), 1);
-  EXPECT_EQ(CountLinesWith(after, "Processing command line: /loop 0"), 1);
   EXPECT_FALSE(H.SkinLoadQueued);
-  EXPECT_TRUE(H.QueuedCommandLines.empty());
 
-  // between frames both run at once
-  const size_t before = Log().size();
-  RunHandedOverCommandLine("/loop 1");
-  EXPECT_EQ(CountLinesWith(Log(), "Processing command line: /loop 1"), 1);
-  EXPECT_GT(Log().size(), before);
+  // between frames it loads at once
+  LoadSkinWhenIdle("Default");
+  EXPECT_EQ(CountLinesWith(Log(), "Loading skin: Default"), 3);
 }
 
 }  // namespace

@@ -95,20 +95,31 @@ TEST_F(Skin, ANameThatLeavesTheSkinFolderFallsBackToDefault) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Skin, AnImageListPictureMissingFromBothSkinsLeavesAnEmptyImage) {
+TEST_F(Skin, PicturesMissingFromBothSkins) {
   // a Default skin of the test's own, without the tick glyph
   const fs::path skins = folder / "image/skin";
   const fs::path shipped = fs::read_symlink(skins / "Default");
   fs::remove(skins / "Default");
   fs::copy(shipped, skins / "Default", fs::copy_options::recursive);
   fs::remove(skins / "Default/menu/tick.bmp");
+  fs::remove(skins / "Default/posfront.bmp");
+  const ctl::BitmapPtr before = MainWindow().picScrollFront.Picture();
   LoadSkin("Default");
+  // an image-list picture: an empty image of the list's size and one warning line, no box
   EXPECT_EQ(CountLinesWith(Log(), "WARNING: Image list picture"), 1);
   const ctl::BitmapPtr& tick = SkinPictures().ilMenuText[2];
   ASSERT_TRUE(tick);
   EXPECT_EQ(tick->Width, kMenuGlyphWidth);
   EXPECT_EQ(tick->Height, kMenuGlyphHeight);
-  EXPECT_TRUE(boxes.empty());  // image lists show no box
+  // a reported picture: the box of a missing file, and the box keeps its picture
+  const std::string path = (skins / "Default/posfront.bmp").string();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Prompt, FormatLangText(GetLangMessage(18), "posfront.bmp", "Default", false, true) + CRLF + path +
+                                 CRLF + CRLF + GetLangMessage(16));
+  EXPECT_EQ(CountLinesWith(Log(), "ERROR 53 (File not found) - Can't see file when attempting to load skin image: " +
+                                      path),
+            1);
+  EXPECT_EQ(MainWindow().picScrollFront.Picture(), before);
 }
 
 TEST_F(Skin, TheAboutLineDoublesEveryBlankAndStandsTopRight) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "support/MidiHubRecord.h"
 
 class MidiTest : public ::testing::Test {
  public:

@@ -285,3 +285,47 @@ TEST(ControlViews, PictureFilesReportTheClassicErrors) {
   EXPECT_EQ(bmp->Width, 3);
   EXPECT_EQ(bmp->Pixels[0] & 0xFFFFFF, 0x010203u);
 }
+
+TEST(ControlViews, ShapesFramesAndDisabledLabelsLookAndPassClicksAsTheClassicOnes) {
+  Form form("MainForm");
+  auto& back = form.Add<PictureBox>("picMain");
+  auto& sha = form.Add<Shape>("shaSCText", -1, &back);
+  auto& frm = form.Add<Frame>("frmPlayback");
+  auto& title = form.Add<Label>("lblTitlebar");
+  back.Move(0, 0, 200, 100);
+  sha.Move(10, 10, 60, 24);
+  sha.SetShapeType(Shape::RoundedRectangle);
+  sha.SetFillStyle(0);
+  sha.SetFillColor(0);
+  sha.SetBorderColor(static_cast<int32_t>(gdi::RGB(255, 255, 0)));
+  frm.Move(0, 100, 200, 33);
+  frm.SetBorderStyle(0);
+  frm.SetBackColor(static_cast<int32_t>(gdi::RGB(0, 0, 84)));
+  title.Move(10, 40, 100, 17);
+  title.SetEnabled(false);
+  title.SetForeColor(static_cast<int32_t>(gdi::RGB(255, 255, 255)));
+  int downs = 0;
+  back.MouseDown = [&](int, int, float, float) { ++downs; };
+  QWidget host;
+  host.resize(200, 140);
+  qtview::FormViews views = qtview::MakeFormViews(form, &host);
+  host.show();
+
+  QImage shape = views.ViewOf(sha)->grab().toImage();
+  EXPECT_EQ(shape.pixel(30, 12), qRgb(0, 0, 0));     // filled
+  EXPECT_EQ(shape.pixel(30, 0), qRgb(255, 255, 0));  // outlined
+  EXPECT_TRUE(views.ViewOf(sha)->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  QImage plain = views.ViewOf(frm)->grab().toImage();
+  EXPECT_EQ(plain.pixel(0, 0), qRgb(0, 0, 84));  // no border: the back colour to the edge
+  EXPECT_EQ(plain.pixel(100, 20), qRgb(0, 0, 84));
+
+  auto* label = qobject_cast<QLabel*>(views.ViewOf(title));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(255, 255, 255));
+  title.SetEnabled(true);
+  EXPECT_FALSE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QTest::mousePress(views.ViewOf(back), Qt::LeftButton, {}, QPoint(150, 80));
+  EXPECT_EQ(downs, 1);
+}

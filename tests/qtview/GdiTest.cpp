@@ -87,6 +87,7 @@ TEST(Gdi, BlockCopiesClipAndMayOverlap) {
   EXPECT_EQ(dst.GetPixel(9, 2), RGB(1, 2, 3));
   EXPECT_EQ(dst.GetPixel(9, 3), kBack);
   EXPECT_FALSE(BitBlt(dst, 20, 20, 4, 4, src, 0, 0));
+  EXPECT_FALSE(BitBlt(dst, INT32_MIN, 0, INT32_MAX, 4, src, INT32_MAX, 0));  // no overflow
 
   // Scrolling rows down inside one picture keeps every row.
   Picture rows(3, 6, kBack);

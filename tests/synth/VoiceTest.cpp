@@ -9,7 +9,7 @@
 #include "engine/ChannelState.h"
 #include "engine/NoteStartStop.h"
 #include "engine/VoiceAlloc.h"
-#include "hub/pending/midi.h"
+#include "support/MidiHubRecord.h"
 
 namespace {
 class VoiceTest : public SynthTest {};

@@ -4,18 +4,8 @@
 
 #include "hub/MainForm.h"
 
-MidiHubRecord& MidiHubCalls() {
-  static MidiHubRecord record;
-  return record;
-}
-
-void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
-
 // real ones: main window and message view
-[[gnu::weak]] void AddSDIQMessage(uint8_t Data1, uint8_t Data2, uint8_t Status, uint8_t Channel,
-                                  const std::string& Text, int32_t Colour) {
-  MidiHubCalls().Rows.push_back({Data1, Data2, Status, Channel, Text, Colour});
-}
+[[gnu::weak]] void AddSDIQMessage(uint8_t, uint8_t, uint8_t, uint8_t, const std::string&, int32_t) {}
 
 // real ones: the display's number texts
 [[gnu::weak]] std::string NumText3(int32_t Value) {
@@ -35,24 +25,8 @@ void ClearMidiHubCalls() { MidiHubCalls() = MidiHubRecord{}; }
 }
 
 // real ones: MIDI output
-[[gnu::weak]] void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status) {
-  MidiHubCalls().ShortsSent.push_back({Data1, Data2, Status});
-}
-[[gnu::weak]] void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7) {
-  std::vector<uint8_t> buffer;
-  if (AddF0F7) {
-    buffer.push_back(0xF0);
-    buffer.insert(buffer.end(), Bytes.begin(), Bytes.end());
-    buffer.push_back(0xF7);
-  } else {
-    buffer = Bytes;
-    if (!buffer.empty()) {
-      buffer.front() = 0xF0;
-      buffer.back() = 0xF7;
-    }
-  }
-  MidiHubCalls().SysExSent.push_back(buffer);
-}
+[[gnu::weak]] void MIDIOutSendShort(uint8_t, uint8_t, uint8_t) {}
+[[gnu::weak]] void MIDIOutSendSysEx(const std::vector<uint8_t>&, bool) {}
 [[gnu::weak]] int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, bool DropFirst,
                                        int32_t MinLen) {
   const int32_t len = static_cast<int32_t>(Text.size());

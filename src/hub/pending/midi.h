@@ -1,7 +1,6 @@
 #pragma once
-// Calls of the MIDI interpretation into areas that come later (message view, MIDI
-// output, number texts). Each has a weak default in midi.cpp that the real one replaces; until then
-// the defaults record what they are given, so tests can observe them.
+// Calls of the MIDI interpretation into areas that come later (message view, MIDI output, number
+// texts). Each has a weak default in midi.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,20 +17,3 @@ std::string ValPctText(int32_t Value);  // 0..127 as whole percent of 127, four 
 void MIDIOutSendShort(uint8_t Data1, uint8_t Data2, uint8_t Status);
 void MIDIOutSendSysEx(const std::vector<uint8_t>& Bytes, bool AddF0F7);
 int32_t SysExTextToBytes(const std::string& Text, std::vector<uint8_t>& Bytes, bool DropFirst, int32_t MinLen);
-
-// ---- what the defaults above recorded ----
-struct MidiHubRecord {
-  struct Row {
-    uint8_t Data1, Data2, Status, Channel;
-    std::string Text;
-    int32_t Colour;
-  };
-  struct Short {
-    uint8_t Data1, Data2, Status;
-  };
-  std::vector<Row> Rows;
-  std::vector<Short> ShortsSent;
-  std::vector<std::vector<uint8_t>> SysExSent;  // framed as sent
-};
-MidiHubRecord& MidiHubCalls();
-void ClearMidiHubCalls();

@@ -152,6 +152,9 @@ void CommandButton::SetUseMaskColor(bool on) {
   if (Assign(useMaskColor_, on)) Refresh();
 }
 
+void Frame::SetBorderStyle(int style) {
+  if (Assign(borderStyle_, style == 0 ? 0 : 1)) Refresh();
+}
 void PictureBox::SetBorderStyle(int style) {
   if (Assign(borderStyle_, style == 0 ? 0 : 1)) Refresh();
 }
@@ -376,8 +379,9 @@ void TabStrip::AddTab(const std::string& caption) {
   Refresh();
 }
 
-void TabStrip::SetTabPictures(std::vector<BitmapPtr> pictures) {
+void TabStrip::SetTabPictures(std::vector<BitmapPtr> pictures, int32_t maskColour) {
   tabPictures_ = std::move(pictures);
+  tabMaskColor_ = maskColour;
   Refresh();
 }
 

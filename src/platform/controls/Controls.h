@@ -376,6 +376,12 @@ class PictureBox : public Control {
 class Frame : public Control {
  public:
   Frame() : Control(Kind::Frame) {}
+  // 0 none (a plain area in the back colour), 1 the etched border with the caption.
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style);
+
+ private:
+  int borderStyle_ = 1;
 };
 
 class TabStrip : public Control {
@@ -385,9 +391,11 @@ class TabStrip : public Control {
   std::string TabCaption(int i) const;
   void SetTabCaption(int i, const std::string& text);
   void AddTab(const std::string& caption);
-  // The tab icons (an attached image list): tab i shows entry i when there is one.
+  // The tab icons (an attached image list): tab i shows entry i when there is one; pixels of the mask
+  // colour (-1: none) are left out.
   const std::vector<BitmapPtr>& TabPictures() const { return tabPictures_; }
-  void SetTabPictures(std::vector<BitmapPtr> pictures);
+  int32_t TabPictureMaskColor() const { return tabMaskColor_; }
+  void SetTabPictures(std::vector<BitmapPtr> pictures, int32_t maskColour = -1);
   // Selected tab 0..TabCount-1; selecting a different tab raises Click.
   int SelectedIndex() const { return selected_; }
   void SetSelectedIndex(int i);
@@ -396,6 +404,7 @@ class TabStrip : public Control {
  private:
   std::vector<std::string> tabs_;
   std::vector<BitmapPtr> tabPictures_;
+  int32_t tabMaskColor_ = -1;
   int selected_ = -1;
 };
 

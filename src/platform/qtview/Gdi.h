@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPoint>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ctl {
@@ -219,7 +220,10 @@ class Picture {
   const void* adoptedPicture_ = nullptr;  // the model's picture last taken as background
   COLORREF back_;
   COLORREF text_ = RGB(0, 0, 0);
-  mutable QFont font_;  // for a bound picture: the model's font, rebuilt when read
+  mutable QFont font_;  // for a bound picture: the model's font, rebuilt when the model's changed
+  mutable std::string fontName_;
+  mutable float fontSize_ = -1;
+  mutable bool fontBold_ = false;
   HPEN penHandle_ = 0;
   HBRUSH brushHandle_ = 0;
   bool penNull_ = false;

@@ -1,5 +1,6 @@
 // Block copies between pictures.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/qtview/Gdi.h"
@@ -25,13 +26,18 @@ inline QRgb Apply(RasterOp op, QRgb s, QRgb d) {
 }  // namespace
 
 bool BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy, RasterOp op) {
-  // Clip against both pictures, moving source and destination together.
-  if (x < 0) { sx -= x; w += x; x = 0; }
-  if (y < 0) { sy -= y; h += y; y = 0; }
-  if (sx < 0) { x -= sx; w += sx; sx = 0; }
-  if (sy < 0) { y -= sy; h += sy; sy = 0; }
-  w = std::min({w, dst.Width() - x, src.Width() - sx});
-  h = std::min({h, dst.Height() - y, src.Height() - sy});
+  // Clip against both pictures, moving source and destination together (wide arithmetic: any
+  // coordinates are safe).
+  int64_t X = x, Y = y, SX = sx, SY = sy, W = w, H = h;
+  if (X < 0) { SX -= X; W += X; X = 0; }
+  if (Y < 0) { SY -= Y; H += Y; Y = 0; }
+  if (SX < 0) { X -= SX; W += SX; SX = 0; }
+  if (SY < 0) { Y -= SY; H += SY; SY = 0; }
+  W = std::min({W, int64_t{dst.Width()} - X, int64_t{src.Width()} - SX});
+  H = std::min({H, int64_t{dst.Height()} - Y, int64_t{src.Height()} - SY});
+  if (W <= 0 || H <= 0) return false;
+  x = static_cast<int>(X), y = static_cast<int>(Y), sx = static_cast<int>(SX), sy = static_cast<int>(SY);
+  w = static_cast<int>(W), h = static_cast<int>(H);
   if (w <= 0 || h <= 0) return false;
   QImage& out = dst.image_;
   const QImage& in = src.image_;

@@ -11,6 +11,10 @@
 namespace gdi {
 
 namespace {
+// Coordinates far outside any picture are pulled in, so that no difference of two overflows.
+constexpr int kFar = 1 << 24;
+int Near(int v) { return std::clamp(v, -kFar, kFar); }
+
 // Fonts and sizes are given for a 96-dpi screen.
 constexpr int kDotsPerMeter96 = 3780;
 
@@ -141,6 +145,9 @@ QPoint Picture::MoveToEx(int x, int y) {
 }
 
 void Picture::LineTo(int x, int y) {
+  x = Near(x);
+  y = Near(y);
+  pos_ = QPoint(Near(pos_.x()), Near(pos_.y()));
   Begin();
   if (!penNull_) DrawLineExcludingEnd(pos_.x(), pos_.y(), x, y);
   pos_ = QPoint(x, y);
@@ -151,6 +158,7 @@ void Picture::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void Picture::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
+  left = Near(left), top = Near(top), right = Near(right), bottom = Near(bottom);
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   if (penNull_) {  // GDI: the shape shrinks by one pixel in each direction
@@ -235,7 +243,7 @@ void Picture::Polygon(const QPoint* points, int count) {
     for (int i = 0; i < count; ++i) {
       const QPoint& a = points[i];
       const QPoint& b = points[(i + 1) % count];
-      DrawLineExcludingEnd(a.x(), a.y(), b.x(), b.y());
+      DrawLineExcludingEnd(Near(a.x()), Near(a.y()), Near(b.x()), Near(b.y()));
     }
   }
 }
@@ -244,7 +252,7 @@ void Picture::Polyline(const QPoint* points, int count) {
   if (!points || count < 2 || penNull_) return;
   Begin();
   for (int i = 0; i + 1 < count; ++i)
-    DrawLineExcludingEnd(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y());
+    DrawLineExcludingEnd(Near(points[i].x()), Near(points[i].y()), Near(points[i + 1].x()), Near(points[i + 1].y()));
 }
 
 void Picture::DrawEdge(const RECT& rect, unsigned edge, unsigned flags) {

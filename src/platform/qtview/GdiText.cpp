@@ -78,7 +78,8 @@ void WrapInto(const QString& para, int width, const QFontMetrics& fm, std::vecto
 
 QFont Picture::EffectiveFont() const {
   if (!model_) return font_;
-  QFont f(model_->FontName().empty() ? font_.family() : QString::fromStdString(model_->FontName()));
+  // A picture box without a font of its own has the classic dialog font.
+  QFont f(model_->FontName().empty() ? QStringLiteral("MS Sans Serif") : QString::fromStdString(model_->FontName()));
   f.setPixelSize(PixelSizeOf(model_->FontSize()));
   f.setBold(model_->FontBold());
   f.setStyleStrategy(QFont::NoAntialias);
@@ -86,7 +87,13 @@ QFont Picture::EffectiveFont() const {
 }
 
 const QFont& Picture::Font() const {
-  if (model_) font_ = EffectiveFont();
+  if (model_ && (model_->FontName() != fontName_ || model_->FontSize() != fontSize_ ||
+                 model_->FontBold() != fontBold_)) {
+    font_ = EffectiveFont();
+    fontName_ = model_->FontName();
+    fontSize_ = model_->FontSize();
+    fontBold_ = model_->FontBold();
+  }
   return font_;
 }
 

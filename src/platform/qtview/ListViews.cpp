@@ -121,7 +121,7 @@ QWidget* MakeTabStripView(ctl::TabStrip& model, QWidget* parent) {
       w->setTabText(i, MnemonicCaption(model.TabCaption(i)));
       size_t k = static_cast<size_t>(i);
       if (k < pictures.size() && pictures[k] && !pictures[k]->Empty()) {
-        QImage img = ToQImage(*pictures[k]);
+        QImage img = ToQImage(*pictures[k], model.TabPictureMaskColor());
         w->setTabIcon(i, QIcon(QPixmap::fromImage(img)));
         w->setIconSize(img.size());
       } else {

@@ -1,5 +1,5 @@
 // Views that draw: picture boxes (they only blit their persistent picture), shapes, lines and frames.
-#include <QGroupBox>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -110,6 +110,35 @@ class LineView : public QWidget {
   QPoint origin_;
 };
 
+// The classic frame: an etched border whose top line the caption interrupts, or a plain area.
+class FrameView : public QWidget {
+ public:
+  FrameView(ctl::Frame& model, QWidget* parent) : QWidget(parent), model_(model) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (model_.BorderStyle() == 0) return;
+    QPainter p(this);
+    QFontMetrics fm(font());
+    QString caption = WithoutMnemonics(Qs(model_.Caption()));
+    int top = fm.height() / 2;
+    QColor shadow = QColor::fromRgb(gdi::ToQRgb(gdi::Colour3DShadow));
+    QColor light = QColor::fromRgb(gdi::ToQRgb(gdi::Colour3DHighlight));
+    p.setPen(light);
+    p.drawRect(1, top + 1, width() - 2, height() - top - 2);
+    p.setPen(shadow);
+    p.drawRect(0, top, width() - 2, height() - top - 2);
+    if (caption.isEmpty()) return;
+    QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
+    p.fillRect(text, palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(text, Qt::AlignCenter, caption);
+  }
+
+ private:
+  ctl::Frame& model_;
+};
+
 }  // namespace
 
 QWidget* MakePictureBoxView(ctl::PictureBox& model, QWidget* parent) {
@@ -131,8 +160,11 @@ QWidget* MakeLineView(ctl::Line& model, QWidget* parent) {
 }
 
 QWidget* MakeFrameView(ctl::Frame& model, QWidget* parent) {
-  auto* w = new QGroupBox(parent);
-  BindView(w, model, [w, &model] { w->setTitle(MnemonicCaption(model.Caption())); });
+  auto* w = new FrameView(model, parent);
+  BindView(w, model, [w, &model] {
+    w->setAutoFillBackground(model.BackColor() >= 0);
+    w->update();
+  });
   return w;
 }
 

@@ -45,6 +45,12 @@ QWidget* MakeLabelView(ctl::Label& model, QWidget* parent) {
     w->setText(model.UseMnemonic() ? WithoutMnemonics(caption) : caption);
     w->setAlignment(AlignmentOf(model.Alignment()) | Qt::AlignTop);
     w->setAutoFillBackground(model.BackStyle() == 1 && model.BackColor() >= 0);
+    // A disabled label lets the mouse through to what lies under it, and keeps its colours.
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, !model.Enabled());
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Window})
+      pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    w->setPalette(pal);
   });
   return w;
 }

@@ -27,15 +27,17 @@ QString WithoutMnemonics(const QString& caption) {
 
 void ApplyCommon(QWidget* w, const ctl::Control& model) {
   w->setGeometry(model.Left(), model.Top(), std::max(model.Width(), 0), std::max(model.Height(), 0));
-  w->setEnabled(model.Enabled());
-  w->setToolTip(Qs(model.ToolTipText()));
+  // Only what changed is set: a picture box refreshes at every frame of the display.
+  if (w->testAttribute(Qt::WA_Disabled) == model.Enabled()) w->setEnabled(model.Enabled());
+  QString tip = Qs(model.ToolTipText());
+  if (w->toolTip() != tip) w->setToolTip(tip);
   QFont f = w->font();
-  if (!model.FontName().empty()) f.setFamily(Qs(model.FontName()));
+  // The forms were laid out for the classic dialog font (its stand-in is reached under this name).
+  f.setFamily(model.FontName().empty() ? QStringLiteral("MS Sans Serif") : Qs(model.FontName()));
   f.setPixelSize(FontPixelSize(model.FontSize()));
   f.setBold(model.FontBold());
   if (f != w->font()) w->setFont(f);
   QPalette pal = w->palette();
-  QPalette base = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
   if (model.ForeColor() >= 0) {
     QColor c = ModelColour(model.ForeColor(), {});
     pal.setColor(QPalette::WindowText, c);
@@ -48,9 +50,9 @@ void ApplyCommon(QWidget* w, const ctl::Control& model) {
     pal.setColor(QPalette::Base, c);
     pal.setColor(QPalette::Button, c);
   }
-  w->setPalette(pal);
+  if (pal != w->palette()) w->setPalette(pal);
   // Visible last: a widget shown before its geometry is set flickers at the old place.
-  w->setVisible(model.Visible());
+  if (w->isVisibleTo(w->parentWidget()) != model.Visible() || !w->parentWidget()) w->setVisible(model.Visible());
 }
 
 namespace {

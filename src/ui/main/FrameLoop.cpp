@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "config/SoundSystemTab.h"
-#include "core/CommandLineOptions.h"
 #include "core/DebugLog.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
@@ -38,18 +37,12 @@ std::string ClockText() {
   return std::string(text).substr(0, 8);
 }
 
-// What had to wait for the end of a frame: skin changes, then handed-over command lines.
-void RunWorkParkedDuringFrame() {
+// A skin change that had to wait for the end of a frame.
+void RunSkinLoadParkedDuringFrame() {
   MainForm& H = Hub();
-  if (H.SkinLoadQueued) {
-    H.SkinLoadQueued = false;
-    LoadSkin(H.QueuedSkinName);
-  }
-  while (!H.QueuedCommandLines.empty() && !H.GUIRedrawInProgress) {
-    const std::string line = H.QueuedCommandLines.front();
-    H.QueuedCommandLines.erase(H.QueuedCommandLines.begin());
-    CommandLineProcess(line);
-  }
+  if (!H.SkinLoadQueued) return;
+  H.SkinLoadQueued = false;
+  LoadSkin(H.QueuedSkinName);
 }
 
 }  // namespace
@@ -80,7 +73,7 @@ void UpdateGUI() {
   }
   if (H.UsingCPULow) CheckFMODCPU();
   H.GUIRedrawInProgress = false;
-  RunWorkParkedDuringFrame();
+  RunSkinLoadParkedDuringFrame();
 }
 
 void CheckFMODCPU() {
@@ -163,15 +156,6 @@ void LoadSkinWhenIdle(const std::string& SkinName) {
     return;
   }
   LoadSkin(SkinName);
-}
-
-void RunHandedOverCommandLine(const std::string& CommandLine) {
-  MainForm& H = Hub();
-  if (H.GUIRedrawInProgress) {
-    H.QueuedCommandLines.push_back(CommandLine);
-    return;
-  }
-  CommandLineProcess(CommandLine);
 }
 
 void SetCPUUsageSourceForTests(std::function<float()> source) { CPUUsageSource() = std::move(source); }

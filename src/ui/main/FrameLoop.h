@@ -31,9 +31,6 @@ void RestartCPULowGrace();
 
 // A skin change: at once, or right after the frame when one is being drawn.
 void LoadSkinWhenIdle(const std::string& SkinName);
-// A command line handed over by a second start: processed at once, or right after the frame when one
-// is being drawn (the hand-off itself is acknowledged at once by its receiver).
-void RunHandedOverCommandLine(const std::string& CommandLine);
 
 // The mixer's total CPU use in per cent (tests put a figure of their own in its place; nullptr restores
 // the mixer's).

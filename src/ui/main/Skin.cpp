@@ -36,8 +36,7 @@ void ReportSkinPicFailure(const qtview::PictureLoadError& failed, const std::str
     message = GetLangMessage(15);
     word = "Unsupported image file format";
   } else {
-    message = FormatLangText(GetLangMessage(17), FormatLangText(failed.Description, "", "", false, true), "", false,
-                             true);
+    message = FormatLangText(GetLangMessage(17), failed.Description, "", false, true);
     word = "Unexpected error";
   }
   LogText("ERROR " + std::to_string(failed.Number) + " (" + failed.Description + ") - " + word +

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/SynthState.h"
 
@@ -56,10 +55,9 @@ struct UiState {
   bool GUIMinimisedSlow = false;
   // The 16 instrument-name rectangles of the display (filled once at start-up).
   std::array<GUIRect, 16> GUIChanNameRect{};
-  // A skin change or a handed-over command line that arrived while a frame was drawn; run after it.
+  // A skin change that arrived while a frame was drawn; loaded right after it.
   std::string QueuedSkinName;
   bool SkinLoadQueued = false;
-  std::vector<std::string> QueuedCommandLines;
 
   // The display's pens and brushes (drawing-layer handles, 0 for none), made on each skin load;
   // GUILevelBrush 64 to 127 all hold GUIBrushRed.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -23,68 +24,13 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
-#include "SoundTestSupport.h"
+#include "ProgramRun.h"
+#include "sound/SoundTestSupport.h"
+#include "support/JackServer.h"
 
 extern char** environ;
 
 namespace {
-
-// A JACK server of its own, found by this process through JACK_DEFAULT_SERVER.
-class JackServer {
- public:
-  JackServer() {
-    name_ = "korvil-test-" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    const char* path = "/usr/bin/jackd";
-    if (access(path, X_OK) != 0) return;
-    std::vector<std::string> args = {path, "--no-realtime", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, path, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~JackServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-      }
-    }
-    unsetenv("JACK_DEFAULT_SERVER");
-  }
-  bool Started() const { return pid_ > 0; }
-  // Waits until the server lists at least one output device.
-  bool WaitReady() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) != 0) return false;  // it ended
-      mixer::Handle sys = 0;
-      mixer::SystemCreate(sys);
-      mixer::SystemSetOutput(sys, mixer::OUTPUT_JACK);
-      int32_t n = 0;
-      mixer::SystemGetNumDrivers(sys, n);
-      mixer::SystemRelease(sys);
-      if (n > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1;
-};
 
 TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
   JackServer server;
@@ -135,6 +81,67 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
 
   FMODShutDown();
   EXPECT_EQ(H.FMODSystem, 0);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Starts the sound system on the JACK entry with a 441 Hz sine sounding on voice 0.
+void StartJackWithASine(const QTemporaryDir& dir) {
+  ResetHub();
+  SetUpTablesAsAtStart();
+  SetProgramFolderForTests(dir.path().toStdString());
+  Hub().LoggingOn = true;
+  cbSoundDriverModel().Clear();
+  Hub().MaxNumOscs = 8;
+  Hub().MaxOscIndex = 7;
+  int32_t driver = kDriverJACK, device = 0;
+  ASSERT_FALSE(FMODInit(driver, device));
+  SetEffectDSPsActive(true);
+  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+}
+
+int64_t BlocksMixed() {
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
+  return blocks;
+}
+
+// A server that goes away stops asking for sound: the mixer goes on on its own clock (the wave history
+// and the silence wait with it), the program reports it once, and the sound system still shuts down.
+TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  StartJackWithASine(dir);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  bool lost = true;
+  mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+  EXPECT_FALSE(lost);
+  server.Stop();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!lost && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+  }
+  ASSERT_TRUE(lost);
+  const int64_t before = BlocksMixed();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(BlocksMixed() - before, 150);  // about 500 blocks in half a second, as without sound
+  CheckSoundDeviceLost();
+  CheckSoundDeviceLost();
+  const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");
+  const std::string line = "ERROR: The sound device stopped: '[JACK]       ";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line));  // once
+  EXPECT_NE(Hub().InfoText.find("The sound device stopped"), std::string::npos);
+  FMODShutDown();
+  EXPECT_EQ(Hub().FMODSystem, 0);
   SetProgramFolderForTests("");
   ResetHub();
 }
@@ -219,5 +226,80 @@ TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
   SetProgramFolderForTests("");
   ResetHub();
 }
+
+// PipeWire's JACK and most servers run at 48000 Hz: the scan lists such a server, and the 44100 Hz mix
+// is resampled to its rate, so a 441 Hz tone still sounds at 441 Hz.
+TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
+  JackServer server(256, 48000);
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  if (access("/usr/bin/jack_rec", X_OK) != 0) GTEST_SKIP() << "jack_rec is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  StartJackWithASine(dir);
+  ctl::ComboBox& list = cbSoundDriverModel();
+  ASSERT_GE(list.ListIndex(), 0);
+  EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverJACK * 256);
+  const std::string wav = dir.path().toStdString() + "/48k.wav";
+  EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "2", "-b", "32", "Korvil:outport 0"}), 0);
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
+  EXPECT_EQ(errors, 0);
+  FMODShutDown();
+  const std::vector<double> samples = ReadWav32(wav);
+  ASSERT_GT(samples.size(), 90000u);
+  // the length of a cycle in the recording, as the median of the distances between upward zero
+  // crossings (a callback that ran short on a busy machine only adds an outlier)
+  std::vector<size_t> cycles;
+  double peak = 0;
+  size_t last = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    peak = std::max(peak, std::fabs(samples[i]));
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      if (last > 0) cycles.push_back(i - last);
+      last = i;
+    }
+  }
+  EXPECT_GT(peak, 0.3);
+  ASSERT_GT(cycles.size(), 400u);
+  std::nth_element(cycles.begin(), cycles.begin() + std::ptrdiff_t(cycles.size() / 2), cycles.end());
+  // 48000 / 441 = 108.8 samples; played unresampled it would be 100
+  EXPECT_NEAR(double(cycles[cycles.size() / 2]), 108.8, 1.5);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+// Whole console runs of both executables against a server of their own.
+class JackProgramRun : public ::testing::TestWithParam<std::string> {};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The audio server goes away while a console run plays: the run reports it and ends as it would have.
+TEST_P(JackProgramRun, ServerGoneMidRunStillEndsTheRun) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  ProgramFolder pf(GetParam());
+  std::vector<SongNote> notes;
+  for (int i = 0; i < 16; ++i) notes.push_back({i * 500, 450, 60 + i});
+  WriteSong(pf.Path("song.mid"), notes);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    server.Stop();
+  });
+  RunResult r = pf.Run({"/console", "/scanwinmm", "0", pf.Path("song.mid")}, 60000);
+  stopper.join();
+  ASSERT_FALSE(r.timedOut) << pf.Log();
+  const std::string log = pf.Log();
+  if (log.find("Using DriverID 2,") == std::string::npos) GTEST_SKIP() << "the run did not play through JACK";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(log.find("ERROR: The sound device stopped: '[JACK]"), std::string::npos) << log;
+  EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, JackProgramRun, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
 
 }  // namespace
