@@ -228,5 +228,5 @@ void MainWindowCloseRequest() {
   if (MainWindow().Unload)
     MainWindow().Unload(cancel);
   else
-    RequestProgramShutdown();
+    Form_Unload(cancel);
 }
