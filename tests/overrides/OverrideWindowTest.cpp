@@ -29,7 +29,9 @@ class OverrideWindow : public OverrideTest {
   void Save(const char* name, int w, int h, Qt::GlobalColor colour) {
     QImage picture(w, h, QImage::Format_RGB32);
     picture.fill(colour);
-    picture.save(QString::fromStdString((folder_ / "image" / name).string()));
+    const std::filesystem::path file = folder_ / "image" / name;
+    std::filesystem::remove(file);  // a link to the shipped picture: replaced, never written through
+    picture.save(QString::fromStdString(file.string()));
   }
   OverrideOtherForm& f() { return frmOverrideOther(); }
   bool LockedLook(const ucSlider& s) { return s.RailImage().height() == 15; }
