@@ -1,6 +1,7 @@
-// Shows the main window on the offscreen platform in a few typical states and saves each as a PNG:
+// Shows the windows on the offscreen platform in a few typical states and saves each as a PNG:
 //   korvil_screens <output folder>
-// idle after start-up; mid-song with busy channels; the same in scope mode with a GS text and dot page.
+// the main window idle after start-up, mid-song with busy channels, and in scope mode with a GS text and
+// dot page; the two internal windows mid-song.
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include "output/SoundSystem.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/MessageWindowView.h"
+#include "ui/main/SoundChannelWindowView.h"
 #include "ui/main/SoundCanvas.h"
 
 namespace fs = std::filesystem;
@@ -34,8 +37,7 @@ void Wait(int ms) {
   loop.exec();
 }
 
-bool Save(const fs::path& out, const char* name) {
-  QWidget* w = MainWindowWidget();
+bool Save(const fs::path& out, const char* name, QWidget* w = MainWindowWidget()) {
   if (w == nullptr) return false;
   const fs::path file = out / name;
   const bool ok = w->grab().save(QString::fromStdString(file.string()), "PNG");
@@ -78,6 +80,16 @@ int main(int argc, char** argv) {
   cmdPlay_Click();
   Wait(2500);
   ok = Save(out, "main-playing.png") && ok;
+
+  // the internal windows, chosen as the user does, drawn by the running frames
+  ctl::ComboBox& internal = SF().Cbo("cbGUIDebugTrans");
+  internal.SetListIndex(2);
+  Wait(1000);
+  ok = Save(out, "internal-midi-messages.png", MessageWindowWidget()) && ok;
+  internal.SetListIndex(1);
+  Wait(1000);
+  ok = Save(out, "internal-sound-midi-channels.png", SoundChannelWindowWidget()) && ok;
+  internal.SetListIndex(0);
 
   SF().Opt("optGUIVolWaveform").SetValue(true);
   SetSCText("Korvil on Linux!");

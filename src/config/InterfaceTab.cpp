@@ -5,7 +5,9 @@
 #include "config/SettingsInterface.h"
 #include "hub/MainForm.h"
 #include "hub/pending/config.h"
-#include "hub/pending/sound.h"
+#include "ui/main/InternalWindowMode.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "hub/pending/startup.h"
 #include "ui/main/FrameLoop.h"
 

@@ -24,6 +24,8 @@
 #include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/InstMenus.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/FrameLoop.h"
 

@@ -5,7 +5,6 @@
 
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/platform.h"
 #include "output/PCSpeaker.h"
 #include "ui/main/FrameLoop.h"
 #include "platform/system/FpTraps.h"

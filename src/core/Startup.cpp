@@ -30,10 +30,13 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/PCSpeaker.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MainWindowView.h"
@@ -41,6 +44,8 @@
 #include "ui/main/FrameLoop.h"
 #include "ui/main/PosBar.h"
 #include "ui/main/ChannelStripClicks.h"
+#include "ui/main/NumberStrings.h"
+#include "ui/main/StatsPaste.h"
 
 namespace {
 
@@ -134,6 +139,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   PassCommandLineToOldInstance(commandLine);
 
   if (!hub.RunningInvisible) ShowMainWindow();  // the pre-loader has loaded the fonts
+  StartStatsPaste();
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();

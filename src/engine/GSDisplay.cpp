@@ -6,7 +6,6 @@
 #include "engine/MidiText.h"
 #include "engine/SysEx.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/SoundCanvas.h"
 

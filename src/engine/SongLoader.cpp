@@ -22,6 +22,7 @@
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/OverrideOther.h"
+#include "ui/main/MessageWindow.h"
 #include "ui/main/ChannelDisplay.h"
 
 namespace {

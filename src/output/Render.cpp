@@ -30,6 +30,7 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MidiIn.h"
 #include "output/OggPipe.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"

@@ -1,5 +1,6 @@
 // GS display messages decoded from real byte sequences: text, dot pages, page choice and display time.
 #include "MidiFixture.h"
+#include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
 
 namespace {
@@ -35,7 +36,23 @@ std::vector<uint8_t> PackPage(const bool (&lit)[16][16]) {
 
 }  // namespace
 
-using GSDisplayTest = MidiTest;
+// The message rows keep 85 characters, too few for a dot page's bytes and its description; the
+// message log keeps the whole sentence, so the long rows are read from there.
+class GSDisplayTest : public MidiTest {
+ protected:
+  void SetUp() override {
+    MidiTest::SetUp();
+    folder_ = FreshTestFolder("gsdisplay");
+    UseTestProgramFolder(folder_, boxes_);
+    Hub().SDIQLogText = true;
+  }
+  std::string LastLoggedRow() const {
+    const auto lines = ReadLogLines(folder_);
+    return lines.empty() ? std::string() : lines.back();
+  }
+  std::filesystem::path folder_;
+  std::vector<MsgBoxRequest> boxes_;
+};
 
 TEST_F(GSDisplayTest, TextIsDecodedAsWindows1252) {
   // leading control bytes are skipped; 80h is the euro sign, E9h an e with acute accent
@@ -46,7 +63,6 @@ TEST_F(GSDisplayTest, TextIsDecodedAsWindows1252) {
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Text: " + Hub().SCText);
   EXPECT_EQ(LastRow().Colour, 0xFFFF);
 
-  ClearMidiHubCalls();
   Hub().SCText.clear();
   SysEx(LCD(0x00, 0x00, {0x01, 0x1F}));
   EXPECT_EQ(Hub().SCText, "");
@@ -72,7 +88,7 @@ TEST_F(GSDisplayTest, DotPageIsUnpackedStoredAndShown) {
   EXPECT_EQ(data[48], 0x10);
 
   SysEx(LCD(0x01, 0x00, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 1");
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 1");
   EXPECT_TRUE(PageShown());
   for (int r = 0; r < 16; r++)
     for (int c = 0; c < 16; c++) EXPECT_EQ(Dot(1, r, c) != 0, lit[r][c]) << r << "," << c;
@@ -82,17 +98,16 @@ TEST_F(GSDisplayTest, DotPageIsUnpackedStoredAndShown) {
   EXPECT_EQ(Dot(1, 7, 14), 0x01);
 
   // 10 01 40 stores page 2 without showing it; 10 20 00 02 shows it
-  ClearMidiHubCalls();
   SysEx(LCD(0x20, 0x00, {0x00}));
   SysEx(LCD(0x01, 0x40, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 2");
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 2");
   EXPECT_FALSE(PageShown());
   EXPECT_EQ(Dot(2, 5, 5), 0x10);
   SysEx(LCD(0x20, 0x00, {0x02}));
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Display page 2");
   EXPECT_TRUE(PageShown());
   SysEx(LCD(0x05, 0x40, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 10");
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 10");
   EXPECT_EQ(Dot(10, 15, 15), 0x10);  // bit 4 of byte 63
 }
 
@@ -100,7 +115,7 @@ TEST_F(GSDisplayTest, ShortPageCountsMissingBytesAsDark) {
   // 20 data bytes then the checksum: rows of bytes 0..19 only
   std::vector<uint8_t> data(20, 0x1F);
   SysEx(LCD(0x02, 0x00, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 3");
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 3");
   EXPECT_NE(Dot(3, 0, 0), 0);
   EXPECT_NE(Dot(3, 3, 9), 0);   // byte 19: row 3, columns 5..9
   EXPECT_EQ(Dot(3, 4, 9), 0);   // byte 20 was not sent
@@ -125,7 +140,7 @@ TEST_F(GSDisplayTest, PageChoiceTimeAndInvalidAddresses) {
   };
   for (const Case& c : cases) {
     SysEx(c.msg);
-    EXPECT_EQ(Description(LastText()), c.description);
+    EXPECT_EQ(Description(LastLoggedRow()), c.description);
     EXPECT_EQ(LastRow().Colour, c.colour);
   }
   EXPECT_FALSE(PageShown());

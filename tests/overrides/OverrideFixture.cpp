@@ -8,6 +8,7 @@
 #include "hub/MainForm.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelMenus.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MainWindowModel.h"
@@ -29,6 +30,7 @@ void OverrideTest::SetUp() {
   ResetOverrideOtherForTests();
   SetUpVolCurve();
   FillChanChangedFlags(Hub().ChanFlagsAllTrue, true);
+  SetUpLineCol();
   MainForm& h = Hub();
   h.FMODSystem = 1;
   for (int p = 0; p < 128; ++p) {

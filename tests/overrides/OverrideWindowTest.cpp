@@ -6,7 +6,7 @@
 #include "OverrideFixture.h"
 #include "engine/ChannelSetters.h"
 #include "hub/MainForm.h"
-#include "hub/pending/windows.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/OverrideOther.h"
 #include "ui/main/OverrideOtherView.h"
 

@@ -17,13 +17,4 @@
 
 
 // ---- main window and its display (main window area) ----
-[[gnu::weak]] void SetUpLineCol() {}
-[[gnu::weak]] void SetUpNumberStrings() {}
 
-// ---- MIDI devices ----
-[[gnu::weak]] void MIDIInInit() {}
-[[gnu::weak]] void MIDIOutInit() {}
-[[gnu::weak]] void MIDIInClose() {}
-[[gnu::weak]] void MIDIInOpen() {}
-[[gnu::weak]] bool MIDIOutIsOpen() { return false; }
-[[gnu::weak]] void midiOutClose() {}

@@ -11,14 +11,4 @@
 #include "hub/pending/song.h"
 
 // ---- main window and its display ----
-void SetUpLineCol();
-void SetUpNumberStrings();
-
-// ---- MIDI devices ----
-void MIDIInInit();
-void MIDIOutInit();
-void MIDIInClose();
-void MIDIInOpen();
-bool MIDIOutIsOpen();
-void midiOutClose();
 

@@ -1,4 +1,3 @@
 #include "hub/pending/synth.h"
 
-[[gnu::weak]] void DrawSysModePicture() {}
 

@@ -4,4 +4,3 @@
 #include <cstdint>
 
 // ---- main window ----
-void DrawSysModePicture();

@@ -19,6 +19,7 @@
 #include "ui/main/FrameLoop.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/MessageWindow.h"
 
 namespace {
 
@@ -335,6 +336,7 @@ void SetWaveDataSourceForTests(WaveDataSource source) { TestWaveSource() = std::
 void SetUpGUIRects() {
   MainForm& H = Hub();
   if (H.RunningInvisible) return;
+  SetUpSDIMMColumnRects();
   DrawSDIMMStatics();
   for (uint8_t ch = 0; ch < 16; ++ch) {
     const int32_t x0 = ChanBoxLeft(ch), r = ChanBoxRow(ch);

@@ -6,7 +6,7 @@
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
 #include "hub/MainForm.h"
-#include "hub/pending/windows.h"
+#include "ui/main/ChannelColours.h"
 #include "platform/controls/Menu.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/InstMenus.h"

@@ -9,7 +9,7 @@
 #include "core/PathHelpers.h"
 #include "engine/ChannelSetters.h"
 #include "hub/MainForm.h"
-#include "hub/pending/windows.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/OverrideOtherView.h"
 

@@ -19,6 +19,7 @@
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MainWindowView.h"
 #include "ui/main/PosBar.h"
+#include "ui/main/SoundChannelWindow.h"
 
 namespace {
 
