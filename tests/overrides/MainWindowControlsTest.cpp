@@ -195,6 +195,30 @@ TEST_F(MainWindowControls, ClicksOnTheDisplayReachTheStrips) {
   HideMainWindow();
 }
 
+TEST_F(MainWindowControls, ClickOnThePositionBarSeeksFromTheBarsLeftEdge) {
+  MainForm& h = Hub();
+  h.EventTimeMs = {0, 5000, 15000, 25000, 40000};
+  h.EventStatus = {0x90, 0x90, 0x90, 0x90, 0x90};
+  h.EventData1 = h.EventData2 = {60, 60, 60, 60, 60};
+  h.EventText.assign(5, "");
+  h.EventCount = 5;
+  h.DurationMs = 40000;
+  h.EventIndex = 4;
+  SetUpPosBar();
+  h.SeekTable[186] = 3;
+  MainWindow().lblScrollBoundary.SetEnabled(true);
+  ShowMainWindow();
+  QWidget* bar = MainWindowControlView(MainWindow().lblScrollBoundary);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->geometry(), QRect(5, 1, 372, 28));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(186, 10), bar->mapToGlobal(QPointF(186, 10)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &press);
+  EXPECT_TRUE(Logged("MouseDown on ScrollBoundary at (X = 186) - Skipped to 20.00 seconds"));
+  EXPECT_EQ(h.EventIndex, 3);
+  HideMainWindow();
+}
+
 TEST_F(MainWindowControls, PositionBarShowsTheFullPartUpToThePixel) {
   MainWindowModel& m = MainWindow();
   SetUpPosBar();
