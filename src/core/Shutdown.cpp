@@ -6,6 +6,7 @@
 
 #include "config/SettingsFile.h"
 #include "config/SettingsForm.h"
+#include "config/SettingsWindow.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/HandOff.h"
@@ -16,8 +17,6 @@
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
-#include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/MidiIn.h"
 #include "output/MidiOut.h"

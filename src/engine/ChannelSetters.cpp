@@ -9,7 +9,6 @@
 #include "engine/SynthTables.h"
 #include "engine/SynthText.h"
 #include "hub/MainForm.h"
-#include "hub/pending/synth.h"
 #include "ui/main/OverrideOther.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "engine/Sequencer.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "output/MidiOut.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/InternalWindowMode.h"

@@ -20,8 +20,6 @@
 #include "engine/NoteStartStop.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
-#include "hub/pending/startup.h"
 #include "ui/main/SoundChannelWindow.h"
 #include "output/EffectGraph.h"
 #include "output/MidiOut.h"

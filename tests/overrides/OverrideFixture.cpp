@@ -6,6 +6,7 @@
 
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
+#include "ui/main/ChannelColours.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelMenus.h"
 #include "ui/main/ChannelColours.h"

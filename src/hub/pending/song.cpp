@@ -1,5 +1,0 @@
-#include "hub/pending/song.h"
-
-#include "hub/MainForm.h"
-
-

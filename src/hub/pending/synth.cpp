@@ -1,3 +1,0 @@
-#include "hub/pending/synth.h"
-
-
