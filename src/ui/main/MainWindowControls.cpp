@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "config/ModShapeTab.h"
+#include "config/SettingsWindow.h"
 #include "core/DebugLog.h"
 #include "core/Shutdown.h"
 #include "engine/Sequencer.h"
@@ -145,8 +146,6 @@ void picMain_OLEDragDrop(const std::vector<std::string>& Files) {
 }
 
 void cmdSettings_Click() {
-  ctl::Form* settings = SettingsFormModel();
-  if (settings == nullptr) return;
-  settings->SetVisible(true);
-  AutoEnableMWSPreviewTimer();
+  if (SettingsFormModel() == nullptr) return;
+  ShowSettingsForm();  // shown, restored, in front, preview animation on
 }
