@@ -125,7 +125,7 @@ TEST_F(PitchTest, PanReachesOnlyHeldVoicesOfDirtyChannels) {
   mix.calls.clear();
   SortSCPanAll();
   EXPECT_FLOAT_EQ(mix.Last("pan", ChanHandle(held))->value, 0.5f);
-  EXPECT_EQ(mix.Last("pan", ChanHandle(released)), nullptr);
+  EXPECT_EQ(mix.Find("pan", ChanHandle(released)), nullptr);
   EXPECT_FALSE(h().MIDIChan[0].PanDirty);
 }
 
