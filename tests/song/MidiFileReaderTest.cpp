@@ -32,6 +32,12 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
   w.Sysex(t2, 5, {0x41, 0x10, 0x42, 0xF7});
   w.NoteOff(t2, 200, 2, 60);     // a new status after a sysex
   w.PitchBend(t2, 0x81, 2, 0x2000);  // two-byte delta
+  // one data byte (channel pressure) and two (note aftertouch, controller), each also under running status
+  w.Message(t2, 3, {0xD2, 40});
+  w.Message(t2, 1, {0xD2, 41});
+  w.Message(t2, 2, {0xA2, 60, 50});
+  w.Message(t2, 0, {0xA2, 61, 51});
+  w.ControlChange(t2, 4, 2, 7, 99);
 
   MidiFileReader r;
   ASSERT_TRUE(OpenWriter(r, w)) << r.ErrorText();
@@ -57,13 +63,14 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
   EXPECT_EQ(r.Data1(), 0x2F);
 
   r.SelectTrack(2);
-  ASSERT_EQ(r.MessageCount(), 7);
+  ASSERT_EQ(r.MessageCount(), 12);
   struct Want {
     uint32_t delta;
     int status, d1, d2;
-  } want[] = {{0, 0x92, 60, 100}, {10, 0x92, 64, 90}, {0, 0xC2, 7, 0}, {5, 0xF0, 0, 0},
-              {200, 0x82, 60, 0}, {0x81, 0xE2, 0x00, 0x40}, {0, 0xFF, 0x2F, 0}};
-  for (int i = 0; i < 7; ++i) {
+  } want[] = {{0, 0x92, 60, 100}, {10, 0x92, 64, 90}, {0, 0xC2, 7, 0},   {5, 0xF0, 0, 0},
+              {200, 0x82, 60, 0}, {0x81, 0xE2, 0x00, 0x40}, {3, 0xD2, 40, 0}, {1, 0xD2, 41, 0},
+              {2, 0xA2, 60, 50},  {0, 0xA2, 61, 51},  {4, 0xB2, 7, 99},  {0, 0xFF, 0x2F, 0}};
+  for (int i = 0; i < 12; ++i) {
     r.SelectMessage(i + 1);
     EXPECT_EQ(r.DeltaTicks(), want[i].delta) << i;
     EXPECT_EQ(r.Status(), want[i].status) << i;
@@ -77,7 +84,7 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
   // outside the ranges: nothing selected, no failure
   r.SelectMessage(0);
   EXPECT_EQ(r.Status(), 0);
-  r.SelectMessage(8);
+  r.SelectMessage(13);
   EXPECT_EQ(r.Status(), 0);
   r.SelectTrack(3);
   EXPECT_EQ(r.MessageCount(), 0);

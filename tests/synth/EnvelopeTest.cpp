@@ -2,6 +2,7 @@
 // per-millisecond envelope update.
 #include "SynthFixture.h"
 #include "engine/ChannelSetters.h"
+#include "engine/Controllers.h"
 #include "engine/EnvelopeUpdate.h"
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
@@ -171,3 +172,16 @@ TEST_F(EnvelopeTest, TremoloReappliesTheGainWhileTheWheelIsUp) {
 }
 
 }  // namespace
+
+TEST_F(EnvelopeTest, AllNotesOffLetsNotesFadeWhereAllSoundOffCutsThem) {
+  const int32_t v = Start(HeldInst(0));
+  ProcessControlChange(0, 123, 0);
+  EXPECT_FALSE(h().SC.Held[v]);
+  EXPECT_TRUE(h().SC.Releasing[v]);  // the release tail plays on
+  Steps(1);
+  EXPECT_FLOAT_EQ(Level(v), 0.9f);
+  ProcessControlChange(0, 120, 0);
+  EXPECT_FALSE(h().SC.Releasing[v]);
+  EXPECT_EQ(Level(v), 0.0f);
+  EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 1.0f);
+}

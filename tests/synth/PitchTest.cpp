@@ -57,6 +57,23 @@ TEST_F(PitchTest, VibratoFadesInOverTheFirstEighthOfASecond) {
   EXPECT_FALSE(h().MIDIChan[0].FreqDirty);
 }
 
+TEST_F(PitchTest, AutomaticVibratoSwingsByItsRangeNotItsDepthSetting) {
+  MIDIInstrument vib = HeldInst(0);
+  vib.ModToFreq = 1.0f;
+  vib.ModAutoDepth = 1.0f;
+  vib.ModAutoDelay = 0.5f;
+  UseOnChannel0(vib);
+  const int32_t v = Start(69);
+  const float range = h().SC.Inst[v].ModAutoRange;  // the depth scaled to octaves of pitch
+  ASSERT_GT(range, 0.0f);
+  ASSERT_NE(range, h().SC.Inst[v].ModAutoDepth);
+  h().LastUpdateTime = h().SC.NoteOnTime[v] + 20000;  // long after the delay: no fade-in
+  h().SC.AutoModRamp[v] = 0.4f;
+  h().MIDIChan[0].FreqDirty = true;
+  UpdateSCFreqAll();
+  EXPECT_FLOAT_EQ(h().SC.FreqHz[v], 440.0f * std::exp2(0.4f * range));
+}
+
 TEST_F(PitchTest, GlideStartsFromThePreviousNoteAndEndsOnTarget) {
   UseOnChannel0(HeldInst(0));
   MIDIChanState& c = h().MIDIChan[0];
@@ -125,7 +142,7 @@ TEST_F(PitchTest, PanReachesOnlyHeldVoicesOfDirtyChannels) {
   mix.calls.clear();
   SortSCPanAll();
   EXPECT_FLOAT_EQ(mix.Last("pan", ChanHandle(held))->value, 0.5f);
-  EXPECT_EQ(mix.Last("pan", ChanHandle(released)), nullptr);
+  EXPECT_EQ(mix.Find("pan", ChanHandle(released)), nullptr);
   EXPECT_FALSE(h().MIDIChan[0].PanDirty);
 }
 
