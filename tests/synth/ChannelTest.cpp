@@ -4,9 +4,11 @@
 #include "SynthFixture.h"
 #include "engine/ChannelSetters.h"
 #include "engine/ChannelState.h"
+#include "engine/Controllers.h"
 #include "engine/EnvelopeSetters.h"
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
+#include "engine/SynthTables.h"
 #include "engine/Tables.h"
 
 namespace {
@@ -213,6 +215,45 @@ TEST_F(ChannelTest, EffectSendsAndTheirOverrides) {
   EXPECT_TRUE(mix.calls.empty());
   SortMIDIChanEffectMix(2, true, true);
   EXPECT_EQ(mix.Last("input", DryHandle, 2)->value, 1.0f);
+}
+
+TEST_F(ChannelTest, ControllersReachTheMixerAndTheVoices) {
+  // Volume is the output level of the channel's distortion unit, scaled by the instrument's distortion.
+  MIDIInstrument dist = TestInst(3);
+  dist.DistUsing = true;
+  dist.DistLevel = 0.5f;
+  dist.DistAfterVol = 2.0f;
+  SetProgram(3, dist);
+  SetMIDIChanProgNum(0, 3, false);
+  ProcessControlChange(0, 7, 100);
+  EXPECT_FLOAT_EQ(mix.Last("output", DistHandle(0))->value, (1.0f - 0.5f * 0.92f) * VolCurveAt(100) * 2.0f);
+  ProcessControlChange(1, 7, 100);
+  EXPECT_FLOAT_EQ(mix.Last("output", DistHandle(1))->value, VolCurveAt(100));
+
+  // Reverb and chorus sends: half the reverb value, the chorus curve, and the dry level between them.
+  ProcessControlChange(2, 91, 127);
+  ProcessControlChange(2, 93, 127);
+  EXPECT_FLOAT_EQ(mix.Last("input", ReverbHandle, 2)->value, 0.5f);
+  EXPECT_FLOAT_EQ(mix.Last("input", ChorusHandle, 2)->value, 0.85f);
+  EXPECT_FLOAT_EQ(mix.Last("input", DryHandle, 2)->value, 1.0f - 1.0f / 1.28f + 0.5f);
+  ProcessControlChange(2, 93, 0);
+  EXPECT_EQ(mix.Last("input", ChorusHandle, 2)->value, 0.0f);
+  EXPECT_EQ(mix.Last("input", DryHandle, 2)->value, 1.0f);
+
+  // Switching between mono and poly ends the channel's notes; other channels play on.
+  for (const uint8_t cc : {126, 127}) {
+    SCOPED_TRACE(int(cc));
+    MIDINoteStart(3, 60, 100);
+    MIDINoteStart(4, 60, 100);
+    const int32_t v3 = C(3).NoteSC[60], v4 = C(4).NoteSC[60];
+    ASSERT_TRUE(v3 >= 0 && v3 < 24 && v4 >= 0 && v4 < 24);
+    ProcessControlChange(3, cc, 0);
+    EXPECT_FALSE(h().SC.Held[v3]);
+    EXPECT_TRUE(h().SC.Releasing[v3]);
+    EXPECT_TRUE(h().SC.Held[v4]);
+    EXPECT_EQ(C(3).Mono, cc == 126);
+    MIDINoteStop(4, 60, true);
+  }
 }
 
 TEST_F(ChannelTest, ModulationSettersFollowTheirGates) {
