@@ -268,6 +268,28 @@ TEST_F(SongTest, FilesThatCannotBeOpenedLeaveNoSongAndNoWayToReadOutsideIt) {
   EXPECT_EQ(Hub().EventCount, 2);
 }
 
+TEST_F(SongTest, EveryLoadUnmutesAllSixteenChannelsWhenTheSettingAsks) {
+  SmfWriter good(0, 480);
+  good.NoteOn(good.AddTrack(), 480, 0, 60, 1);
+  MainForm& H = Hub();
+  const std::string bad = std::string(KORVIL_SOURCE_DIR) + "/tests/fixtures/midifile/hostile-timecode.mid";
+  for (const bool setting : {false, true}) {
+    for (const bool opens : {true, false}) {
+      SCOPED_TRACE(std::string(setting ? "unmute on" : "unmute off") + (opens ? ", a good file" : ", a failed open"));
+      H.GUIMIDIChanAutoUnmute = setting;
+      for (auto& c : H.MIDIChan) c.Enabled = c.Changed.Enabled = false;
+      if (opens) {
+        EXPECT_FALSE(Load(good));
+      } else {
+        EXPECT_FALSE(LoadNewMIDI(bad));
+      }
+      for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(H.MIDIChan[ch].Enabled, setting) << "channel " << ch + 1;
+      for (int ch = 0; ch < 16; ++ch) EXPECT_FALSE(H.MIDIChan[ch].Changed.Enabled) << "channel " << ch + 1;
+    }
+  }
+  EXPECT_TRUE(Logged("Auto-unmuting..."));
+}
+
 TEST_F(SongTest, LoadingWhilePlayingRestartsWithTheNewSong) {
   SmfWriter a(0, 480);
   int ta = a.AddTrack();
