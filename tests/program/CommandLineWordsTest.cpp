@@ -13,6 +13,7 @@
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
+#include "engine/ChannelState.h"
 #include "engine/Transport.h"
 #include "core/Shutdown.h"
 #include "core/StartupControls.h"
@@ -277,6 +278,26 @@ TEST(CommandLineSeek, FormsOfThePosition) {
   EXPECT_EQ(Hub().EventIndex, 0);
   EXPECT_EQ(boxes, 1);
   SetMsgBoxAnswerHook(nullptr);
+  ResetHub();
+}
+
+TEST(CommandLineOverrides, EachTakesItsChannelAndClampsItsValue) {
+  ResetHub();
+  MainForm& hub = Hub();
+  ResetMIDIArrays();
+  // the channel's lock is on, as the override switches leave it
+  for (MIDIChanState& c : hub.MIDIChan) c.MOVol = c.MOExpr = c.MOInst = c.MOReverb = c.MOChorus = true;
+  CommandLineProcess("/playnow 0 /ocv 20 200 /ocv 0 64 /oce 3 50 /ocr 5 127 /occ 6 0 /ocp 10 0 /ocp 11 2 "
+                     "/ocp 12 1 ");
+  EXPECT_FLOAT_EQ(hub.MIDIChan[15].Vol01, 1.0f);         // channel 16, at most 127
+  EXPECT_FLOAT_EQ(hub.MIDIChan[0].Vol01, 64.0f / 127.0f);  // channel 0 is channel 1
+  EXPECT_FLOAT_EQ(hub.MIDIChan[2].Expr01, 50.0f / 127.0f);
+  EXPECT_FLOAT_EQ(hub.MIDIChan[3].Expr01, 1.0f);  // the neighbours keep theirs
+  EXPECT_FLOAT_EQ(hub.MIDIChan[4].Reverb, 1.0f);
+  EXPECT_FLOAT_EQ(hub.MIDIChan[5].Chorus, 0.0f);
+  EXPECT_FALSE(hub.MIDIChan[9].IsPerc);   // 0 turns channel 10's percussion off
+  EXPECT_FALSE(hub.MIDIChan[10].IsPerc);  // only exactly 1 turns it on
+  EXPECT_TRUE(hub.MIDIChan[11].IsPerc);
   ResetHub();
 }
 
