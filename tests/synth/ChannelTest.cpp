@@ -1,5 +1,6 @@
 // The MIDI reset, program, bank and percussion selection, and the channel setters.
 #include <cmath>
+#include <functional>
 
 #include "SynthFixture.h"
 #include "engine/ChannelSetters.h"
@@ -174,6 +175,103 @@ TEST_F(ChannelTest, DecayAndReleaseControllers) {
   EXPECT_EQ(C(0).Inst.DecaySpeed, 0.0f);
   SetMIDIChanDecayTime(0, 100);
   EXPECT_TRUE(std::isfinite(C(0).Inst.DecaySpeed));
+}
+
+TEST_F(ChannelTest, TimeControllersRescaleEveryEnvelopeStyle) {
+  // Each row: an instrument's phase, the controller value, and the speed the working instrument gets.
+  // Small values make the phase faster, large ones slower, within the limits that keep it audible.
+  struct Row {
+    const char* what;
+    bool release;  // else decay
+    uint8_t style;  // decay style, or 1 for a linear release
+    float speed, sustain;
+    uint8_t cc;
+    int32_t sysMode;
+    std::function<void(float, bool)> check;  // the speed and, for a release, whether it is linear
+  };
+  auto is = [](float want) { return [want](float got, bool) { EXPECT_FLOAT_EQ(got, want); }; };
+  auto within = [](float lo, float hi) {
+    return [lo, hi](float got, bool) {
+      EXPECT_GT(got, lo);
+      EXPECT_LT(got, hi);
+    };
+  };
+  const Row rows[] = {
+      // decay style 0 (multiplied): fastest 0.97, or 0.9775 when it decays to silence
+      {"style 0 fastest", false, 0, 0.99f, 0.5f, 0, 0, is(0.97f)},
+      {"style 0 fastest to silence", false, 0, 0.99f, 0.002f, 0, 0, is(0.9775f)},
+      {"style 0 slower", false, 0, 0.9f, 0.5f, 100, 0, within(0.9f, 0.99975f)},
+      {"style 0 to silence keeps a short decay", false, 0, 0.9f, 0.002f, 127, 0, is(0.9f)},
+      // decay style 1 (subtracted): fastest 0.01, or 0.008 to silence; slowest 0.0002
+      {"style 1 fastest", false, 1, 0.005f, 0.5f, 0, 0, is(0.01f)},
+      {"style 1 fastest to silence", false, 1, 0.005f, 0.002f, 0, 0, is(0.008f)},
+      {"style 1 already fast", false, 1, 0.009f, 0.5f, 0, 0, is(0.009f)},
+      {"style 1 slowest", false, 1, 0.005f, 0.5f, 127, 0, is(0.0002f)},
+      {"style 1 to silence keeps a fast decay", false, 1, 0.02f, 0.002f, 127, 0, is(0.02f)},
+      // decay style 2 (towards the sustain level): fastest 0.03, or 0.0225 towards 0
+      {"style 2 fastest", false, 2, 0.01f, 0.5f, 0, 0, is(0.03f)},
+      {"style 2 fastest towards 0", false, 2, 0.01f, 0.0f, 0, 0, is(0.0225f)},
+      {"style 2 slower", false, 2, 0.01f, 0.5f, 100, 0, within(0.00025f, 0.01f)},
+      {"style 2 to silence keeps a fast decay", false, 2, 0.05f, 0.002f, 127, 0, is(0.05f)},
+      // releases
+      {"slow multiplied release, fastest", true, 0, 0.995f, 0.5f, 0, 0,
+       [](float got, bool lin) { EXPECT_EQ(got, 0.7f); EXPECT_FALSE(lin); }},
+      {"slow multiplied release, faster", true, 0, 0.995f, 0.5f, 32, 0, within(0.7f, 0.995f)},
+      {"slow multiplied release, slowest", true, 0, 0.995f, 0.5f, 127, 0, is(0.99935f)},
+      {"slow linear release, fastest is multiplied", true, 1, 0.01f, 0.5f, 0, 0,
+       [](float got, bool lin) { EXPECT_EQ(got, 0.7f); EXPECT_FALSE(lin); }},
+      {"instant linear release stays instant", true, 1, 1.0f, 0.5f, 0, 0,
+       [](float got, bool lin) { EXPECT_EQ(got, 1.0f); EXPECT_TRUE(lin); }},
+      {"slow linear release, faster", true, 1, 0.01f, 0.5f, 32, 0,
+       [](float got, bool lin) { EXPECT_GT(got, 0.01f); EXPECT_LE(got, 1.0f); EXPECT_TRUE(lin); }},
+      {"slow linear release, slower", true, 1, 0.01f, 0.5f, 127, 0,
+       [](float got, bool lin) { EXPECT_GE(got, 0.0002f); EXPECT_LT(got, 0.01f); EXPECT_TRUE(lin); }},
+      {"quick release made slower is multiplied from 0.95", true, 1, 0.5f, 0.5f, 100, 0,
+       [](float got, bool lin) { EXPECT_GT(got, 0.95f); EXPECT_LE(got, 0.99935f); EXPECT_FALSE(lin); }},
+      {"quick release, any faster value is the fastest", true, 0, 0.9f, 0.5f, 40, 0, is(0.7f)},
+      // XG mode squeezes a slow release's value towards 64: 0 is no longer the fastest
+      {"XG slow release at 0", true, 0, 0.995f, 0.5f, 0, 1, within(0.7f, 0.995f)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    MIDIInstrument inst = TestInst(0);
+    inst.SustainLevel = r.sustain;
+    inst.SustainThreshold = r.sustain + 0.003f;
+    if (r.release) {
+      inst.ReleaseIsLin = r.style == 1;
+      inst.ReleaseSpeed = r.speed;
+    } else {
+      inst.DecayStyle = r.style;
+      inst.DecaySpeed = r.speed;
+    }
+    UseOnChannel0(inst);
+    if (r.release) {
+      SetMIDIChanReleaseTime(0, r.cc, r.sysMode);
+      r.check(C(0).Inst.ReleaseSpeed, C(0).Inst.ReleaseIsLin);
+      SetMIDIChanReleaseTime(0, 64, r.sysMode);  // 64 gives the instrument back
+      EXPECT_EQ(C(0).Inst.ReleaseSpeed, r.speed);
+      EXPECT_EQ(C(0).Inst.ReleaseIsLin, r.style == 1);
+    } else {
+      SetMIDIChanDecayTime(0, r.cc);
+      r.check(C(0).Inst.DecaySpeed, false);
+      SetMIDIChanDecayTime(0, 64);
+      EXPECT_EQ(C(0).Inst.DecaySpeed, r.speed);
+    }
+  }
+  // Values above 110 count as 110.
+  for (const bool release : {false, true}) {
+    MIDIInstrument inst = TestInst(0);
+    inst.DecaySpeed = 0.9f;
+    inst.ReleaseSpeed = 0.94f;  // a slow release, just above the quick ones
+    UseOnChannel0(inst);
+    auto speedAt = [&](uint8_t cc) {
+      if (release) return SetMIDIChanReleaseTime(0, cc, 0), C(0).Inst.ReleaseSpeed;
+      return SetMIDIChanDecayTime(0, cc), C(0).Inst.DecaySpeed;
+    };
+    const float at110 = speedAt(110);
+    EXPECT_EQ(speedAt(127), at110) << (release ? "release" : "decay");
+    EXPECT_LT(speedAt(100), at110) << (release ? "release" : "decay");
+  }
 }
 
 TEST_F(ChannelTest, FilterCutoffAndResonance) {
