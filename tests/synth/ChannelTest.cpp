@@ -381,6 +381,64 @@ TEST_F(ChannelTest, ModulationSettersFollowTheirGates) {
   EXPECT_FLOAT_EQ(C(0).Inst.ModToFreq, 1.5f);
 }
 
+TEST_F(ChannelTest, ModulationControllersScaleTheInstrumentsOwnValues) {
+  MIDIInstrument vib = TestInst(0);
+  vib.ModToFreq = 0.5f;
+  vib.ModToVol = 0.5f;
+  vib.ModAutoDepth = 2.0f;
+  vib.ModAutoDelay = 0.4f;
+  UseOnChannel0(vib);
+  MIDINoteStart(0, 60, 100);
+  const int32_t v = C(0).NoteSC[60];
+  ASSERT_TRUE(v >= 0 && v < 24);
+  const float D = h().MIDIChanModRangeDefault;
+
+  // Vibrato rate: x0.25 at 0, x0.5 at 32 (ln 4 below 64), nearly x3 at 127 (ln 3 from 64 up).
+  SetMIDIChanModSpeed(0, 0, 0);
+  EXPECT_FLOAT_EQ(C(0).LFOSpeed, 60.0f * 0.25f);
+  SetMIDIChanModSpeed(0, 32, 0);
+  EXPECT_FLOAT_EQ(C(0).LFOSpeed, 60.0f * 0.5f);
+  SetMIDIChanModSpeed(0, 127, 0);
+  EXPECT_FLOAT_EQ(C(0).LFOSpeed, 60.0f * std::pow(3.0f, 63.0f / 64.0f));
+  // Vibrato depth: x0.25 to x4 of the default range, through the instrument's pitch share.
+  SetMIDIChanModRange(0, 0, 0);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModFreqRange, 0.5f * 0.25f * D);
+  SetMIDIChanModRange(0, 127, 0);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModFreqRange, 0.5f * std::pow(4.0f, 63.0f / 64.0f) * D);
+  EXPECT_FLOAT_EQ(h().SC.Inst[v].ModFreqRange, C(0).Inst.ModFreqRange);  // the sounding voice follows
+
+  // Automatic vibrato range: a share of the instrument's depth below 64, added range above it.
+  SetMIDIChanAutoModRange(0, 32);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModAutoRange, D * 2.0f * 0.5f * 0.5f);
+  SetMIDIChanAutoModRange(0, 64);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModAutoRange, D * 2.0f * 0.5f);
+  SetMIDIChanAutoModRange(0, 127);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModAutoRange, (std::pow(4.0f, 63.0f / 64.0f) - 1.0f + 2.0f) * D * 0.5f);
+  EXPECT_FLOAT_EQ(h().SC.Inst[v].ModAutoRange, C(0).Inst.ModAutoRange);
+
+  // Automatic vibrato delay: none at 0, the instrument's at 64, 2.5 s more at 127; it fades in until twice
+  // the delay.
+  SetMIDIChanAutoModDelay(0, 0);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModAutoDelay, 0.0f);
+  SetMIDIChanAutoModDelay(0, 32);
+  EXPECT_GT(C(0).Inst.ModAutoDelay, 0.0f);
+  EXPECT_LT(C(0).Inst.ModAutoDelay, 0.4f * 0.5f);  // a curve that rises slowly first
+  SetMIDIChanAutoModDelay(0, 127);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModAutoDelay, 0.4f + 2.5f);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModAutoDelayTime, 2.0f * (0.4f + 2.5f));
+
+  // GS amplitude depth: the instrument's tremolo at 0, rising from it to 2 at 127.
+  SetMIDIChanGSAmpDepth(0, 64);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModToVol, 0.5f + 64.0f / 127.0f * 1.5f);
+  SetMIDIChanGSAmpDepth(0, 127);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModToVol, 2.0f);
+  EXPECT_FLOAT_EQ(h().SC.Inst[v].ModToVol, 2.0f);
+  SetMIDIChanGSAmpDepth(0, 0);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModToVol, 0.5f);
+  SetMIDIChanGSPitchDepth(0, 10);
+  EXPECT_FLOAT_EQ(C(0).Inst.ModToFreq, 0.5f);
+}
+
 TEST_F(ChannelTest, BendsAndTheSmallBendCurve) {
   C(0).BendPos = 1.0f;
   SortMIDIChanBend(0);
