@@ -1,4 +1,5 @@
-// Korvil's entry point: the console decision, an empty log, the application object, then the start-up.
+// Korvil's entry point, the pre-loader: the console decision, an empty log, the text test, the banner,
+// the application object, the first-run checks, then the start-up.
 #include <clocale>
 #include <signal.h>
 
@@ -11,12 +12,14 @@
 
 #include "core/CommandLine.h"
 #include "core/Console.h"
+#include "core/Preloader.h"
 #include "core/RuntimeErrorReport.h"
+#include "core/SignalShutdown.h"
 #include "core/Startup.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/FirstRunWindow.h"
 
 int main(int argc, char** argv) {
   // A child that goes away (the OGG encoder) must end a write with an error, not the program.
@@ -37,12 +40,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Console mode keeps the standard streams; every other run writes nothing to them.
+  // Console mode keeps the standard streams; every other run writes nothing to them. The test is on
+  // the exact text: "/CONSOLE" gives up the streams here although the pre-pass still runs the console.
   if (raw.find("/console") != std::string::npos) ConsoleInit();
   ClearPreLog();
+  CheckUnicodeTestFile();
+  PreLogBanner();
 
   std::unique_ptr<QCoreApplication> app;
-  if (console || (invisible && !haveDisplay)) {
+  const bool windows = !(console || (invisible && !haveDisplay));
+  if (!windows) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
     app = std::make_unique<QApplication>(argc, argv);
@@ -52,11 +59,20 @@ int main(int argc, char** argv) {
   // separator it found for the locale (LocaleDecimal).
   std::setlocale(LC_NUMERIC, "C");
   InstallRuntimeErrorReport();
+  InstallSignalShutdown();
 
   Hub();
+  bool ready;
+  {
+    FpTrapGuard handler;
+    ready = RunFirstRunChecks(windows);
+  }
+  // A failed step leaves the first-run window with its Exit button as the only way on.
+  if (!ready) return Hub().FirstRunShown ? app->exec() : 1;
   {
     FpTrapGuard handler;  // the start-up is one of the program's own handlers
     LoadFromSub(raw);
   }
+  HideFirstRunWindow();
   return app->exec();
 }

@@ -10,6 +10,7 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/NumberText.h"
+#include "core/StartupReport.h"
 #include "engine/ChannelSetters.h"
 #include "engine/EnvelopeSetters.h"
 #include "engine/NoteStartStop.h"

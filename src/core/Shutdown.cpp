@@ -8,6 +8,7 @@
 #include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -137,6 +138,7 @@ void DoShutdownStuff() {
   if (!hub.RunningInvisible) {
     LogText("Stopping subclassing...");
     UnhookMainWindow();
+    StopHandOffReceiver();
     UnhookMainPicture();
     UnhookAllCombos();
   }

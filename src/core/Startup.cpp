@@ -15,12 +15,15 @@
 #include "core/CommandLineOptions.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/InstCategories.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
+#include "core/PowerEvents.h"
 #include "core/StartupControls.h"
+#include "core/StartupReport.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/Tables.h"
@@ -31,7 +34,6 @@
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
-#include "platform/qtview/ProgramFonts.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/PlainMainWindow.h"
 
@@ -74,10 +76,12 @@ std::string TickFreqText(int64_t freq) {
 
 }  // namespace
 
+std::string ProgramVersionText() { return "v0.6.131"; }
+
 void SetUpAboutText() {
   MainForm& hub = Hub();
   hub.AboutText = std::string("Korvil-tan: MIDI software synthesizer") + CRLF + "by Halvek-31";
-  hub.VersionText = "v0.6.131";
+  hub.VersionText = ProgramVersionText();
 }
 
 void CreateMIDIRingBuffers() {
@@ -124,11 +128,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   CommandLinePreProcess(commandLine);
   PassCommandLineToOldInstance(commandLine);
 
-  if (!hub.RunningInvisible) {
-    for (const std::string& file : LoadProgramFonts(GetProgramFolder()))
-      LogText("WARNING: Font not loaded: " + GetProgramFolder() + "/fonts/" + file);
-    ShowMainWindow();
-  }
+  if (!hub.RunningInvisible) ShowMainWindow();  // the pre-loader has loaded the fonts
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();
@@ -172,6 +172,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
     MainWindow().mnuGUIGenWriteWAV.Click = mnuGUIGenWriteWAV_Click;
     MainWindow().mnuGUIGenWriteOGG.Click = mnuGUIGenWriteOGG_Click;
     SetUpInstMenuOwnerDraw();
+    StartHandOffReceiver();  // with the main window's hook: later starts hand their command lines here
     StartupStatus("Subclassing main picturebox...");
     HookMainPicture();
     HookAllCombos();
@@ -189,8 +190,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   LogText("TickFreq = " + TickFreqText(hub.TickFreq));
   cTmr();
   AddHiResTimers();
-  long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  SetProcessPriority(0, processors == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
+  SetProcessPriority(0, hub.ProcessorCount == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
 
   SetDefaultSettings();
 
@@ -209,6 +209,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
 
   StartSoundSystem();
 
+  StartPowerEvents();
   HideClickApply();
   SetSettingsButtonEnabled(true);
   hub.ProgramIsStarting = false;

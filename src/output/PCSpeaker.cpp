@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
+#include "core/StartupReport.h"
 #include "engine/SynthMixer.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"

@@ -63,12 +63,6 @@ bool CanWriteFile(const std::string& path) {
   return true;
 }
 
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
-}
-
 // A render that failed leaves no half-made file behind. Only a plain file is removed: a device or a pipe
 // named as the output stays.
 void RemoveHalfMadeFile(const std::string& path) {
@@ -338,6 +332,10 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     size_t fill = 0;
     bool encoderDied = false;
     while (keepGoing) {
+      if (hub.RenderStopRequested) {
+        LogText("Rendering stopped on request - the file ends here.");
+        break;
+      }
       hub.LastUpdateTime = int64_t(RoundHalfEven(double(n) * 10000.0 / 44100.0));
       const double t = double(hub.LastUpdateTime) / 10.0;  // milliseconds
       hub.UpdateElapsedMs = int32_t(std::trunc(t - double(k)));

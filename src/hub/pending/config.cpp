@@ -1,7 +1,6 @@
 // Weak stand-ins for the calls of config.h until their owners land.
 #include "hub/pending/config.h"
 
-[[gnu::weak]] bool GetIs64BitOS() { return sizeof(void*) == 8; }  // real one: start-up report
 
 [[gnu::weak]] void MIDIInPause() {}   // real ones: MIDI input
 [[gnu::weak]] void MIDIInResume() {}

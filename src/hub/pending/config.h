@@ -10,8 +10,6 @@ class Form;
 class MenuItem;
 }  // namespace ctl
 
-// ---- system facts ----
-bool GetIs64BitOS();
 
 // ---- MIDI input device: message delivery held during a re-creation of the sound system ----
 void MIDIInPause();

@@ -15,13 +15,6 @@
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
 
-[[gnu::weak]] void ClearPreLog() {  // real one: pre-loader
-  if (std::FILE* f = std::fopen((GetProgramFolder() + "/debuglog.txt").c_str(), "wb")) std::fclose(f);
-}
-[[gnu::weak]] void PassCommandLineToOldInstance(const std::string&) {}  // real one: hand-off
-[[gnu::weak]] void LogStartupReport() {                                // real one: start-up report
-  LogText("---- Korvil-tan by Halvek-31 (" + Hub().VersionText + ") ----");
-}
 
 // ---- main window and its display (main window area) ----
 [[gnu::weak]] void SetUpInstMenuOwnerDraw() {}

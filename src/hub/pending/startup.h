@@ -1,6 +1,6 @@
 #pragma once
-// Calls of the start-up, command line, shutdown and rendering into areas that come later (pre-loader,
-// hand-off, start-up report, settings and languages, windows, MIDI devices). Each has a weak default in
+// Calls of the start-up, command line, shutdown and rendering into areas that come later (settings and
+// languages, windows, MIDI devices). Each has a weak default in
 // startup.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
@@ -9,11 +9,6 @@
 
 // Window and display calls that the song area already waits for.
 #include "hub/pending/song.h"
-
-// ---- pre-loader, hand-off, start-up report ----
-void ClearPreLog();                                    // empties debuglog.txt
-void PassCommandLineToOldInstance(const std::string& commandLine);
-void LogStartupReport();
 
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/DebugLog.h"
+#include "core/Shutdown.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
@@ -75,4 +76,12 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
   QString chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(),
                                                 QString::fromStdString(description));
   return chosen.toStdString();
+}
+
+void MainWindowCloseRequest() {
+  int cancel = 0;
+  if (MainWindow().Unload)
+    MainWindow().Unload(cancel);
+  else
+    RequestProgramShutdown();
 }

@@ -24,6 +24,10 @@ class MainWindowModel : public ctl::Form {
   ctl::MenuItem& mnuGUIGenWriteOGG;
 };
 
+// The main window's close request (its Unload handler when one is set, else the program's close request):
+// what closing the window does, whatever view shows it.
+void MainWindowCloseRequest();
+
 // The main window's models, made on first use.
 MainWindowModel& MainWindow();
 // A fresh set of models (tests).
