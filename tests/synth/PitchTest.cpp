@@ -125,10 +125,46 @@ TEST_F(PitchTest, BendsMoveHeldVoicesAndReleasedOnesKeepTheirs) {
 TEST_F(PitchTest, DetuneSpreadsVoicesWithinTheRange) {
   SetFMODChanFreqOffsetMax(0.5f);  // 50 cents
   EXPECT_FLOAT_EQ(h().FreqOffsetMax, 0.5f / 12.0f);
-  for (uint8_t n = 60; n < 70; ++n) {
+  float lowest = 2, highest = 0;
+  for (uint8_t n = 50; n < 90; ++n) {
     const int32_t v = Start(n);
-    EXPECT_GE(h().SC.Detune[v], 1.0f - h().FreqOffsetHalf);
-    EXPECT_LE(h().SC.Detune[v], 1.0f + h().FreqOffsetHalf);
+    const float d = h().SC.Detune[v];
+    EXPECT_GE(d, 1.0f - h().FreqOffsetHalf);
+    EXPECT_LE(d, 1.0f + h().FreqOffsetHalf);
+    lowest = std::min(lowest, d);
+    highest = std::max(highest, d);
+    // the voice's channel plays the note detuned
+    EXPECT_FLOAT_EQ(mix.Last("frequency", ChanHandle(v))->value, h().SC.FreqMult[v] * h().SC.FreqHz[v] * d);
+  }
+  // both sides of the note, across most of the range
+  EXPECT_LT(lowest, 1.0f - h().FreqOffsetHalf / 2.0f);
+  EXPECT_GT(highest, 1.0f + h().FreqOffsetHalf / 2.0f);
+}
+
+TEST_F(PitchTest, KeyTrackedCutoffFollowsTheFrequency) {
+  for (const bool envLink : {false, true}) {
+    SCOPED_TRACE(envLink ? "envelope-linked" : "fixed base");
+    Prepare(24);
+    MIDIInstrument inst = HeldInst(0);
+    inst.LPUsing = true;
+    inst.LPEnvLink = envLink;
+    inst.LPFreqRange = 3000.0f;
+    inst.LPFreqMin = 100.0f;
+    inst.LPFreqNote = 4.0f;
+    UseOnChannel0(inst);
+    const int32_t v = Start(69);
+    ASSERT_TRUE(h().SC.FiltKeyTrack[v]);
+    h().SC.Level[v] = 0.5f;
+    h().MIDIChan[0].BendPos = 1.0f;  // two semitones up
+    SortMIDIChanBend(0);
+    UpdateSCFreqAll();
+    const float hz = 440.0f * std::pow(2.0f, 2.0f / 12.0f);
+    ASSERT_FLOAT_EQ(h().SC.FreqHz[v], hz);
+    const float want = envLink ? 3000.0f * 0.5f + hz * 4.0f + 100.0f : hz * 4.0f + 3000.0f;
+    EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[v], 0)->value, want);
+    // a high note's cutoff is capped at 22 kHz
+    const int32_t high = Start(120);
+    EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[high], 0)->value, 22000.0f);
   }
 }
 
