@@ -86,8 +86,10 @@ TEST_P(Render, AChannelPannedHardLeftSoundsOnlyOnTheLeftAndTheTailEndsWhenSilent
   song.NoteOn(t, 0, 0, 69, 100);
   song.NoteOff(t, 480, 0, 69);
   ASSERT_TRUE(song.Save(pf.Path("left.mid")));
-  RunResult r = pf.Run({"/console", "/stereowidth", "100", "/writewavonly", "[left.wav]", pf.Path("left.mid")});
+  RunResult r = pf.Run({"/console", "/infolevel", "1", "/stereowidth", "100", "/writewavonly", "[left.wav]",
+                        pf.Path("left.mid")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Writing fade-out..."), std::string::npos) << r.out;  // the song's end, then its tail
   WavData w = ReadWav(pf.Path("left.wav"));
   ASSERT_TRUE(w.valid);
   EXPECT_FALSE(AllZero(w.left));
