@@ -39,6 +39,75 @@ TEST_F(ChannelTest, ResetGivesEveryChannelItsDefaults) {
   EXPECT_FALSE(C(2).Enabled);
 }
 
+TEST_F(ChannelTest, ResetUndoesWhatASongChanged) {
+  // What a song may leave behind on channel 4, then the reset a new song starts with.
+  MIDIInstrument other = TestInst(7);
+  SetProgram(7, other);
+  MIDINoteStart(4, 60, 100);
+  const int32_t v = C(4).NoteSC[60];
+  ASSERT_TRUE(v >= 0 && v < 24);
+  ProcessControlChange(4, 64, 127);  // the pedal holds note 60
+  MIDINoteStop(4, 60, true);
+  ASSERT_TRUE(h().SC.Held[v]);
+  const std::vector<std::pair<uint8_t, uint8_t>> controllers = {
+      {1, 100}, {5, 90}, {65, 127}, {7, 20}, {10, 0}, {11, 30}, {71, 127}, {72, 10}, {73, 10}, {74, 10},
+      {75, 10}, {76, 10}, {77, 10}, {78, 10}, {91, 127}, {93, 127}, {101, 0}, {100, 0}, {126, 0}};
+  for (auto [cc, value] : controllers) ProcessControlChange(4, cc, value);
+  C(4).BendPos = 1.0f;
+  SortMIDIChanBend(4);
+  SetMIDIChanProgNum(4, 7, false);
+  SetMIDIChanIsPerc(4, true, false, false);
+  SetMIDIChanGSPitchDepth(4, 20);
+  SetMIDIChanGSAmpDepth(4, 100);
+  h().PercRxNoteOff[38] = true;
+  h().SCPageData[5] = 7;
+  h().SysMode = 1;
+  h().LoopStartIndex = 5;
+  h().SectionLoopCount = 3;
+
+  ResetMIDIArrays();
+  const MIDIChanState& c = C(4);
+  EXPECT_FALSE(h().SC.Held[v]);  // the pedal's note is let go
+  EXPECT_FALSE(c.Sustain);
+  EXPECT_EQ(c.ModWheel, 0);
+  EXPECT_FLOAT_EQ(c.BendMult, 1.0f);
+  EXPECT_FALSE(c.PortaOn);
+  EXPECT_FLOAT_EQ(c.PortaRate, 250.0f);
+  EXPECT_FALSE(c.Mono);
+  EXPECT_EQ(c.ParamMSB, 127);
+  EXPECT_EQ(c.ParamLSB, 127);
+  EXPECT_FLOAT_EQ(c.Vol01, 1.0f);
+  EXPECT_FLOAT_EQ(c.Expr01, 1.0f);
+  EXPECT_FLOAT_EQ(c.Pan, 64.0f / 63.5f - 1.0f);
+  EXPECT_FLOAT_EQ(c.Reverb, h().MIDIChanReverbDefault);
+  EXPECT_FLOAT_EQ(c.Chorus, h().MIDIChanChorusDefault);
+  EXPECT_EQ(c.CutoffCC, 64);
+  EXPECT_EQ(mix.Last("bypass", LpfHandle(4))->value, 1.0f);  // the filter is off again
+  EXPECT_FLOAT_EQ(c.Resonance, 0.0f);
+  EXPECT_EQ(c.AttackCC, 64);
+  EXPECT_EQ(c.DecayCC, 64);
+  EXPECT_EQ(c.ReleaseCC, 64);
+  EXPECT_EQ(c.VibRateCC, 64);
+  EXPECT_EQ(c.VibDepthCC, 64);
+  EXPECT_EQ(c.VibDelayCC, 64);
+  EXPECT_FLOAT_EQ(c.LFOSpeed, 60.0f);
+  EXPECT_EQ(c.GSModPitchDepth, 10);
+  EXPECT_EQ(c.GSModAmpDepth, 0);
+  EXPECT_EQ(c.ProgNum, 0);
+  EXPECT_FALSE(c.IsPerc);
+  // the working instrument is program 0's own again
+  EXPECT_EQ(c.Inst.AttackSpeed, c.InstOrig.AttackSpeed);
+  EXPECT_EQ(c.Inst.ReleaseSpeed, c.InstOrig.ReleaseSpeed);
+  EXPECT_EQ(c.Inst.DecaySpeed, c.InstOrig.DecaySpeed);
+  EXPECT_EQ(c.Inst.ModToVol, c.InstOrig.ModToVol);
+  EXPECT_EQ(c.Inst.ModToFreq, c.InstOrig.ModToFreq);
+  EXPECT_FALSE(h().PercRxNoteOff[38]);
+  EXPECT_EQ(h().SCPageData[5], 0);
+  EXPECT_EQ(h().SysMode, 0);
+  EXPECT_EQ(h().LoopStartIndex, 0);
+  EXPECT_EQ(h().SectionLoopCount, 0);
+}
+
 TEST_F(ChannelTest, ProgramChangeOnALockedChannelOnlyKeepsItPending) {
   C(0).MOInst = true;
   h().UsingSDIMM = true;
