@@ -101,6 +101,7 @@ TEST_F(EnvelopeTest, EachDecayStyleTakesItsOwnFirstStep) {
     inst.DecayStyle = c.style;
     inst.DecaySpeed = c.speed;
     const int32_t v = Start(inst);
+    ASSERT_TRUE(v >= 0 && v < 24);
     ASSERT_TRUE(h().SC.InDecay[v]);
     h().SC.Level[v] = 1.0f;  // note start took a first step already
     Steps(1);
@@ -120,6 +121,7 @@ TEST_F(EnvelopeTest, GainTakesVelocityBoostTremoloAndMovesALinkedCutoff) {
   inst.LPFreqMin = 200.0f;
   inst.LPFreqNote = 2.0f;
   const int32_t v = Start(inst, 64);
+  ASSERT_TRUE(v >= 0 && v < 24);
   ASSERT_NE(h().SC.FMODFiltLowID[v], 0);
   SCState& s = h().SC;
   s.Level[v] = 0.5f;

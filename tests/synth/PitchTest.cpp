@@ -128,6 +128,7 @@ TEST_F(PitchTest, DetuneSpreadsVoicesWithinTheRange) {
   float lowest = 2, highest = 0;
   for (uint8_t n = 50; n < 90; ++n) {
     const int32_t v = Start(n);
+    ASSERT_TRUE(v >= 0 && v < 24);
     const float d = h().SC.Detune[v];
     EXPECT_GE(d, 1.0f - h().FreqOffsetHalf);
     EXPECT_LE(d, 1.0f + h().FreqOffsetHalf);
@@ -153,6 +154,7 @@ TEST_F(PitchTest, KeyTrackedCutoffFollowsTheFrequency) {
     inst.LPFreqNote = 4.0f;
     UseOnChannel0(inst);
     const int32_t v = Start(69);
+    ASSERT_TRUE(v >= 0 && v < 24);
     ASSERT_TRUE(h().SC.FiltKeyTrack[v]);
     h().SC.Level[v] = 0.5f;
     h().MIDIChan[0].BendPos = 1.0f;  // two semitones up
@@ -164,6 +166,7 @@ TEST_F(PitchTest, KeyTrackedCutoffFollowsTheFrequency) {
     EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[v], 0)->value, want);
     // a high note's cutoff is capped at 22 kHz
     const int32_t high = Start(120);
+    ASSERT_TRUE(high >= 0 && high < 24);
     EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[high], 0)->value, 22000.0f);
   }
 }

@@ -148,9 +148,11 @@ TEST_F(VoiceTest, NoteStartSetsTheFilterFromTheInstrumentAndTheVelocity) {
   wide.LPVelCurve = 2.0f;
   UseOnChannel0(wide);
   MIDINoteStart(0, 60, 127);
-  EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[h().MIDIChan[0].NoteSC[60]], 0)->value, 22000.0f);
   MIDINoteStart(0, 62, 64);
-  const float middle = h().SC.FiltCutoffBase[h().MIDIChan[0].NoteSC[62]];
+  const int32_t loud = h().MIDIChan[0].NoteSC[60], soft = h().MIDIChan[0].NoteSC[62];
+  ASSERT_TRUE(loud >= 0 && loud < 24 && soft >= 0 && soft < 24);
+  EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[loud], 0)->value, 22000.0f);
+  const float middle = h().SC.FiltCutoffBase[soft];
   EXPECT_GT(middle, 15000.0f);
   EXPECT_LT(middle, 30000.0f);
 }
