@@ -79,6 +79,11 @@ TEST(CommandLineWords, PrePassTable) {
        false, false},
       {"/console /infolevel  2 \"a\"", "/console /infolevel  2  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
        false, false},
+      {"/console /infolevel 12 \"a\"", "/console /infolevel 12  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       true, false},  // one digit is read
+      {"/console /infolevel 0 \"a\"", "/console /infolevel 0  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       false, false},
+      {"/consoles \"a\"", "/consoles  /new /loop 0 /playnow 2 /nosave \"a\"", true, true, false, false},
       {"/infolevel 2 \"a\"", "/infolevel 2  \"a\"", false, false, false, false},
       {"/INVISIBLE \"A.mid\"", "/invisible  /new /loop 0 /playnow 2 /nosave \"A.mid\"", true, false, false, false},
       {"/writewavonly <c:/Out.wav> \"a.mid\"", "/writewavonly [c:/Out.wav]  /new \"a.mid\"", false, false, false,
@@ -101,6 +106,17 @@ TEST(CommandLineWords, PrePassTable) {
   CommandLinePreProcess(scan);
   EXPECT_TRUE(Hub().ScanWinMMOverride);
   EXPECT_FALSE(Hub().ScanWinMMValue);
+  for (const char* noScan : {"/scanwinmm 2 \"a\"", "/scanwinmm  0 \"a\""}) {
+    ResetHub();
+    scan = noScan;
+    CommandLinePreProcess(scan);
+    EXPECT_FALSE(Hub().ScanWinMMOverride) << noScan;
+  }
+  ResetHub();
+  scan = "/scanwinmm 1 \"a\"";
+  CommandLinePreProcess(scan);
+  EXPECT_TRUE(Hub().ScanWinMMOverride);
+  EXPECT_TRUE(Hub().ScanWinMMValue);
   ResetHub();
   std::string empty;
   CommandLinePreProcess(empty);
