@@ -130,6 +130,17 @@ TEST(MidiFileReader, FormatsZeroAndTwoAndOddButValidLayouts) {
     r.SelectMessage(1);
     EXPECT_EQ(r.SysexText(), Chars({0xF0, 0x7E, 0x7F, 0xF7}));
 
+    // a header longer than its six bytes: the tracks begin after all of it
+    std::vector<uint8_t> longer = w.Bytes();
+    longer[7] = 8;
+    longer.insert(longer.begin() + 14, {0xAA, 0xBB});
+    ASSERT_TRUE(r.OpenBytes(longer.data(), longer.size())) << r.ErrorText();
+    EXPECT_EQ(r.TicksPerQuarterNote(), 480);
+    r.SelectTrack(1);
+    ASSERT_EQ(r.MessageCount(), 1);
+    r.SelectMessage(1);
+    EXPECT_EQ(r.SysexText(), Chars({0xF0, 0x7E, 0x7F, 0xF7}));
+
     SmfWriter w2(1, 480);
     int t2 = w2.AddTrack();
     w2.EndOfTrack(t2);
