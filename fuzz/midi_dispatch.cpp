@@ -10,7 +10,6 @@
 #include "engine/SysEx.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
 
 namespace {
 

@@ -23,6 +23,10 @@
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace fs = std::filesystem;
 

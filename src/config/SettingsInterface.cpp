@@ -20,6 +20,7 @@
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "output/SpeakerPorts.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

@@ -25,6 +25,8 @@
 #include "hub/pending/startup.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -322,7 +324,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       return 0;
     }
     if (opt == "/guiskin")
-      LoadSkin(name);
+      LoadSkinWhenIdle(name);
     else
       SelectLangByFolder(name);
     return nameWords;

@@ -18,6 +18,8 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/MotorOutput.h"
 #include "output/PCSpeaker.h"
 #include "output/PITDump.h"
@@ -25,6 +27,8 @@
 #include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/Skin.h"
 
 namespace {
 
@@ -88,7 +92,10 @@ void tmrSilence_Timer() {
     cTmr().SetEnabled(key, false);
   tmrSilence().SetEnabled(false);
   SetEffectDSPsActive(false);
-  if (MainWindowMinimisedSlow()) DrawGUI();
+  if (hub.GUIMinimisedSlow) {
+    hub.GUIMinimisedSlow = false;
+    DrawGUI();
+  }
   if (hub.RunningInvisible) {
     LogText("Playback has ended while invisible - shutting down in a moment...");
     RequestProgramShutdown();

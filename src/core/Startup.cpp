@@ -30,12 +30,19 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/PCSpeaker.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/MainWindowModel.h"
-#include "ui/main/PlainMainWindow.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
+#include "ui/main/NumberStrings.h"
+#include "ui/main/StatsPaste.h"
 
 namespace {
 
@@ -129,6 +136,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
   PassCommandLineToOldInstance(commandLine);
 
   if (!hub.RunningInvisible) ShowMainWindow();  // the pre-loader has loaded the fonts
+  StartStatsPaste();
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();
@@ -183,7 +191,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetUpPortaCurve();
   SetUpVolCurve();
   SetUpNumberStrings();
-  FillChanChangedFlagTemplates();
+  FillChanChangedFlags(hub.ChanFlagsAllTrue, true);
+  FillChanChangedFlags(hub.ChanFlagsAllFalse, false);
 
   StartupStatus("Preparing timing system...");
   hub.TickFreq = GetTickFreq();

@@ -20,6 +20,8 @@
 #include "hub/pending/song.h"
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 // The merge's progress text is refreshed at most this often.

@@ -18,6 +18,8 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/MotorOutput.h"
 #include "output/SoundSystem.h"
 #include "platform/controls/Form.h"

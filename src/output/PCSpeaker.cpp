@@ -11,6 +11,7 @@
 #include "hub/pending/config.h"
 #include "output/PITDump.h"
 #include "output/SpeakerPorts.h"
+#include "ui/main/SoundChannelWindow.h"
 
 namespace {
 

@@ -30,11 +30,13 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MidiIn.h"
 #include "output/OggPipe.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/Process.h"
 #include "ui/main/ExportDialogs.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 

@@ -22,8 +22,9 @@
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
 #include "hub/pending/startup.h"
-#include "hub/pending/sound.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "output/EffectGraph.h"
+#include "output/MidiOut.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 

@@ -26,6 +26,7 @@ TEST_F(Languages, ANewLanguageFolderFillsItselfFromEnglish) {
   fs::create_directories(Folder() + "/lang/Deutsch");
   SetUpComboBoxes();
   Hub().MIDIChanInstRedraw.fill(false);
+  Hub().GUIDrawingReady = false;  // no frame is drawn: the marks stay for the test to read
   ASSERT_EQ(SelectLangByFolder("deutsch"), 1);  // its click loads the language
 
   EXPECT_EQ(Hub().LangNameCur, "Deutsch");

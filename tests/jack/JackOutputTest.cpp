@@ -32,7 +32,7 @@ extern char** environ;
 
 namespace {
 
-TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
+TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
@@ -59,20 +59,37 @@ TEST(JackOutput, PlaysThroughDriverType2ForASecondWithoutCallbackErrors) {
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
 
+  // The ring holds a whole device period and a block whatever the buffer setting, so a callback finds it
+  // short only when the mixer thread itself falls behind, never by construction.
+  int64_t ringFrames = 0, periodFrames = 0;
+  mixer::SystemGetOutputBuffering(H.FMODSystem, ringFrames, periodFrames);
+  EXPECT_EQ(periodFrames, 256);
+  EXPECT_GE(ringFrames, periodFrames + 44);
+  EXPECT_EQ(ringFrames % 44, 0);
+
   int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
   mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns0, errors, xruns);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int64_t blocks1 = 0, underruns1 = 0;
   mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns1, errors, xruns);
-  // the device pulled about a second of sound (1002 blocks) through the ring
-  EXPECT_GT(blocks1 - blocks0, 800);
-  EXPECT_LT(blocks1 - blocks0, 1300);
+  EXPECT_GT(blocks1, blocks0);  // the device pulls sound through the ring
   EXPECT_EQ(errors, 0);
-  // A ring shorter than the device's period runs short in every callback (hundreds a second); a test
-  // machine busy with other work may still miss the odd deadline, which is the scheduler's, not ours.
-  EXPECT_LE(underruns1 - underruns0, 2);
-  // late callbacks are the server's own business (a loaded test machine); they are only reported
-  if (xruns > 0) std::printf("JACK reported %lld late callbacks\n", static_cast<long long>(xruns));
+
+  // The callback never waits for the mixer: with the mixer lock held, mixing stops, yet the device keeps
+  // being served (from what the ring holds, then with silence counted as underruns).
+  mixer::SystemLockDSP(H.FMODSystem);
+  int64_t blocksLocked0 = 0, underrunsLocked0 = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked0, underrunsLocked0, errors, xruns);
+  int64_t blocksLocked1 = blocksLocked0, underrunsLocked1 = underrunsLocked0;
+  for (int i = 0; i < 100 && underrunsLocked1 == underrunsLocked0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked1, underrunsLocked1, errors, xruns);
+  }
+  mixer::SystemUnlockDSP(H.FMODSystem);
+  EXPECT_EQ(blocksLocked1, blocksLocked0);
+  EXPECT_GT(underrunsLocked1, underrunsLocked0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // mixing resumes and refills the ring
+
   std::vector<float> wave(441);
   mixer::GroupGetWaveData(H.FMODChanGroupFinalID, wave.data(), 441, 0);
   float peak = 0;

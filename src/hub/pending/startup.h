@@ -15,26 +15,10 @@ void SetUpInstMenuOwnerDraw();
 void UnhookMainWindow();
 void HookMainPicture();
 void UnhookMainPicture();
-void SetUpGUIRects();
 void SetUpPosBarIfVisible();
-void SetUpLineCol();
-void SetUpNumberStrings();
-void FillChanChangedFlagTemplates();
 void DeleteMenuFont();
-void DeleteGDIHandles();
-void RestoreGUIAll();
-bool MainWindowMinimisedSlow();  // the redraw timer was slowed while minimised; clears the flag
-void LoadSkin(const std::string& name);
 // Channel overrides and mutes of the channel strips.
 // Locks channel GUIMIDIChanClicked to the instrument, as its channel menu does.
 void SetMOInstFromMenu(const MIDIInstrument& Inst);
 void SetMIDIChanEnabled(uint8_t chan, bool enabled);
-
-// ---- MIDI devices ----
-void MIDIInInit();
-void MIDIOutInit();
-void MIDIInClose();
-void MIDIInOpen();
-bool MIDIOutIsOpen();
-void midiOutClose();
 

@@ -165,6 +165,7 @@ class DeviceOutput : public Output {
     // The ring holds the chosen buffers, but never less than two of the device's own periods (the device
     // decides its period; JACK's is the server's): a ring shorter than one period would leave a gap of
     // silence in every callback. It is counted in device frames.
+    period_ = frames;
     const uint64_t period = std::max<uint64_t>(frames, blockOut_);
     const uint64_t least = (2 * period + blockOut_ - 1) / blockOut_ * blockOut_;
     const uint64_t buffers = static_cast<uint64_t>(std::max(2, s_.bufferCount));
@@ -186,6 +187,8 @@ class DeviceOutput : public Output {
   }
 
   int64_t StreamErrors() const override { return gStreamErrors.load() - errorBase_; }
+  int64_t RingFrames() const override { return static_cast<int64_t>(capacity_); }
+  int64_t PeriodFrames() const override { return period_; }
 
   void Stop() override {
     if (dac_) {
@@ -328,6 +331,7 @@ class DeviceOutput : public Output {
   std::vector<float> interleaved_;   // the block handed to the resampler
   std::vector<float> resampled_;     // and what it gave back
   uint64_t capacity_ = 0;    // device frames; set before the mixer thread starts
+  int64_t period_ = 0;       // the device's frames per callback
   std::vector<float> ring_;  // interleaved stereo
   const float steps_;
   std::atomic<uint64_t> write_{0};
