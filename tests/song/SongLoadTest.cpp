@@ -7,6 +7,7 @@
 
 #include "SongFixture.h"
 #include "config/SettingsForm.h"
+#include "core/HiResTimers.h"
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
@@ -288,6 +289,29 @@ TEST_F(SongTest, EveryLoadUnmutesAllSixteenChannelsWhenTheSettingAsks) {
     }
   }
   EXPECT_TRUE(Logged("Auto-unmuting..."));
+}
+
+TEST_F(SongTest, ALoadGivesTheTimersAndTheWindowBackAsTheyWere) {
+  SmfWriter good(0, 480);
+  good.NoteOn(good.AddTrack(), 480, 0, 60, 1);
+  MainWindowModel& W = MainWindow();
+  // e.g. live input open: the update and redraw timers run, the speaker's does not
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "update timers on" : "update timers off");
+    cTmr().SetEnabled("u", on);
+    cTmr().SetEnabled("g", on);
+    cTmr().SetEnabled("p", !on);
+    ASSERT_FALSE(Load(good));
+    EXPECT_EQ(cTmr().Enabled("u"), on);
+    EXPECT_EQ(cTmr().Enabled("g"), on);
+    EXPECT_EQ(cTmr().Enabled("p"), !on);
+    EXPECT_TRUE(W.Enabled());
+    EXPECT_TRUE(W.cmdBrowse.Enabled());
+    EXPECT_TRUE(W.mnuGUIGenWriteOGG.Enabled());
+  }
+  cTmr().SetEnabled("u", false);
+  cTmr().SetEnabled("g", false);
+  cTmr().SetEnabled("p", false);
 }
 
 TEST_F(SongTest, LoadingWhilePlayingRestartsWithTheNewSong) {
