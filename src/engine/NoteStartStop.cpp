@@ -15,8 +15,9 @@
 #include "engine/SynthText.h"
 #include "engine/VoiceAlloc.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
 #include "hub/pending/synth.h"
+#include "output/MotorOutput.h"
 
 namespace {
 constexpr int32_t ColourOK = 0xDC00;

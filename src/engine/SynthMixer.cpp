@@ -32,6 +32,22 @@ class MixerLibraryOps final : public SynthMixerOps {
   void ChannelSetFrequency(int32_t channel, float hz) override { mixer::ChannelSetFrequency(channel, hz); }
   void ChannelSetPan(int32_t channel, float pan) override { mixer::ChannelSetPan(channel, pan); }
   void ChannelSetGroup(int32_t channel, int32_t group) override { mixer::ChannelSetChannelGroup(channel, group); }
+  float ChannelGetFrequency(int32_t channel) override {
+    float hz = 0;
+    return mixer::ChannelGetFrequency(channel, hz) == mixer::OK ? hz : 0;
+  }
+  float DSPGetParameter(int32_t dsp, int32_t index) override {
+    float value = 0;
+    return mixer::UnitGetParameter(dsp, index, value) == mixer::OK ? value : 0;
+  }
+  float ChannelGetAudibility(int32_t channel) override {
+    float audibility = 0;
+    return mixer::ChannelGetAudibility(channel, audibility) == mixer::OK ? audibility : 0;
+  }
+  float ChannelGetPan(int32_t channel) override {
+    float pan = 0;
+    return mixer::ChannelGetPan(channel, pan) == mixer::OK ? pan : 0;
+  }
 };
 
 MixerLibraryOps& LibraryOps() {

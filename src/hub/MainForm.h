@@ -7,6 +7,7 @@
 #include "core/CoreServicesState.h"
 #include "core/CoreState.h"
 #include "core/InstrumentState.h"
+#include "core/ProcessLifeState.h"
 #include "core/StartupState.h"
 #include "engine/MidiInterpState.h"
 #include "engine/ModWaveTable.h"
@@ -14,12 +15,15 @@
 #include "engine/SynthState.h"
 #include "engine/Tables.h"
 #include "output/DeviceState.h"
+#include "output/MotorState.h"
 #include "output/RenderState.h"
 #include "output/SoundState.h"
+#include "output/SpeakerState.h"
 #include "ui/main/UiState.h"
 
-struct MainForm : CoreState, CoreServicesState, StartupState, InstrumentState, SongState, SynthState, MidiInterpState,
-                  SoundState, RenderState, DeviceState, ConfigState, UiState, NoteTableState, ModWaveState {
+struct MainForm : CoreState, CoreServicesState, StartupState, ProcessLifeState, InstrumentState, SongState,
+                  SynthState, MidiInterpState, SoundState, RenderState, DeviceState, SpeakerState, MotorState,
+                  ConfigState, UiState, NoteTableState, ModWaveState {
   MainForm() = default;
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;

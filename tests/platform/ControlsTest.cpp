@@ -224,3 +224,22 @@ TEST(Controls, HandlersRunWithFloatingPointTrapsViewsWithout) {
   EXPECT_FALSE(inView);
   EXPECT_FALSE(FpTrapsActive());  // restored after the event
 }
+
+TEST(Controls, TextBoxLimitsWhatTheUserEntersNotWhatCodeSets) {
+  Form f("SettingsForm");
+  auto& txt = f.Add<TextBox>("txtMaxNumOscs");
+  txt.SetMaxLength(3);
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  for (Case c : {Case{"48", "48"}, Case{"1234", "123"}, Case{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9"}}) {
+    txt.UserEdit(c.typed);
+    EXPECT_EQ(txt.Text(), c.kept) << c.typed;
+  }
+  txt.SetText("123456");  // code is not limited
+  EXPECT_EQ(txt.Text(), "123456");
+  txt.SetLocked(true);
+  txt.UserEdit("9");
+  EXPECT_EQ(txt.Text(), "123456");
+}

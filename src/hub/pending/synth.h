@@ -1,15 +1,8 @@
 #pragma once
 // Calls of the synthesizer engine into areas that come later (main window, configuration, MIDI
-// output, PC speaker). Each has a weak default in synth.cpp that the real one replaces.
+// output). Each has a weak default in synth.cpp that the real one replaces.
 #include <cstdint>
 
 // ---- main window ----
-void DrawSysModePicture();
 void UpdateUCSReverb(uint8_t Index, float UsingVal01, bool UsingOverride);
 void UpdateUCSChorus(uint8_t Index, float UsingVal01, bool UsingOverride);
-
-// ---- PC speaker ----
-void ReDimPCSpkNoteOn();  // the table of marked notes, re-created cleared
-
-// ---- motor output ----
-bool GetUsingSimpleFMODMIDIChan();  // one voice per MIDI channel (the motor output's mode)

@@ -22,6 +22,8 @@ const char* KindName(Kind kind) {
     case Kind::TabStrip: return "TabStrip";
     case Kind::MenuItem: return "MenuItem";
     case Kind::Timer: return "Timer";
+    case Kind::Shape: return "Shape";
+    case Kind::Line: return "Line";
   }
   return "Control";
 }
@@ -86,6 +88,15 @@ void Control::SetStyle(int style) {
   if (Assign(style_, style)) Refresh();
 }
 
+void Control::SetPicture(BitmapPtr picture) {
+  picture_ = std::move(picture);
+  Refresh();
+}
+void Control::SetAlignment(int alignment) {
+  if (alignment < 0 || alignment > 2) return;
+  if (Assign(alignment_, alignment)) Refresh();
+}
+
 void Control::SetFocus() {
   if (hasFocus_) return;
   // Only one control of a form holds the focus.
@@ -118,6 +129,12 @@ void Control::UserDblClick() {
 
 // ---- simple clickables ---------------------------------------------------------------------------
 
+void Label::SetBackStyle(int style) {
+  if (Assign(backStyle_, style == 0 ? 0 : 1)) Refresh();
+}
+void Label::SetUseMnemonic(bool on) {
+  if (Assign(useMnemonic_, on)) Refresh();
+}
 void Label::UserClick() {
   if (Enabled()) Raise(Click);
 }
@@ -128,7 +145,19 @@ void CommandButton::SetValue(bool pressed) {
 void CommandButton::UserClick() {
   if (Enabled()) Raise(Click);
 }
+void CommandButton::SetMaskColor(int32_t colour) {
+  if (Assign(maskColor_, colour)) Refresh();
+}
+void CommandButton::SetUseMaskColor(bool on) {
+  if (Assign(useMaskColor_, on)) Refresh();
+}
 
+void Frame::SetBorderStyle(int style) {
+  if (Assign(borderStyle_, style == 0 ? 0 : 1)) Refresh();
+}
+void PictureBox::SetBorderStyle(int style) {
+  if (Assign(borderStyle_, style == 0 ? 0 : 1)) Refresh();
+}
 void PictureBox::UserClick() {
   if (Enabled()) Raise(Click);
 }
@@ -183,8 +212,24 @@ void TextBox::SetText(const std::string& text) {
   Refresh();
   Raise(Change);
 }
+// Cuts UTF-8 text after n characters.
+static std::string FirstChars(const std::string& text, int n) {
+  size_t i = 0;
+  for (int count = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == n) break;
+  }
+  return text.substr(0, i);
+}
+
 void TextBox::UserEdit(const std::string& text) {
-  if (Enabled() && !locked_) SetText(text);
+  if (!Enabled() || locked_) return;
+  if (maxLength_ > 0) {
+    std::string cut = FirstChars(text, maxLength_);
+    SetText(cut);
+    if (cut != text) Refresh();  // the view still shows what was typed or pasted
+    return;
+  }
+  SetText(text);
 }
 void TextBox::SetLocked(bool on) {
   if (Assign(locked_, on)) Refresh();
@@ -334,6 +379,12 @@ void TabStrip::AddTab(const std::string& caption) {
   Refresh();
 }
 
+void TabStrip::SetTabPictures(std::vector<BitmapPtr> pictures, int32_t maskColour) {
+  tabPictures_ = std::move(pictures);
+  tabMaskColor_ = maskColour;
+  Refresh();
+}
+
 void TabStrip::SetSelectedIndex(int i) {
   if (!InList(i, tabs_.size())) return;
   if (!Assign(selected_, i)) return;
@@ -343,6 +394,36 @@ void TabStrip::SetSelectedIndex(int i) {
 
 void TabStrip::UserSelect(int i) {
   if (Enabled()) SetSelectedIndex(i);
+}
+
+// ---- shapes and lines ----------------------------------------------------------------------------
+
+void Shape::SetShapeType(int shape) {
+  if (shape < Rectangle || shape > RoundedSquare) return;
+  if (Assign(shape_, shape)) Refresh();
+}
+void Shape::SetBorderColor(int32_t colour) {
+  if (Assign(borderColor_, colour)) Refresh();
+}
+void Shape::SetBorderWidth(int width) {
+  if (Assign(borderWidth_, width < 0 ? 0 : width)) Refresh();
+}
+void Shape::SetFillColor(int32_t colour) {
+  if (Assign(fillColor_, colour)) Refresh();
+}
+void Shape::SetFillStyle(int style) {
+  if (Assign(fillStyle_, style == 0 ? 0 : 1)) Refresh();
+}
+
+void Line::SetPoints(int x1, int y1, int x2, int y2) {
+  bool changed = Assign(x1_, x1) | Assign(y1_, y1) | Assign(x2_, x2) | Assign(y2_, y2);
+  if (changed) Refresh();
+}
+void Line::SetBorderColor(int32_t colour) {
+  if (Assign(borderColor_, colour)) Refresh();
+}
+void Line::SetBorderWidth(int width) {
+  if (Assign(borderWidth_, width < 0 ? 0 : width)) Refresh();
 }
 
 // ---- window timer --------------------------------------------------------------------------------

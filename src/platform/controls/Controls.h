@@ -33,6 +33,8 @@ enum class Kind {
   TabStrip,
   MenuItem,
   Timer,
+  Shape,
+  Line,
 };
 
 const char* KindName(Kind kind);
@@ -49,6 +51,15 @@ inline constexpr int vbAltMask = 4;
 inline constexpr int vbUnchecked = 0;
 inline constexpr int vbChecked = 1;
 inline constexpr int vbGrayed = 2;
+
+// A picture as the models hold it (a loaded file): Width x Height pixels, 0xAARRGGBB, row by row.
+struct Bitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+using BitmapPtr = std::shared_ptr<const Bitmap>;
 
 using Handler = std::function<void()>;
 using MouseHandler = std::function<void(int Button, int Shift, float X, float Y)>;
@@ -110,6 +121,12 @@ class Control {
   void SetStyle(int style);
   bool HasFocus() const { return hasFocus_; }
   void SetFocus();
+  // The control's picture (picture boxes, graphical buttons and boxes); null for none.
+  const BitmapPtr& Picture() const { return picture_; }
+  void SetPicture(BitmapPtr picture);
+  // Text alignment: 0 left, 1 right, 2 centre (labels, text boxes).
+  int Alignment() const { return alignment_; }
+  void SetAlignment(int alignment);
 
   // Events every control may raise.
   Handler Click;
@@ -166,12 +183,24 @@ class Control {
   int fontCharset_ = 0;
   float fontSize_ = 8.25f;
   int style_ = 0;
+  BitmapPtr picture_;
+  int alignment_ = 0;
 };
 
 class Label : public Control {
  public:
   Label() : Control(Kind::Label) {}
+  // 0 transparent, 1 opaque (the back colour is painted).
+  int BackStyle() const { return backStyle_; }
+  void SetBackStyle(int style);
+  // False: "&" is an ordinary character.
+  bool UseMnemonic() const { return useMnemonic_; }
+  void SetUseMnemonic(bool on);
   void UserClick();
+
+ private:
+  int backStyle_ = 1;
+  bool useMnemonic_ = true;
 };
 
 class CommandButton : public Control {
@@ -180,6 +209,15 @@ class CommandButton : public Control {
   // Setting Value to True from code clicks the button, as the classic button does.
   void SetValue(bool pressed);
   void UserClick();
+  // A graphical button (Style 1) shows Picture; with UseMaskColor the pixels of MaskColor are left out.
+  int32_t MaskColor() const { return maskColor_; }
+  void SetMaskColor(int32_t colour);
+  bool UseMaskColor() const { return useMaskColor_; }
+  void SetUseMaskColor(bool on);
+
+ private:
+  int32_t maskColor_ = 0xC0C0C0;
+  bool useMaskColor_ = false;
 };
 
 class CheckBox : public Control {
@@ -217,11 +255,15 @@ class TextBox : public Control {
   void UserEdit(const std::string& text);
   bool Locked() const { return locked_; }
   void SetLocked(bool on);
+  // Characters the user may type or paste (0: no limit). Text set from code is taken whole.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
   Handler Change;
 
  private:
   std::string text_;
   bool locked_ = false;
+  int maxLength_ = 0;
 };
 
 // The list shared by combo boxes and list boxes.
@@ -316,17 +358,30 @@ class PictureBox : public Control {
   PictureBox() : Control(Kind::PictureBox) {}
   bool AutoRedraw() const { return autoRedraw_; }
   void SetAutoRedraw(bool on) { autoRedraw_ = on; }
+  // 0 none, 1 a sunken 3D border 2 pixels wide on each side (the drawing area is that much smaller).
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style);
+  // The persistent image and drawing state, kept here for the model's lifetime by the drawing layer
+  // (opaque to the model, which stays free of graphics).
+  std::shared_ptr<void> PersistentImage;
   // Asks the view to show the picture's current image.
   void RefreshPicture() { Refresh(); }
   void UserClick();
 
  private:
   bool autoRedraw_ = false;
+  int borderStyle_ = 0;
 };
 
 class Frame : public Control {
  public:
   Frame() : Control(Kind::Frame) {}
+  // 0 none (a plain area in the back colour), 1 the etched border with the caption.
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style);
+
+ private:
+  int borderStyle_ = 1;
 };
 
 class TabStrip : public Control {
@@ -336,6 +391,11 @@ class TabStrip : public Control {
   std::string TabCaption(int i) const;
   void SetTabCaption(int i, const std::string& text);
   void AddTab(const std::string& caption);
+  // The tab icons (an attached image list): tab i shows entry i when there is one; pixels of the mask
+  // colour (-1: none) are left out.
+  const std::vector<BitmapPtr>& TabPictures() const { return tabPictures_; }
+  int32_t TabPictureMaskColor() const { return tabMaskColor_; }
+  void SetTabPictures(std::vector<BitmapPtr> pictures, int32_t maskColour = -1);
   // Selected tab 0..TabCount-1; selecting a different tab raises Click.
   int SelectedIndex() const { return selected_; }
   void SetSelectedIndex(int i);
@@ -343,6 +403,8 @@ class TabStrip : public Control {
 
  private:
   std::vector<std::string> tabs_;
+  std::vector<BitmapPtr> tabPictures_;
+  int32_t tabMaskColor_ = -1;
   int selected_ = -1;
 };
 
@@ -355,6 +417,52 @@ class MenuItem : public Control {
 
  private:
   bool checked_ = false;
+};
+
+// A drawn shape: outline in BorderColor, BorderWidth pixels wide; filled with FillColor unless
+// FillStyle is 1 (transparent).
+class Shape : public Control {
+ public:
+  enum ShapeKind { Rectangle = 0, Square = 1, Oval = 2, Circle = 3, RoundedRectangle = 4, RoundedSquare = 5 };
+  Shape() : Control(Kind::Shape) {}
+  int ShapeType() const { return shape_; }
+  void SetShapeType(int shape);
+  int32_t BorderColor() const { return borderColor_; }
+  void SetBorderColor(int32_t colour);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int width);
+  int32_t FillColor() const { return fillColor_; }
+  void SetFillColor(int32_t colour);
+  // 0 solid, 1 transparent.
+  int FillStyle() const { return fillStyle_; }
+  void SetFillStyle(int style);
+
+ private:
+  int shape_ = Rectangle;
+  int32_t borderColor_ = 0;
+  int borderWidth_ = 1;
+  int32_t fillColor_ = 0;
+  int fillStyle_ = 1;
+};
+
+// A straight line from (X1, Y1) to (X2, Y2) in the form's units.
+class Line : public Control {
+ public:
+  Line() : Control(Kind::Line) {}
+  int X1() const { return x1_; }
+  int Y1() const { return y1_; }
+  int X2() const { return x2_; }
+  int Y2() const { return y2_; }
+  void SetPoints(int x1, int y1, int x2, int y2);
+  int32_t BorderColor() const { return borderColor_; }
+  void SetBorderColor(int32_t colour);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int width);
+
+ private:
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  int32_t borderColor_ = 0;
+  int borderWidth_ = 1;
 };
 
 // The classic window timer: Timer fires every Interval ms while Enabled and Interval > 0, on the

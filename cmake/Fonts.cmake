@@ -1,0 +1,24 @@
+# The stand-in fonts of the design's faces come from Debian packages (scripts/setup installs them) and
+# are copied into the program folder's fonts/ at every build; the program loads them from there.
+set(KORVIL_FONT_FILES
+  comic-neue/ComicNeue-Regular.otf comic-neue/ComicNeue-Bold.otf
+  liberation2/LiberationSans-Regular.ttf liberation2/LiberationSans-Bold.ttf
+  liberation2/LiberationMono-Regular.ttf liberation2/LiberationMono-Bold.ttf
+  ipafont-gothic/ipag.ttf)
+set(korvil_font_sources "")
+foreach(font ${KORVIL_FONT_FILES})
+  get_filename_component(name ${font} NAME)
+  string(MAKE_C_IDENTIFIER ${name} var)
+  find_file(KORVIL_FONT_${var} ${name}
+            PATHS /usr/share/fonts/opentype /usr/share/fonts/truetype PATH_SUFFIXES comic-neue liberation2 ipafont-gothic
+            NO_DEFAULT_PATH)
+  if(KORVIL_FONT_${var})
+    list(APPEND korvil_font_sources ${KORVIL_FONT_${var}})
+  else()
+    message(WARNING "Font ${name} not found (scripts/setup installs it); the program will log it as missing")
+  endif()
+endforeach()
+add_custom_target(korvil_fonts ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVIL_PROGRAM_DIR}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${korvil_font_sources} ${KORVIL_PROGRAM_DIR}/fonts
+  COMMENT "Copying the program's fonts")

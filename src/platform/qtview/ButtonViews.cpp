@@ -1,0 +1,84 @@
+// Views of command buttons, check boxes and option buttons.
+#include <QCheckBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "platform/qtview/KindViews.h"
+#include "platform/qtview/ControlViews.h"
+#include "platform/qtview/ViewBinding.h"
+
+namespace qtview {
+
+namespace {
+// The whole area of a classic check box or option button takes the click, not only the box and text.
+template <class Button>
+class WholeAreaButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+}  // namespace
+
+QWidget* MakeCommandButtonView(ctl::CommandButton& model, QWidget* parent) {
+  auto* w = new QPushButton(parent);
+  w->setFocusPolicy(Qt::StrongFocus);
+  BindView(w, model, [w, &model] {
+    w->setText(MnemonicCaption(model.Caption()));
+    // A graphical button shows its picture, the mask colour left out.
+    if (model.Style() == 1 && model.Picture() && !model.Picture()->Empty()) {
+      QImage img = ToQImage(*model.Picture(), model.UseMaskColor() ? model.MaskColor() : -1);
+      w->setIcon(QIcon(QPixmap::fromImage(img)));
+      w->setIconSize(img.size());
+    } else {
+      w->setIcon(QIcon());
+    }
+  });
+  QObject::connect(w, &QPushButton::clicked, [&model] { model.UserClick(); });
+  return w;
+}
+
+QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
+  auto* w = new WholeAreaButton<QCheckBox>(parent);
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    w->setTristate(model.Value() == ctl::vbGrayed);
+    w->setCheckState(model.Value() == ctl::vbChecked   ? Qt::Checked
+                     : model.Value() == ctl::vbGrayed ? Qt::PartiallyChecked
+                                                      : Qt::Unchecked);
+  };
+  BindView(w, model, [w, &model, show] {
+    w->setText(MnemonicCaption(model.Caption()));
+    show();
+  });
+  // The model decides the new state (grayed becomes checked); the box then shows it.
+  QObject::connect(w, &QCheckBox::clicked, [&model, show] {
+    model.UserClick();
+    show();
+  });
+  return w;
+}
+
+QWidget* MakeOptionButtonView(ctl::OptionButton& model, QWidget* parent) {
+  auto* w = new WholeAreaButton<QRadioButton>(parent);
+  w->setAutoExclusive(false);  // the models keep one option per container
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    w->setChecked(model.Value());
+  };
+  BindView(w, model, [w, &model, show] {
+    w->setText(MnemonicCaption(model.Caption()));
+    show();
+  });
+  QObject::connect(w, &QRadioButton::clicked, [&model, show] {
+    model.UserClick();
+    show();
+  });
+  return w;
+}
+
+}  // namespace qtview

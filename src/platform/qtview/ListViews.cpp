@@ -1,0 +1,141 @@
+// Views of combo boxes, list boxes, sliders and tab strips.
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabBar>
+
+#include "platform/qtview/ControlViews.h"
+#include "platform/qtview/KindViews.h"
+#include "platform/qtview/ViewBinding.h"
+
+namespace qtview {
+
+namespace {
+
+bool SameItems(const QComboBox* w, const std::vector<std::string>& items) {
+  if (w->count() != static_cast<int>(items.size())) return false;
+  for (int i = 0; i < w->count(); ++i)
+    if (w->itemText(i) != Qs(items[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+bool SameItems(const QListWidget* w, const std::vector<std::string>& items) {
+  if (w->count() != static_cast<int>(items.size())) return false;
+  for (int i = 0; i < w->count(); ++i)
+    if (w->item(i)->text() != Qs(items[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+}  // namespace
+
+QWidget* MakeComboBoxView(ctl::ComboBox& model, QWidget* parent) {
+  auto* w = new QComboBox(parent);
+  w->setMaxVisibleItems(16);
+  w->setInsertPolicy(QComboBox::NoInsert);
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    bool editable = model.Style() != 2;
+    if (w->isEditable() != editable) w->setEditable(editable);
+    if (!SameItems(w, model.Items())) {
+      w->clear();
+      for (const std::string& item : model.Items()) w->addItem(Qs(item));
+    }
+    w->setCurrentIndex(model.ListIndex());
+    if (editable && w->lineEdit()) {
+      QSignalBlocker quietEdit(w->lineEdit());
+      if (w->lineEdit()->text() != Qs(model.Text())) w->lineEdit()->setText(Qs(model.Text()));
+    }
+  };
+  BindView(w, model, show);
+  // activated: the user's choice only (also when the same entry is chosen again, which changes nothing).
+  QObject::connect(w, &QComboBox::activated, [&model, show](int i) {
+    model.UserSelect(i);
+    show();
+  });
+  auto connectEdit = [w, &model, show] {
+    if (!w->lineEdit()) return;
+    QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [&model, show](const QString& text) {
+      model.UserEdit(text.toStdString());
+      show();
+    });
+  };
+  connectEdit();
+  return w;
+}
+
+QWidget* MakeListBoxView(ctl::ListBox& model, QWidget* parent) {
+  auto* w = new QListWidget(parent);
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    if (!SameItems(w, model.Items())) {
+      w->clear();
+      for (const std::string& item : model.Items()) w->addItem(Qs(item));
+    }
+    w->setCurrentRow(model.ListIndex());
+  };
+  BindView(w, model, show);
+  QObject::connect(w, &QListWidget::currentRowChanged, [&model, show](int row) {
+    model.UserSelect(row);
+    show();
+  });
+  return w;
+}
+
+QWidget* MakeSliderView(ctl::Slider& model, QWidget* parent) {
+  auto* w = new QSlider(parent);
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    w->setOrientation(model.Orientation() == 1 ? Qt::Vertical : Qt::Horizontal);
+    // The classic vertical slider has its minimum at the top.
+    w->setInvertedAppearance(model.Orientation() == 1);
+    w->setInvertedControls(model.Orientation() == 1);
+    w->setRange(std::min(model.Min(), model.Max()), std::max(model.Min(), model.Max()));
+    w->setSingleStep(model.SmallChange());
+    w->setPageStep(model.LargeChange());
+    w->setTickInterval(model.TickFrequency());
+    w->setTickPosition(QSlider::TicksBelow);
+    w->setValue(model.Value());
+  };
+  BindView(w, model, show);
+  QObject::connect(w, &QSlider::valueChanged, [&model, show](int v) {
+    model.UserScroll(v);
+    show();
+  });
+  return w;
+}
+
+QWidget* MakeTabStripView(ctl::TabStrip& model, QWidget* parent) {
+  auto* w = new QTabBar(parent);
+  w->setExpanding(false);
+  w->setDrawBase(true);
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    while (w->count() > model.TabCount()) w->removeTab(w->count() - 1);
+    while (w->count() < model.TabCount()) w->addTab(QString());
+    const auto& pictures = model.TabPictures();
+    for (int i = 0; i < model.TabCount(); ++i) {
+      w->setTabText(i, MnemonicCaption(model.TabCaption(i)));
+      size_t k = static_cast<size_t>(i);
+      if (k < pictures.size() && pictures[k] && !pictures[k]->Empty()) {
+        QImage img = ToQImage(*pictures[k], model.TabPictureMaskColor());
+        w->setTabIcon(i, QIcon(QPixmap::fromImage(img)));
+        w->setIconSize(img.size());
+      } else {
+        w->setTabIcon(i, QIcon());
+      }
+    }
+    w->setCurrentIndex(model.SelectedIndex());
+  };
+  BindView(w, model, show);
+  QObject::connect(w, &QTabBar::currentChanged, [&model, show](int i) {
+    model.UserSelect(i);
+    show();
+  });
+  return w;
+}
+
+}  // namespace qtview

@@ -1,0 +1,42 @@
+// Loading the program's own fonts and naming them as the design does.
+#include "platform/qtview/ProgramFonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <set>
+
+const std::vector<ProgramFontFile>& ProgramFontFiles() {
+  static const std::vector<ProgramFontFile> files = {
+      {"ComicNeue-Regular.otf", "Comic Neue", "sorabeni-puchi"},
+      {"ComicNeue-Bold.otf", "Comic Neue", "sorabeni-puchi"},
+      {"LiberationSans-Regular.ttf", "Liberation Sans", "MS Sans Serif"},
+      {"LiberationSans-Bold.ttf", "Liberation Sans", "MS Sans Serif"},
+      {"LiberationMono-Regular.ttf", "Liberation Mono", "Courier New"},
+      {"LiberationMono-Bold.ttf", "Liberation Mono", "Courier New"},
+      {"ipag.ttf", "IPAGothic", "MS Gothic"},
+  };
+  return files;
+}
+
+std::vector<std::string> LoadProgramFonts(const std::string& programFolder) {
+  static std::set<std::string> loaded;  // paths already in the font database
+  std::vector<std::string> missing;
+  bool haveGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  for (const ProgramFontFile& f : ProgramFontFiles()) {
+    std::string path = programFolder + "/fonts/" + f.File;
+    if (loaded.count(path)) continue;
+    if (!haveGui || QFontDatabase::addApplicationFont(QString::fromStdString(path)) < 0) {
+      missing.push_back(f.File);
+      continue;
+    }
+    loaded.insert(path);
+  }
+  if (haveGui) {
+    for (const ProgramFontFile& f : ProgramFontFiles()) {
+      QString face = QString::fromStdString(f.DesignFace), family = QString::fromStdString(f.Family);
+      if (!QFont::substitutes(face).contains(family)) QFont::insertSubstitution(face, family);
+    }
+  }
+  return missing;
+}

@@ -1,0 +1,136 @@
+// Binding of a widget to its control model.
+#include "platform/qtview/ViewBinding.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <cmath>
+
+#include "platform/qtview/ControlViews.h"
+
+namespace qtview {
+
+int FontPixelSize(float points) { return std::max(1, static_cast<int>(std::lrint(points * 96.0 / 72.0))); }
+
+QColor ModelColour(int32_t colour, QColor fallback) {
+  if (colour < 0) return fallback;
+  return QColor(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
+}
+
+QString WithoutMnemonics(const QString& caption) {
+  QString out;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
+void ApplyCommon(QWidget* w, const ctl::Control& model) {
+  w->setGeometry(model.Left(), model.Top(), std::max(model.Width(), 0), std::max(model.Height(), 0));
+  // Only what changed is set: a picture box refreshes at every frame of the display.
+  if (w->testAttribute(Qt::WA_Disabled) == model.Enabled()) w->setEnabled(model.Enabled());
+  QString tip = Qs(model.ToolTipText());
+  if (w->toolTip() != tip) w->setToolTip(tip);
+  QFont f = w->font();
+  // The forms were laid out for the classic dialog font (its stand-in is reached under this name).
+  f.setFamily(model.FontName().empty() ? QStringLiteral("MS Sans Serif") : Qs(model.FontName()));
+  f.setPixelSize(FontPixelSize(model.FontSize()));
+  f.setBold(model.FontBold());
+  if (f != w->font()) w->setFont(f);
+  QPalette pal = w->palette();
+  if (model.ForeColor() >= 0) {
+    QColor c = ModelColour(model.ForeColor(), {});
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+  }
+  if (model.BackColor() >= 0) {
+    QColor c = ModelColour(model.BackColor(), {});
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Button, c);
+  }
+  if (pal != w->palette()) w->setPalette(pal);
+  // Visible last: a widget shown before its geometry is set flickers at the old place.
+  if (w->isVisibleTo(w->parentWidget()) != model.Visible() || !w->parentWidget()) w->setVisible(model.Visible());
+}
+
+namespace {
+
+int ButtonOf(Qt::MouseButtons b) {
+  int out = 0;
+  if (b & Qt::LeftButton) out |= ctl::vbLeftButton;
+  if (b & Qt::RightButton) out |= ctl::vbRightButton;
+  if (b & Qt::MiddleButton) out |= ctl::vbMiddleButton;
+  return out;
+}
+
+int ShiftOf(Qt::KeyboardModifiers m) {
+  int out = 0;
+  if (m & Qt::ShiftModifier) out |= ctl::vbShiftMask;
+  if (m & Qt::ControlModifier) out |= ctl::vbCtrlMask;
+  if (m & Qt::AltModifier) out |= ctl::vbAltMask;
+  return out;
+}
+
+// Passes mouse and focus events on to the model; the widget still handles them as usual.
+class ModelEvents : public QObject {
+ public:
+  ModelEvents(QWidget* w, ctl::Control& model) : QObject(w), model_(model) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        QPointF p = m->position();
+        model_.UserMouseDown(ButtonOf(m->button()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
+                             static_cast<float>(p.y()));
+        break;
+      }
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        QPointF p = m->position();
+        model_.UserMouseMove(ButtonOf(m->buttons()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
+                             static_cast<float>(p.y()));
+        break;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        QPointF p = m->position();
+        model_.UserMouseUp(ButtonOf(m->button()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
+                           static_cast<float>(p.y()));
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        model_.UserDblClick();
+        break;
+      case QEvent::FocusIn:
+        model_.SetFocus();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  ctl::Control& model_;
+};
+
+}  // namespace
+
+void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn) {
+  QPointer<QWidget> view(w);
+  auto refresh = [view, refreshOwn = std::move(refreshOwn)](ctl::Control& c) {
+    if (!view) return;  // the window was closed; the model lives on
+    ApplyCommon(view, c);
+    if (refreshOwn) refreshOwn();
+  };
+  model.ViewRefresh = refresh;
+  w->setMouseTracking(true);
+  w->installEventFilter(new ModelEvents(w, model));
+  refresh(model);
+}
+
+}  // namespace qtview
