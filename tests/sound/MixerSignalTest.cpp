@@ -155,6 +155,14 @@ TEST_F(OfflineMixer, BypassPassesInputWhileInactiveIsSilentAndPullsNothing) {
   UnitSetOutputLevel(dist, 1.0f);
   Mix(3);
   EXPECT_GT(Rms(Wave(master, 100)), Rms(a) * 2.0 * 1.2);  // distortion squares the wave up
+
+  // the top of the level range (an instrument may ask for 1) still gives a bounded, finite wave
+  UnitSetParameter(dist, 0, 1.0f);
+  Mix(3);
+  const auto full = Wave(master, 100);
+  for (float x : full) ASSERT_TRUE(std::isfinite(x)) << "distortion at level 1 gave " << x;
+  EXPECT_GT(Peak(full), 0.9f);
+  EXPECT_LE(Peak(full), 1.0f + 1e-5f);
 }
 
 TEST_F(OfflineMixer, InputLevelsByIndexAndOutputLevel) {

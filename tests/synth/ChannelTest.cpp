@@ -508,6 +508,22 @@ TEST_F(ChannelTest, ModulationControllersScaleTheInstrumentsOwnValues) {
   EXPECT_FLOAT_EQ(C(0).Inst.ModToFreq, 0.5f);
 }
 
+TEST_F(ChannelTest, AutomaticModulationDelayController) {
+  h().UsingACAutoModAll = true;
+  MIDIInstrument vib = TestInst(0);
+  vib.ModAutoDelay = 0.5f;
+  UseOnChannel0(vib);
+  struct Case {
+    uint8_t value;
+    float delay;  // seconds before the automatic modulation starts fading in
+  } cases[] = {{64, 0.5f}, {65, 0.5f + 0.03968254f}, {127, 0.5f + 2.5f}, {0, 0.5f * ESCalcOnceF(2.0f, 0.0f)}};
+  for (const Case& c : cases) {
+    SetMIDIChanAutoModDelay(0, c.value);
+    EXPECT_NEAR(C(0).Inst.ModAutoDelay, c.delay, 1e-5) << int(c.value);
+    EXPECT_FLOAT_EQ(C(0).Inst.ModAutoDelayTime, 2.0f * C(0).Inst.ModAutoDelay) << int(c.value);
+  }
+}
+
 TEST_F(ChannelTest, BendsAndTheSmallBendCurve) {
   C(0).BendPos = 1.0f;
   SortMIDIChanBend(0);

@@ -243,3 +243,21 @@ TEST_F(EnvelopeTest, AllNotesOffLetsNotesFadeWhereAllSoundOffCutsThem) {
   EXPECT_EQ(Level(v), 0.0f);
   EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 1.0f);
 }
+
+TEST_F(EnvelopeTest, SoftNotesGetALowerCutoff) {
+  MIDIInstrument inst = HeldInst(0);
+  inst.LPUsing = true;
+  inst.LPFreqRange = 8000.0f;
+  inst.LPVelRatio = 0.5f;
+  inst.LPVelCurve = 1.0f;
+  float previous = 0.0f;
+  for (const uint8_t velocity : {1, 64, 127}) {
+    const int32_t v = Start(inst, velocity);
+    const float cutoff = h().SC.FiltCutoffBase[v];
+    EXPECT_GE(cutoff, 8000.0f * (1.0f - 0.5f)) << int(velocity);  // at most the ratio's share is taken off
+    EXPECT_GT(cutoff, previous) << int(velocity);
+    previous = cutoff;
+    MIDISoundStopAll();
+  }
+  EXPECT_FLOAT_EQ(previous, 8000.0f);  // full velocity: the whole range
+}
