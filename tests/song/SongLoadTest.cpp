@@ -12,6 +12,7 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/ChannelOverrides.h"
 #include "ui/main/MainWindowModel.h"
 
 TEST_F(SongTest, DurationsAndTimesFollowTheTempoMap) {
@@ -389,4 +390,19 @@ TEST_F(SongTest, AutoPlayStartsTheSongOnceLoaded) {
   EXPECT_TRUE(Hub().IsPlaying);
   EXPECT_EQ(CountLogged("Starting playback..."), 1);
   SetAutoPlay(false);
+}
+
+TEST_F(SongTest, LoadingReleasesTheManualOverridesOfEveryChannel) {
+  MainForm& H = Hub();
+  H.GUIMIDIChanAutoMODisable = true;
+  for (uint8_t ch = 0; ch < 16; ++ch) {
+    MOVolEnable(ch, true);
+    MOExpressionEnable(ch, true);
+    ASSERT_TRUE(H.MIDIChan[ch].MOVol && H.MIDIChan[ch].MOExpr) << int(ch);
+  }
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 1}}, 96)));
+  for (uint8_t ch = 0; ch < 16; ++ch) {
+    EXPECT_FALSE(H.MIDIChan[ch].MOVol) << "channel " << ch + 1;
+    EXPECT_FALSE(H.MIDIChan[ch].MOExpr) << "channel " << ch + 1;
+  }
 }
