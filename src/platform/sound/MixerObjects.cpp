@@ -138,6 +138,22 @@ void FreeUnit(System& s, Unit& u) {
   s.freeUnits.push_back(&u);
 }
 
+void StartWaveHistory(Group& g) {
+  g.histL.assign(kWaveHistoryFrames, 0.0f);
+  g.histR.assign(kWaveHistoryFrames, 0.0f);
+  g.histPos = 0;
+  g.silentFrames = kWaveHistoryFrames;
+  g.recording.store(true, std::memory_order_relaxed);
+}
+
+void StopWaveHistory(Group& g) {
+  g.recording.store(false, std::memory_order_relaxed);
+  std::vector<float>().swap(g.histL);
+  std::vector<float>().swap(g.histR);
+  g.histPos = 0;
+  g.silentFrames = kWaveHistoryFrames;
+}
+
 Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
   if (s.freeGroups.empty()) return nullptr;
   Group* g = s.freeGroups.back();
@@ -155,16 +171,7 @@ Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
   head->headOf = g;
   g->volume.store(1.0f);
   g->chanSumBlock = 0;
-  if (g->histL.empty()) {
-    g->histL.assign(kWaveHistoryFrames, 0.0f);
-    g->histR.assign(kWaveHistoryFrames, 0.0f);
-  } else {
-    std::fill(g->histL.begin(), g->histL.end(), 0.0f);
-    std::fill(g->histR.begin(), g->histR.end(), 0.0f);
-  }
-  g->histPos = 0;
-  g->silentFrames = kWaveHistoryFrames;
-  g->recording.store(false);
+  StopWaveHistory(*g);  // wave data is kept only from the group's first read on
   if (parentHead != nullptr) Connect(s, *parentHead, *head);
   s.liveGroups.push_back(g);
   return g;
