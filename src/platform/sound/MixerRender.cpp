@@ -369,10 +369,14 @@ void PrepareMixerThread() {
 void MixOneBlockLocked(System& s) {
   // The caller's floating-point state (traps of the checked build, its flags) is set aside while the
   // block mixes: the mixer never traps, and what it raises is not left behind.
+#if defined(__SSE__)
+  // All of the mixer's arithmetic is SSE: its control word alone is switched (every exception masked,
+  // flags cleared, denormals flushed), which costs far less than saving the whole environment.
+  const unsigned callerCsr = _mm_getcsr();
+  _mm_setcsr((callerCsr | 0x1F80u | 0x8040u) & ~0x3Fu);
+#else
   std::fenv_t callerEnv;
   feholdexcept(&callerEnv);
-#if defined(__SSE__)
-  _mm_setcsr(_mm_getcsr() | 0x8040);
 #endif
   auto t0 = std::chrono::steady_clock::now();
   MixBlock(s);
@@ -380,7 +384,11 @@ void MixOneBlockLocked(System& s) {
   float used = std::chrono::duration<float>(t1 - t0).count() / (static_cast<float>(N) / kSampleRate) * 100.0f;
   float old = s.cpuDsp.load(kRelaxed);
   s.cpuDsp.store(old + (used - old) * 0.05f, kRelaxed);  // smoothed over a few dozen blocks
+#if defined(__SSE__)
+  _mm_setcsr(callerCsr);
+#else
   fesetenv(&callerEnv);
+#endif
 }
 
 }  // namespace mixer::core
