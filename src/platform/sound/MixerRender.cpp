@@ -105,6 +105,12 @@ bool ApplyEffect(Unit& u, bool has) {
 
 const Stereo* ProcessUnit(System& s, Unit& u);
 
+// A unit already processed this block answers from its memo without a call (most units are reached
+// from several places: every send of every MIDI channel, and the group walk of the block's end).
+inline const Stereo* Visit(System& s, Unit& u) {
+  return u.doneBlock == s.blockCounter ? u.result : ProcessUnit(s, u);
+}
+
 bool HasEffect(const Unit& u) { return u.type != UNIT_MIXER && !u.bypass.load(kRelaxed); }
 
 // Pulls the inputs. A unit with one sounding input and nothing of its own to do hands that input on
@@ -118,7 +124,7 @@ const Stereo* Pull(System& s, Unit& u) {
     count = 1;
   }
   for (Conn* c : u.inputs) {
-    const Stereo* in = ProcessUnit(s, *c->src);
+    const Stereo* in = Visit(s, *c->src);
     float level = c->level.load(kRelaxed);
     if (in == nullptr || level == 0.0f) continue;
     if (count == 0) {
@@ -348,7 +354,7 @@ void MixBlock(System& s) {
   RenderChannels(s);
   const Stereo* master = ProcessUnit(s, *s.master->head);
   for (Group* g : s.liveGroups) {
-    const Stereo* out = ProcessUnit(s, *g->head);
+    const Stereo* out = Visit(s, *g->head);
     if (g->recording.load(kRelaxed)) WriteHistory(*g, out);
   }
   if (master != nullptr) {
