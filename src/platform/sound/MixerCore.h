@@ -37,22 +37,23 @@ struct Conn {
 
 inline constexpr int32_t kMaxParams = 5;
 
-// Aligned so that what the mixer reads every block (type, parameters, flags, level) shares one line.
+// Aligned so that what the mixer reads on every visit of every block (type, flags, level, memo, inputs,
+// group) shares one line: the graph walk then costs one cache line per unit.
 struct alignas(64) Unit {
   int32_t type = UNIT_MIXER;
-  std::array<std::atomic<float>, kMaxParams> param{};
   std::atomic<bool> bypass{false};
   std::atomic<bool> active{true};
   std::atomic<bool> resetRequested{false};
   std::atomic<float> outLevel{1.0f};
   uint64_t doneBlock = 0;          // render side: the block `result` belongs to
   const Stereo* result = nullptr;  // this block's output (out, or an input handed on); nullptr = silent
+  std::vector<Conn*> inputs;       // in the order they were added
+  Group* headOf = nullptr;         // the group whose head this is
+
+  std::array<std::atomic<float>, kMaxParams> param{};  // read by the units that have an effect
   Handle handle = 0;
   System* system = nullptr;
-
-  std::vector<Conn*> inputs;   // in the order they were added
   std::vector<Conn*> outputs;
-  Group* headOf = nullptr;       // the group whose head this is
   Channel* playedBy = nullptr;   // the channel that plays it
   Channel* chainOf = nullptr;    // the channel whose chain holds it
 
@@ -86,15 +87,15 @@ struct alignas(64) Channel {
 };
 
 struct Group {
+  uint64_t chanSumBlock = 0;  // render side: block in which chanSum holds this block's channels
+  std::atomic<float> volume{1.0f};
   Handle handle = 0;
+  Unit* head = nullptr;
   System* system = nullptr;
   std::string name;
-  Unit* head = nullptr;
-  std::atomic<float> volume{1.0f};
 
   // render side
   Stereo chanSum{};
-  uint64_t chanSumBlock = 0;  // block in which chanSum holds this block's channels
   std::atomic<bool> recording{false};  // wave data kept from the group's first wave-data read on
   std::vector<float> histL, histR;
   int32_t histPos = 0;          // next write position
