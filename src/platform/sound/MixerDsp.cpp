@@ -241,9 +241,11 @@ void AllPassRun(float* __restrict buf, float* __restrict acc, int count) {
   }
 }
 
-// The damping of the 16 combs over one block: store = y x damp2 + store x damp1, and the line takes
-// x + store x feedback. Each comb is a feedback chain of its own; four combs share a vector.
-void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store, float damp1, float damp2,
+// The damping of the 16 combs over one block: y is what each comb's line holds at its next N positions,
+// store = y x damp2 + store x damp1, and the line takes x + store x feedback in y's place. Each comb is a
+// feedback chain of its own; four combs share a vector. The values read are also kept in `out` (the
+// combs' outputs this block), since their places in the lines are written over.
+void DampCombs(float* const* line, float (*out)[N], const float* x, float* store, float damp1, float damp2,
                float feedback) {
 #if defined(__SSE__)
   static_assert(N % 4 == 0);
@@ -253,7 +255,10 @@ void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store,
   for (int n = 0; n < N; n += 4) {
     __m128 v[4][4];
     for (int m = 0; m < 4; ++m) {
-      for (int i = 0; i < 4; ++i) v[m][i] = _mm_load_ps(y[4 * m + i] + n);
+      for (int i = 0; i < 4; ++i) {
+        v[m][i] = _mm_loadu_ps(line[4 * m + i] + n);
+        _mm_store_ps(out[4 * m + i] + n, v[m][i]);
+      }
       _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
     }
     for (int i = 0; i < 4; ++i) {
@@ -265,7 +270,7 @@ void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store,
     }
     for (int m = 0; m < 4; ++m) {
       _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
-      for (int i = 0; i < 4; ++i) _mm_store_ps(w[4 * m + i] + n, v[m][i]);
+      for (int i = 0; i < 4; ++i) _mm_storeu_ps(line[4 * m + i] + n, v[m][i]);
     }
   }
   for (int m = 0; m < 4; ++m) _mm_store_ps(store + 4 * m, st[m]);
@@ -273,8 +278,10 @@ void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store,
   for (int c = 0; c < 16; ++c) {
     float st = store[c];
     for (int n = 0; n < N; ++n) {
-      st = y[c][n] * damp2 + st * damp1;
-      w[c][n] = x[n] + st * feedback;
+      const float y = line[c][n];
+      out[c][n] = y;
+      st = y * damp2 + st * damp1;
+      line[c][n] = x[n] + st * feedback;
     }
     store[c] = st;
   }
@@ -325,46 +332,52 @@ void Reverb::Clear() {
 
 bool Reverb::Process(const Stereo* in, Stereo& out) {
   if (in == nullptr && cleared_) return false;
+  // `in` may be `out` itself: what the mix needs of the input is taken before anything is written
   alignas(32) float input[N];
-  if (in != nullptr) {
+  alignas(32) float dryL[N], dryR[N];
+  const bool has = in != nullptr;
+  if (has) {
+    const float dry = dry_;
     for (int n = 0; n < N; ++n) input[n] = (in->l[n] + in->r[n]) * kInputGain;
+    for (int n = 0; n < N; ++n) dryL[n] = in->l[n] * dry;
+    for (int n = 0; n < N; ++n) dryR[n] = in->r[n] * dry;
     cleared_ = false;
   } else {
     std::fill(input, input + N, 0.0f);
   }
   // Every comb line is longer than a block, so a block's outputs are the values at the line's next N
-  // positions, none of them written before it is read: the lines are read a block at a time, the
-  // damping runs for all 16 combs side by side, and the new values go back a block at a time.
+  // positions, none of them written before it is read: the damping runs for all 16 combs side by side,
+  // reading and writing the lines in place (a block that wraps round a line's end goes through `wrap`).
   constexpr int kCombs = 16;
-  alignas(16) float y[kCombs][N];  // each comb's output this block
-  alignas(16) float w[kCombs][N];  // what each comb writes back
+  alignas(16) float y[kCombs][N];     // each comb's output this block
+  alignas(16) float wrap[kCombs][N];  // the next N values of a line they do not lie in one piece in
   alignas(16) float store[kCombs];
+  std::array<float*, kCombs> lines;
   for (int c = 0; c < kCombs; ++c) {
-    const Comb& cb = combs_[c];
+    Comb& cb = combs_[c];
     const int32_t first = static_cast<int32_t>(cb.buf.size()) - cb.pos;
-    if (first >= N) {  // the usual case: one whole block, copied as such
-      std::memcpy(y[c], cb.buf.data() + cb.pos, sizeof(y[c]));
+    if (first >= N) {  // the usual case
+      lines[c] = cb.buf.data() + cb.pos;
     } else {
-      std::copy_n(cb.buf.data() + cb.pos, first, y[c]);
-      std::copy_n(cb.buf.data(), N - first, y[c] + first);
+      std::copy_n(cb.buf.data() + cb.pos, first, wrap[c]);
+      std::copy_n(cb.buf.data(), N - first, wrap[c] + first);
+      lines[c] = wrap[c];
     }
     store[c] = cb.store;
   }
-  DampCombs(y, w, input, store, damp1_, damp2_, feedback_);
-  alignas(32) float side[2][N];
+  DampCombs(lines.data(), y, input, store, damp1_, damp2_, feedback_);
   for (int c = 0; c < kCombs; ++c) {
     Comb& cb = combs_[c];
     const int32_t len = static_cast<int32_t>(cb.buf.size());
     const int32_t first = len - cb.pos;
-    if (first >= N) {
-      std::memcpy(cb.buf.data() + cb.pos, w[c], sizeof(w[c]));
-    } else {
-      std::copy_n(w[c], first, cb.buf.data() + cb.pos);
-      std::copy_n(w[c] + first, N - first, cb.buf.data());
+    if (first < N) {
+      std::copy_n(wrap[c], first, cb.buf.data() + cb.pos);
+      std::copy_n(wrap[c] + first, N - first, cb.buf.data());
     }
     cb.pos = cb.pos + N < len ? cb.pos + N : cb.pos + N - len;
     cb.store = store[c];
   }
+  alignas(32) float side[2][N];
   for (int n = 0; n < N; ++n) {  // pairwise sums: short dependency chains
     side[0][n] = ((y[0][n] + y[1][n]) + (y[2][n] + y[3][n])) + ((y[4][n] + y[5][n]) + (y[6][n] + y[7][n]));
     side[1][n] = ((y[8][n] + y[9][n]) + (y[10][n] + y[11][n])) + ((y[12][n] + y[13][n]) + (y[14][n] + y[15][n]));
@@ -386,19 +399,20 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
       a.pos = pos;
     }
   }
-  float peak = 0;
-  for (int n = 0; n < N; ++n) {
-    float l = side[0][n] * wet1_ + side[1][n] * wet2_;
-    float r = side[1][n] * wet1_ + side[0][n] * wet2_;
-    if (in != nullptr) {
-      l += in->l[n] * dry_;
-      r += in->r[n] * dry_;
-    }
-    out.l[n] = l;
-    out.r[n] = r;
-    peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
+  const float wet1 = wet1_, wet2 = wet2_;
+  float* __restrict outL = out.l;
+  float* __restrict outR = out.r;
+  for (int n = 0; n < N; ++n) outL[n] = side[0][n] * wet1 + side[1][n] * wet2;
+  for (int n = 0; n < N; ++n) outR[n] = side[1][n] * wet1 + side[0][n] * wet2;
+  if (has) {
+    for (int n = 0; n < N; ++n) outL[n] += dryL[n];
+    for (int n = 0; n < N; ++n) outR[n] += dryR[n];
+    quietFrames_ = 0;
+    return true;
   }
-  if (in != nullptr || peak >= kQuietPeak) {
+  float peak = 0;  // only a tail without input can fall silent
+  for (int n = 0; n < N; ++n) peak = std::max(peak, std::max(std::fabs(outL[n]), std::fabs(outR[n])));
+  if (peak >= kQuietPeak) {
     quietFrames_ = 0;
     return true;
   }
