@@ -64,10 +64,14 @@ struct alignas(64) Unit {
   std::unique_ptr<dsp::Reverb> reverb;
   std::unique_ptr<dsp::Chorus> chorus;
   std::array<float, kMaxParams> appliedParam{};  // the values the reverb/chorus were last set from
+  uint64_t walkMark = 0;  // the graph version whose walk list holds this unit
 };
 
+// What the mixer reads of a paused channel every block (paused, wasSounding, source, group) sits on
+// its first line.
 struct alignas(64) Channel {
   std::atomic<bool> paused{true};
+  bool wasSounding = false;  // render side
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{static_cast<float>(kSampleRate)};
   std::atomic<float> pan{0.0f};
@@ -83,7 +87,6 @@ struct alignas(64) Channel {
   float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
   float panFor = 2.0f;         // the pan panL and panR were worked out for (2: none yet)
   float panL = 0, panR = 0;
-  bool wasSounding = false;
 };
 
 struct Group {
@@ -149,6 +152,13 @@ struct System {
 
   uint64_t blockCounter = 0;
   Stereo lastOut{};  // the master output of the last block
+
+  // The graph walk chases pointers (unit, its inputs, their connections); what it will read is fetched
+  // ahead at the start of each walk, from a list made again after every change of the graph.
+  uint64_t graphVersion = 1;            // control side, under the lock: bumped by every change
+  uint64_t walkVersion = 0;             // render side: the version walkLines was made for
+  std::vector<const void*> walkLines;   // capacity made at SystemInit; never grows while mixing
+  std::vector<Unit*> walkStack;
 
   std::unique_ptr<Output> output;
   std::array<std::vector<DriverInfo>, 9> drivers;  // by output type, listed once per system

@@ -421,6 +421,7 @@ Result GroupRelease(Handle group) {
   FreeUnit(s, *head);
   g->head = nullptr;
   s.liveGroups.erase(std::remove(s.liveGroups.begin(), s.liveGroups.end(), g), s.liveGroups.end());
+  ++s.graphVersion;
   StopWaveHistory(*g);
   UnregisterObject(g->handle);
   g->handle = 0;

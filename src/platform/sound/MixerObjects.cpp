@@ -62,6 +62,9 @@ void BuildPools(System& s) {
   }
   for (size_t i = s.groups.size(); i-- > 0;) s.freeGroups.push_back(s.groups[i].get());
   s.liveGroups.reserve(s.groups.size());
+  s.walkLines.reserve(unitCount * 3 + connCount);
+  s.walkStack.reserve(unitCount);
+  s.walkVersion = 0;
   s.blockCounter = 0;
   s.master = NewGroup(s, "master", nullptr);
 }
@@ -112,6 +115,7 @@ Conn* Connect(System& s, Unit& dst, Unit& src) {
   c->level.store(1.0f);
   dst.inputs.push_back(c);
   src.outputs.push_back(c);
+  ++s.graphVersion;
   return c;
 }
 
@@ -120,6 +124,7 @@ void FreeConn(System& s, Conn* c) {
   Detach(c->src->outputs, c);
   c->src = c->dst = nullptr;
   s.freeConns.push_back(c);
+  ++s.graphVersion;
 }
 
 void FreeUnit(System& s, Unit& u) {
@@ -174,6 +179,7 @@ Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
   StopWaveHistory(*g);  // wave data is kept only from the group's first read on
   if (parentHead != nullptr) Connect(s, *parentHead, *head);
   s.liveGroups.push_back(g);
+  ++s.graphVersion;
   return g;
 }
 

@@ -185,7 +185,7 @@ bool StartChannel(System& s, Channel& c, float* mono, float& targetL, float& tar
   Group* g = c.group;
   Unit* src = c.source;
   if (g == nullptr || src == nullptr || c.paused.load(kRelaxed) || !src->active.load(kRelaxed)) {
-    c.wasSounding = false;
+    if (c.wasSounding) c.wasSounding = false;  // a paused channel's line is only read
     return false;
   }
   float gain = c.volume.load(kRelaxed) * g->volume.load(kRelaxed) * src->outLevel.load(kRelaxed);
@@ -301,7 +301,12 @@ void FinishBatch(System& s, ChannelBatch& b) {
 
 void RenderChannels(System& s) {
   ChannelBatch b;
-  for (Channel* c : s.liveChannels) {
+  const size_t live = s.liveChannels.size();
+  constexpr size_t kAhead = 8;  // most channels are paused: their one line is all the loop waits for
+  for (size_t k = 0; k < std::min(live, kAhead); ++k) __builtin_prefetch(s.liveChannels[k]);
+  for (size_t k = 0; k < live; ++k) {
+    if (k + kAhead < live) __builtin_prefetch(s.liveChannels[k + kAhead]);
+    Channel* c = s.liveChannels[k];
     // a channel playing a graph unit pulls the graph, which may read group sums: the channels before it
     // are finished first
     if (c->source != nullptr && c->source->type != UNIT_OSCILLATOR && b.count > 0) FinishBatch(s, b);
@@ -340,6 +345,41 @@ void WriteHistory(Group& g, const Stereo* out) {
   g.histPos = (pos + N) % cap;
 }
 
+// The list of what the walk from the master's head and every group's head reads: each unit's first line,
+// its input list, its connections and its group. Made without allocating (the capacity is the pools').
+void CollectWalk(System& s) {
+  s.walkLines.clear();
+  s.walkStack.clear();
+  const uint64_t mark = s.graphVersion;
+  auto note = [&](const void* p) {
+    if (p != nullptr && s.walkLines.size() < s.walkLines.capacity()) s.walkLines.push_back(p);
+  };
+  auto reach = [&](Unit* u) {
+    if (u == nullptr || u->walkMark == mark || s.walkStack.size() == s.walkStack.capacity()) return;
+    u->walkMark = mark;
+    s.walkStack.push_back(u);
+  };
+  reach(s.master->head);
+  for (Group* g : s.liveGroups) reach(g->head);
+  while (!s.walkStack.empty()) {
+    Unit* u = s.walkStack.back();
+    s.walkStack.pop_back();
+    note(u);
+    note(u->headOf);
+    note(u->inputs.data());
+    for (Conn* c : u->inputs) {
+      note(c);
+      reach(c->src);
+    }
+  }
+  s.walkVersion = mark;
+}
+
+void FetchWalkAhead(System& s) {
+  if (s.walkVersion != s.graphVersion) CollectWalk(s);
+  for (const void* p : s.walkLines) __builtin_prefetch(p);
+}
+
 }  // namespace
 
 void ClearUnitState(Unit& u) {
@@ -352,6 +392,7 @@ void ClearUnitState(Unit& u) {
 void MixBlock(System& s) {
   ++s.blockCounter;
   RenderChannels(s);
+  FetchWalkAhead(s);
   const Stereo* master = ProcessUnit(s, *s.master->head);
   for (Group* g : s.liveGroups) {
     const Stereo* out = Visit(s, *g->head);
