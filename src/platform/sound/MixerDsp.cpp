@@ -7,6 +7,14 @@
 #include <xmmintrin.h>
 #endif
 
+// A second copy of a hot function compiled for AVX2, chosen when the program loads where the processor
+// has it (no FMA: the arithmetic stays exactly that of the default copy).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KORVIL_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVIL_AVX2_CLONE
+#endif
+
 namespace mixer::dsp {
 
 namespace {
@@ -64,9 +72,7 @@ void RenderNoise(float* __restrict out, float posFrac, float speed, uint32_t bas
 
 // Every voice runs this each block: where the processor has AVX2 a second copy of it, compiled for it,
 // is chosen when the program loads (eight samples per step; the same operations, so the same samples).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+KORVIL_AVX2_CLONE
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* out) {
   double inc = static_cast<double>(rate) / kSampleRate;
   if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
@@ -87,6 +93,28 @@ void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* ou
   double ph = c.phase + whole * inc;
   c.phase = ph - std::floor(ph);
   c.noiseBase += static_cast<uint32_t>(static_cast<int64_t>(whole));
+}
+
+// ---- Block arithmetic ------------------------------------------------------------------------------
+// The sends of every MIDI channel into the reverb, the chorus and the dry mix run these each block: where
+// the processor has AVX2 they take eight samples per step (the same operations, so the same samples).
+
+KORVIL_AVX2_CLONE
+void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
+  for (int n = 0; n < N; ++n) dst.l[n] = src.l[n] * level;
+  for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
+}
+
+KORVIL_AVX2_CLONE
+void AddScaledBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
+  for (int n = 0; n < N; ++n) dst.l[n] += src.l[n] * level;
+  for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
+}
+
+KORVIL_AVX2_CLONE
+void ScaleBlockInPlace(Stereo& x, float level) {
+  for (int n = 0; n < N; ++n) x.l[n] *= level;
+  for (int n = 0; n < N; ++n) x.r[n] *= level;
 }
 
 // ---- Filters ---------------------------------------------------------------------------------------

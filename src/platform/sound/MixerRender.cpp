@@ -27,15 +27,6 @@ inline bool TakeReset(Unit& u) {
   return true;
 }
 
-inline void ScaleInto(Stereo& dst, const Stereo& src, float level) {
-  for (int n = 0; n < N; ++n) dst.l[n] = src.l[n] * level;
-  for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
-}
-inline void AddScaled(Stereo& dst, const Stereo& src, float level) {
-  for (int n = 0; n < N; ++n) dst.l[n] += src.l[n] * level;
-  for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
-}
-
 // A voice into its group's sum with its gain ramping from g to g + N x d (separate pointers so that the
 // loops vectorise).
 void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
@@ -131,8 +122,8 @@ const Stereo* Pull(System& s, Unit& u) {
       single = in;
       singleLevel = level;
     } else {
-      if (count == 1) ScaleInto(u.out, *single, singleLevel);
-      AddScaled(u.out, *in, level);
+      if (count == 1) dsp::ScaleBlock(u.out, *single, singleLevel);
+      dsp::AddScaledBlock(u.out, *in, level);
     }
     ++count;
   }
@@ -142,14 +133,14 @@ const Stereo* Pull(System& s, Unit& u) {
     float level = singleLevel * outLevel;
     if (level == 1.0f) return single;
     if (level == 0.0f) return nullptr;
-    ScaleInto(u.out, *single, level);
+    dsp::ScaleBlock(u.out, *single, level);
     return &u.out;
   }
-  if (count == 1) ScaleInto(u.out, *single, singleLevel);
+  if (count == 1) dsp::ScaleBlock(u.out, *single, singleLevel);
   bool any = count > 0;
   if (effect) any = ApplyEffect(u, any);
   if (!any || outLevel == 0.0f) return nullptr;
-  if (outLevel != 1.0f) ScaleInto(u.out, u.out, outLevel);
+  if (outLevel != 1.0f) dsp::ScaleBlockInPlace(u.out, outLevel);
   return &u.out;
 }
 
