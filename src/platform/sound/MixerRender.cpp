@@ -239,10 +239,12 @@ void FinishChannel(System& s, Channel& c, const float* mono, float targetL, floa
   c.wasSounding = true;
 }
 
-// Channels are mixed a batch at a time: every channel's source first, then the units of their chains
-// stage by stage (the filters of one stage side by side, a channel per vector lane), then the sums in
-// channel order. Each channel's own steps and each sum's additions keep their order, so the mix is the
-// same as one channel at a time; only a voice's filter no longer waits on its own recursion alone.
+// Channels are mixed a batch at a time: every channel's source first, then the units of their chains in
+// rounds (in each round every channel's next filter, side by side, a channel per vector lane; the units
+// before it that are bypassed or not filters are done on the way), then the sums in channel order. Each
+// channel's own steps and each sum's additions keep their order, so the mix is the same as one channel at
+// a time; only a voice's filter no longer waits on its own recursion alone, and a voice whose first filter
+// is bypassed shares a round with another voice's first.
 constexpr int kBatch = 64;
 
 struct ChannelBatch {
@@ -250,40 +252,50 @@ struct ChannelBatch {
   std::array<Channel*, kBatch> chan;
   std::array<float, kBatch> targetL, targetR;
   std::array<bool, kBatch> alive;
+  std::array<uint32_t, kBatch> next;  // the next unit of the channel's chain
   int count = 0;
 };
 
+// Moves channel i's cursor to its next filter (taking resets, applying the other effects on the way);
+// false when its chain is done or it fell silent.
+bool AdvanceToFilter(ChannelBatch& b, int i) {
+  Channel& c = *b.chan[i];
+  while (b.next[i] < c.chain.size()) {
+    Unit& u = *c.chain[b.next[i]];
+    if (!u.active.load(kRelaxed)) {
+      c.wasSounding = false;
+      b.alive[i] = false;
+      return false;
+    }
+    if (TakeReset(u)) ClearUnitState(u);
+    if (!u.bypass.load(kRelaxed)) {
+      if (u.type == UNIT_LOWPASS || u.type == UNIT_HIGHPASS) return true;
+      ApplyMonoEffect(u, b.mono[i]);
+    }
+    ++b.next[i];
+  }
+  return false;
+}
+
 void FinishBatch(System& s, ChannelBatch& b) {
-  size_t stages = 0;
   for (int i = 0; i < b.count; ++i) {
-    stages = std::max(stages, b.chan[i]->chain.size());
     b.alive[i] = true;
+    b.next[i] = 0;
   }
   std::array<dsp::Biquad*, kBatch> filters;
   std::array<float*, kBatch> blocks;
-  for (size_t k = 0; k < stages; ++k) {
+  for (;;) {
     int nf = 0;
     for (int i = 0; i < b.count; ++i) {
-      Channel& c = *b.chan[i];
-      if (!b.alive[i] || k >= c.chain.size()) continue;
-      Unit& u = *c.chain[k];
-      if (!u.active.load(kRelaxed)) {
-        c.wasSounding = false;
-        b.alive[i] = false;
-        continue;
-      }
-      if (TakeReset(u)) ClearUnitState(u);
-      if (u.bypass.load(kRelaxed)) continue;
-      if (u.type == UNIT_LOWPASS || u.type == UNIT_HIGHPASS) {
-        PrepareFilter(u);
-        filters[nf] = &u.filter;
-        blocks[nf] = b.mono[i];
-        ++nf;
-      } else {
-        ApplyMonoEffect(u, b.mono[i]);
-      }
+      if (!b.alive[i] || !AdvanceToFilter(b, i)) continue;
+      Unit& u = *b.chan[i]->chain[b.next[i]++];
+      PrepareFilter(u);
+      filters[nf] = &u.filter;
+      blocks[nf] = b.mono[i];
+      ++nf;
     }
-    if (nf > 0) dsp::ProcessMonoFilters(filters.data(), blocks.data(), nf);
+    if (nf == 0) break;
+    dsp::ProcessMonoFilters(filters.data(), blocks.data(), nf);
   }
   for (int i = 0; i < b.count; ++i)
     if (b.alive[i]) FinishChannel(s, *b.chan[i], b.mono[i], b.targetL[i], b.targetR[i]);
