@@ -10,7 +10,6 @@
 #include "engine/SysEx.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
 
 namespace {
 
@@ -57,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& c : H.MIDIChan) c.Enabled = true;
   ResetMIDIArrays();
   PrepareSong();
-  ClearMidiHubCalls();
 
   Input in{data, size};
   const uint8_t flags = in.Byte();

@@ -1,43 +1,57 @@
-// Korvil's entry point: the console decision, an empty log, the application object, then the start-up.
+// Korvil's entry point, the pre-loader: the console decision, an empty log, the text test, the banner,
+// the application object, the first-run checks, then the start-up.
 #include <clocale>
 #include <signal.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/CommandLine.h"
 #include "core/Console.h"
+#include "core/Preloader.h"
 #include "core/RuntimeErrorReport.h"
+#include "core/SignalShutdown.h"
 #include "core/Startup.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/FirstRunWindow.h"
 
 int main(int argc, char** argv) {
   // A child that goes away (the OGG encoder) must end a write with an error, not the program.
   signal(SIGPIPE, SIG_IGN);
 
   const std::string raw = BuildRawCommandLine(argc, argv);
-  // Console mode keeps the standard streams; every other run writes nothing to them.
-  if (raw.find("/console") != std::string::npos) ConsoleInit();
-  ClearPreLog();
-
   // Console runs need no display and ask their questions on the console. An invisible run has no main
-  // window but still shows its message boxes where a display exists. A window run without a display
-  // draws off screen.
+  // window but still shows its message boxes where a display exists. A window run needs a display
+  // (or a Qt platform chosen on purpose): nobody could see or close a window drawn nowhere.
   const std::string lower = LowerCaseText(raw);
   const bool console = lower.find("/console") != std::string::npos;
   const bool invisible = lower.find("/invisible") != std::string::npos;
   const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!console && !invisible && !haveDisplay && (platform == nullptr || *platform == 0)) {
+    std::fputs("Korvil: no display (DISPLAY and WAYLAND_DISPLAY are not set); \"/console\" plays without a window.\n",
+               stderr);
+    return 1;
+  }
+
+  // Console mode keeps the standard streams; every other run writes nothing to them. The test is on
+  // the exact text: "/CONSOLE" gives up the streams here although the pre-pass still runs the console.
+  if (raw.find("/console") != std::string::npos) ConsoleInit();
+  ClearPreLog();
+  CheckUnicodeTestFile();
+  PreLogBanner();
+
   std::unique_ptr<QCoreApplication> app;
-  if (console || (invisible && !haveDisplay)) {
+  const bool windows = !(console || (invisible && !haveDisplay));
+  if (!windows) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
-    if (!haveDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app = std::make_unique<QApplication>(argc, argv);
   }
   // The application object takes the user's locale. Logs, the settings file and every number the
@@ -45,11 +59,20 @@ int main(int argc, char** argv) {
   // separator it found for the locale (LocaleDecimal).
   std::setlocale(LC_NUMERIC, "C");
   InstallRuntimeErrorReport();
+  InstallSignalShutdown();
 
   Hub();
+  bool ready;
+  {
+    FpTrapGuard handler;
+    ready = RunFirstRunChecks(windows);
+  }
+  // A failed step leaves the first-run window with its Exit button as the only way on.
+  if (!ready) return Hub().FirstRunShown ? app->exec() : 1;
   {
     FpTrapGuard handler;  // the start-up is one of the program's own handlers
     LoadFromSub(raw);
   }
+  HideFirstRunWindow();
   return app->exec();
 }

@@ -5,10 +5,11 @@
 #include "config/SettingsInterface.h"
 #include "hub/MainForm.h"
 #include "hub/pending/config.h"
-#include "hub/pending/sound.h"
+#include "ui/main/InternalWindowMode.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "hub/pending/startup.h"
-
-namespace {
+#include "ui/main/FrameLoop.h"
 
 void sldGUIFPS_Scroll() {
   SettingsForm& f = SF();
@@ -17,6 +18,8 @@ void sldGUIFPS_Scroll() {
   f.Lbl("lblGUIFPS").SetCaption(std::to_string(v * 10));
   SetTmrGUIInterval(100 / v);
 }
+
+namespace {
 
 void cbGUIDebugTrans_Click() {
   SettingsForm& f = SF();
@@ -148,6 +151,6 @@ void BuildInterfaceTab(SettingsForm& f) {
   OnTickSet(unmute, SetGUIMIDIChanAutoUnmute);
   OnTickSet(moDisable, SetGUIMIDIChanAutoMODisable);
   debug.Click = [] { cbGUIDebugTrans_Click(); };
-  skin.Click = [&skin] { LoadSkin(skin.Text()); };
+  skin.Click = [&skin] { LoadSkinWhenIdle(skin.Text()); };
   lang.Click = [] { cbGUILang_Click(); };
 }

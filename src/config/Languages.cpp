@@ -23,6 +23,10 @@
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace fs = std::filesystem;
 
@@ -254,9 +258,16 @@ void LoadLangStart(const std::string& LangNameNew, bool DoLoadMIDIInstruments) {
 }
 
 void TranslateMenuCaption(const std::string& file, ctl::MenuItem& item) {
+  const std::string builtIn = item.Caption();
+  if (builtIn.empty() && !FileExists(LangFilePath(file))) {
+    // an empty caption is never exported: the file would leave the item without a caption in every
+    // language made from this one
+    LogText("WARNING: Menu item " + item.Name() + " has no caption to export.");
+    return;
+  }
   std::string text;
-  ReadOrExportLangFile(file, item.Caption(), text, true);
-  item.SetCaption(text);
+  ReadOrExportLangFile(file, builtIn, text, true);
+  item.SetCaption(text.empty() ? builtIn : text);  // an empty file gives no caption: the item keeps its own
 }
 
 void TranslateMenu(const std::string& MenuFolder, ctl::MenuItem& item) {
@@ -277,6 +288,8 @@ void TranslateMenus(const std::string& LangName) {
       ReadOrExportLangFile(folder + r.Name + ".txt", r.Caption, unused, true);
       continue;
     }
+    // an item built without its caption takes the built-in one, before it is kept in the Tag
+    if (item->Caption().empty() && item->Tag().empty()) item->SetCaption(r.Caption);
     TranslateMenu(folder, *item);
     for (const char* twin : r.Twins)
       if (twin != nullptr)

@@ -9,7 +9,7 @@
 #include "core/NumberText.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
+#include "output/MidiIn.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "config/MIDIOutTab.h"
 
-#include <cstdio>
-
 #include "config/HoverHelp.h"
 #include "config/SettingsForm.h"
 #include "config/SettingsInterface.h"
@@ -10,8 +8,8 @@
 #include "core/MsgBox.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
-#include "hub/pending/startup.h"
+#include "output/MidiOut.h"
+#include "output/MidiOutSend.h"
 
 namespace {
 
@@ -69,14 +67,7 @@ void GetMIDIOutResetBytes(int32_t ResetType, std::vector<uint8_t>& Bytes) {
 std::string GetUsingMIDIOutResetBytesHexString(int32_t UsingResetType) {
   std::vector<uint8_t> bytes;
   GetMIDIOutResetBytes(UsingResetType, bytes);
-  std::string out;
-  char buf[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", b);
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
+  return BytesToHexString(bytes);
 }
 
 void ApplyMIDIOutResetType() {

@@ -69,6 +69,9 @@ void BuildArduinoTab(SettingsForm& f);
 // Positions and sizes of the controls.
 void ApplySettingsLayout(SettingsForm& f);
 
+// The frame-rate slider's handler: its label and the "g" interval follow the slider.
+void sldGUIFPS_Scroll();
+
 // Window events of 5.102.
 void tsConfig_Click();
 void AutoHide();

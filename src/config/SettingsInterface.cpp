@@ -10,6 +10,7 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/NumberText.h"
+#include "core/StartupReport.h"
 #include "engine/ChannelSetters.h"
 #include "engine/EnvelopeSetters.h"
 #include "engine/NoteStartStop.h"
@@ -19,6 +20,7 @@
 #include "hub/pending/config.h"
 #include "hub/pending/startup.h"
 #include "output/SpeakerPorts.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

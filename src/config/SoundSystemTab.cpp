@@ -17,9 +17,10 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "hub/pending/startup.h"
+#include "output/MidiIn.h"
 #include "output/SoundSystem.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -230,15 +231,6 @@ void QueueSetMaxNumOscs(int32_t UsingNum, int32_t DriverID, int32_t DeviceID) {
   }
   LogText("QueueSetMaxNumOscs() - No need to queue; executing SetMNO()");
   SetMNO(UsingNum, DriverID, DeviceID);
-}
-
-void RunQueuedSetMNO() {
-  MainForm& H = Hub();
-  if (!H.SetMNOQueued || H.GUIRedrawInProgress) return;
-  LogText("UpdateGUI() - Executing queued SetMNO()");
-  const SetMNORequest r = H.QueuedSetMNO;
-  H.SetMNOQueued = false;
-  SetMNO(r.UsingNum, r.DriverID, r.DeviceID);
 }
 
 void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID) {

@@ -9,12 +9,11 @@ class ComboBox;
 }
 
 void cmdSoundApply_Click();
-// Runs SetMNO now, or parks it while the main window is being drawn (a later request replaces it).
+// Runs SetMNO now, or parks it while the main window is being drawn (a later request replaces it; the
+// frame that is drawing runs it when its drawing is done).
 void QueueSetMaxNumOscs(int32_t UsingNum, int32_t DriverID, int32_t DeviceID);
 // Re-creates the sound system with n voices on the driver and device.
 void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID);
-// The tail of a redraw: runs a parked SetMNO once the drawing is done.
-void RunQueuedSetMNO();
 // Shows a voice count on the tab (8, 16, 24 or Custom) and, with Store, makes it the current count.
 void ShowMaxNumOscs(int32_t UsingNum, bool Store);
 // 8, 16, 24, the valid custom number, or 0.

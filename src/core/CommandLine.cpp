@@ -113,15 +113,17 @@ std::string GetCommandLineOptions(const std::string& text, int32_t& startPos) {
   startPos = q == std::string::npos ? int32_t(text.size()) + 1 : int32_t(q) + 1;
   std::string opts = text.substr(0, q == std::string::npos ? text.size() : q);
   // Lower-case the options, but leave the names in brackets as the user wrote them: they are paths.
-  char closer = 0;
-  for (char& c : opts) {
-    if (closer) {
-      if (c == closer) closer = 0;
-      continue;
+  // Only a closed pair keeps its case: an unclosed "[" or "<" is lower-cased with the rest.
+  for (size_t i = 0; i < opts.size(); ++i) {
+    char& c = opts[i];
+    if (c == '[' || c == '<') {
+      size_t close = opts.find(c == '[' ? ']' : '>', i + 1);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
     }
-    if (c == '[') closer = ']';
-    else if (c == '<') closer = '>';
-    else if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   }
   return opts;
 }
@@ -181,6 +183,7 @@ void CommandLinePreProcess(std::string& commandLine) {
   }
   if (has("/writewavonly")) options += " /new";
   if (has("/writeoggonly")) options += " /new";
+  hub.RenderOnlyRun = has("/writewavonly") || has("/writeoggonly");
 
   commandLine = options + " " + rest;
   ReplaceIfPresent(commandLine, "<", "[");

@@ -25,6 +25,8 @@
 #include "hub/pending/startup.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 
@@ -102,9 +104,11 @@ void Seek(const std::string& position) {
   if (EndsWith(pos, "%")) {
     std::string num = pos.substr(0, pos.size() - 1);
     if (Numeric(num)) {
-      float fraction = float(NumericWordValue(num) / 100.0);
-      if (fraction > 1) fraction = 1;
-      if (fraction < 0) fraction = 0;
+      // Clamped before it narrows to float: any value above 100 % is the end.
+      double percent = NumericWordValue(num) / 100.0;
+      if (percent > 1) percent = 1;
+      if (percent < 0) percent = 0;
+      float fraction = float(percent);
       target = int32_t(RoundHalfEven(double(fraction * float(hub.EventCount - 1))));
       read = true;
     }
@@ -320,7 +324,7 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
       return 0;
     }
     if (opt == "/guiskin")
-      LoadSkin(name);
+      LoadSkinWhenIdle(name);
     else
       SelectLangByFolder(name);
     return nameWords;
@@ -366,6 +370,12 @@ void CommandLineProcess(const std::string& StrCommand) {
   if (size_t(start) <= StrCommand.size()) GetCommandLineFileName(StrCommand.substr(size_t(start) - 1), false, fileName);
 
   bool openingFailed = false;
+  if (!fileName.empty() && !BrowseEnabled() && hub.RunningInvisible) {
+    // Without a sound system nothing can be opened: a run without a window cannot do what it was asked.
+    LogText("The song cannot be opened without a sound system: " + fileName);
+    hub.ExitStatus = 1;
+    DoShutdownStuff();
+  }
   if (!fileName.empty() && BrowseEnabled()) {
     int32_t autoPlayWas = AutoPlayValue();
     SetAutoPlayValue(0);
@@ -399,6 +409,7 @@ void CommandLineProcess(const std::string& StrCommand) {
   DrawGUI();
   if (PlayEnabled() && !openingFailed && (o.autoPlay == 1 || o.autoPlay == 2) &&
       !(hub.PITDumpRequested && !hub.PITDumpStarted)) {
+    ConsoleStartLine();
     ConsoleWriteOut(PlayCaption() + CRLF);
     if (o.autoPlay == 1)
       cmdPlay_Click();

@@ -15,6 +15,7 @@ struct ConsoleHandles {
   int err = -1;
   int out = -1;
   int in = -1;
+  bool lineOpen = false;  // the last text on standard output did not end its line
 };
 ConsoleHandles& Handles() {
   static ConsoleHandles handles;
@@ -58,13 +59,40 @@ void ConsoleInit() {
   h.err = STDERR_FILENO;
   h.out = STDOUT_FILENO;
   h.in = STDIN_FILENO;
+  h.lineOpen = false;
   AppendIfRegularFile(h.out);
   AppendIfRegularFile(h.err);
 }
 
 void ConsoleCloseForTests() { Handles() = ConsoleHandles{}; }
 
-void ConsoleWriteOut(const std::string& text) { TerminalWriteAll(Handles().out, text); }
+void ConsoleWriteOut(const std::string& text) {
+  ConsoleHandles& h = Handles();
+  if (h.out < 0 || text.empty()) return;
+  TerminalWriteAll(h.out, text);
+  h.lineOpen = text.back() != '\n';
+}
+
+void ConsoleWriteOutData(const std::string& bytes) { TerminalWriteAll(Handles().out, bytes); }
+
+bool ConsoleOutIsTerminal() { return TerminalIsTty(Handles().out); }
+
+void ConsoleStartLine() {
+  if (Handles().lineOpen && !ConsoleOutIsTerminal()) ConsoleWriteOut("\r\n");
+}
+
+void ConsoleWriteOutOnNewLine(const std::string& text) {
+  if (ConsoleOutIsTerminal()) {
+    ConsoleWriteOut("\r\n" + text);
+  } else {
+    ConsoleStartLine();
+    ConsoleWriteOut(text);
+  }
+}
+
+void ConsoleEndOutput() {
+  if (Handles().lineOpen) ConsoleWriteOut("\r\n");
+}
 
 void ConsoleWriteErr(const std::string& text) { TerminalWriteAll(Handles().err, text); }
 

@@ -12,6 +12,20 @@ void ConsoleCloseForTests();
 // The text as given (UTF-8), no line end added; the outcome is not checked.
 void ConsoleWriteOut(const std::string& text);
 void ConsoleWriteErr(const std::string& text);
+// Data that is not text (the "/stdmidi" bytes): written exactly, and no part of the console's lines.
+void ConsoleWriteOutData(const std::string& bytes);
+
+// Standard output is a terminal: texts are placed and rewritten in place. Off a terminal (a pipe, a
+// file) the console writes whole lines, so that people and scripts can read them.
+bool ConsoleOutIsTerminal();
+// Off a terminal: ends the line the last text left open, so that the next text starts its own line.
+// On a terminal nothing (the texts follow each other as placed).
+void ConsoleStartLine();
+// A text that begins a line of its own: after a line end on a terminal (as placed), and off a terminal on
+// a line of its own, without the empty line a line end at the start would leave.
+void ConsoleWriteOutOnNewLine(const std::string& text);
+// Ends the line the last text left open, on a terminal or off it: a run's output ends with a line end.
+void ConsoleEndOutput();
 
 // One key from standard input, raw; sets CtrlCPressed on Ctrl+C (never clears it). End of input
 // (or a closed standard input) reads as Ctrl+C.

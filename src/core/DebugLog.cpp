@@ -77,7 +77,7 @@ void LogText(const std::string& TextToLog, bool NoNewLine) {
     if (continuation)
       ConsoleWriteOut(TextToLog);
     else
-      ConsoleWriteOut("\r\n" + std::string(static_cast<std::size_t>(2 * indent), ' ') + TextToLog);
+      ConsoleWriteOutOnNewLine(std::string(static_cast<std::size_t>(2 * indent), ' ') + TextToLog);
   }
 
   if (hub.LogFailedNow > 0) {

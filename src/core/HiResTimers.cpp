@@ -5,8 +5,8 @@
 
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/platform.h"
 #include "output/PCSpeaker.h"
+#include "ui/main/FrameLoop.h"
 #include "platform/system/FpTraps.h"
 #include "platform/system/MonotonicClock.h"
 

@@ -144,7 +144,9 @@ bool CheckInstParams(MIDIInstrument& inst, const std::string& fileName, bool Sho
     failed = true;
     ReportAndReset(inst, fileName, ShowMessage, valueText, ruleText, rule);
   };
-  auto style = [&] { return PadString(std::to_string(inst.DecayStyle), " ", 3, false); };
+  // only the out-of-range style is padded to three characters
+  auto paddedStyle = [&] { return PadString(std::to_string(inst.DecayStyle), " ", 3, false); };
+  auto style = [&] { return std::to_string(inst.DecayStyle); };
 
   if (inst.OscWave < 0 || inst.OscWave > 5) {
     fail(Rule::OscWave, "    OscWave = " + std::to_string(inst.OscWave),
@@ -159,7 +161,7 @@ bool CheckInstParams(MIDIInstrument& inst, const std::string& fileName, bool Sho
          ":" + nl + "    AttackStart = Minimum of 0, maximum of 1" + VolumeNote(inst));
   }
   if (inst.DecayStyle > 2) {
-    fail(Rule::DecayStyle, "    DecayStyle = " + style(),
+    fail(Rule::DecayStyle, "    DecayStyle = " + paddedStyle(),
          ":" + nl + "    DecayStyle = 1 (linear)" + nl + "    DecayStyle = 0 (multiply towards 0)" + nl +
              "    DecayStyle = 2 (multiply towards SustainLevel)");
   } else {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <vector>
 
 #include "core/StatusLine.h"
@@ -167,4 +168,10 @@ int32_t NonLockingWait(int32_t timeoutMs, const int32_t* handles, int32_t handle
     RunPendingEvents();
     if (result != handleCount) return result;
   }
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
 }

@@ -12,6 +12,10 @@ std::string RemoveFileExtension(const std::string& path);
 // Without its final "/", except the root "/" itself (and a drive-like "X:/").
 std::string RemoveTrailingBackslash(const std::string& path);
 
+// The path made absolute against the working folder and normalised ("." and ".." resolved as text);
+// unchanged when that fails.
+std::string AbsolutePath(const std::string& path);
+
 // The path as it exists, each component matched case-insensitively where the exact spelling does
 // not exist (names inside the program folder); the path unchanged when nothing matches.
 std::string ResolveCaseInsensitivePath(const std::string& path);

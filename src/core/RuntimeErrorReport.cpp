@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/MsgBox.h"
 #include "hub/MainForm.h"
@@ -28,6 +29,7 @@ void ReportRuntimeError(const std::string& what) {
     CustMsgBox(text, 16, 0, "Korvil", true);
   }
   if (!hub.UsingConsole) std::fprintf(stderr, "%s\n", text.c_str());
+  ConsoleEndOutput();
   std::fflush(nullptr);
   std::_Exit(3);
 }

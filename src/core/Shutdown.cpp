@@ -8,6 +8,7 @@
 #include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -17,6 +18,8 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/MotorOutput.h"
 #include "output/PCSpeaker.h"
 #include "output/PITDump.h"
@@ -24,6 +27,8 @@
 #include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/Skin.h"
 
 namespace {
 
@@ -80,13 +85,17 @@ bool AreAllOscsSilent() {
 
 void tmrSilence_Timer() {
   MainForm& hub = Hub();
+  CheckSoundDeviceLost();
   if (!AreAllOscsSilent()) return;
   LogText("All " + std::to_string(hub.MaxNumOscs) + " sound channels are silent - timers are being stopped.");
   for (const char* key : {"g", "u", "p"})
     cTmr().SetEnabled(key, false);
   tmrSilence().SetEnabled(false);
   SetEffectDSPsActive(false);
-  if (MainWindowMinimisedSlow()) DrawGUI();
+  if (hub.GUIMinimisedSlow) {
+    hub.GUIMinimisedSlow = false;
+    DrawGUI();
+  }
   if (hub.RunningInvisible) {
     LogText("Playback has ended while invisible - shutting down in a moment...");
     RequestProgramShutdown();
@@ -122,7 +131,10 @@ void DoShutdownStuff() {
   MainForm& hub = Hub();
   LogIndentInc("DoShutDownStuff() - START");
   SetInfoText("Unloading...", true, false, false, true);
-  if (hub.UsingConsole && !hub.ConsoleShowInfo) ConsoleWriteOut(std::string("Finished.") + CRLF);
+  if (hub.UsingConsole && !hub.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut(std::string("Finished.") + CRLF);
+  }
   hub.ProgramIsEnding = true;
   SetMainWindowEnabled(false);
   SetDebugWindowChoiceNone();
@@ -133,6 +145,7 @@ void DoShutdownStuff() {
   if (!hub.RunningInvisible) {
     LogText("Stopping subclassing...");
     UnhookMainWindow();
+    StopHandOffReceiver();
     UnhookMainPicture();
     UnhookAllCombos();
   }
@@ -161,6 +174,7 @@ void DoShutdownStuff() {
   FMODShutDown();
   LogText("KILLING PROCESS - This should be the last line in the log!");
   RunPendingEvents();
+  ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(hub.ExitStatus);
 }

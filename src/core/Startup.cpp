@@ -13,26 +13,36 @@
 #include "config/SettingsForm.h"
 #include "core/CommandLine.h"
 #include "core/CommandLineOptions.h"
+#include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/InstCategories.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
+#include "core/PowerEvents.h"
 #include "core/StartupControls.h"
+#include "core/StartupReport.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/Tables.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/PCSpeaker.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "output/SoundSystem.h"
-#include "platform/qtview/ProgramFonts.h"
+#include "ui/main/ChannelColours.h"
 #include "ui/main/MainWindowModel.h"
-#include "ui/main/PlainMainWindow.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/FrameLoop.h"
+#include "ui/main/NumberStrings.h"
+#include "ui/main/StatsPaste.h"
 
 namespace {
 
@@ -66,22 +76,51 @@ std::string TickFreqText(int64_t freq) {
 
 // Ends the process at once, without the shutdown sequence.
 [[noreturn]] void EndProcessNow(int code) {
+  ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(code);
 }
 
 }  // namespace
 
+std::string ProgramVersionText() { return "v0.6.131"; }
+
 void SetUpAboutText() {
   MainForm& hub = Hub();
   hub.AboutText = std::string("Korvil-tan: MIDI software synthesizer") + CRLF + "by Halvek-31";
-  hub.VersionText = "v0.6.131";
+  hub.VersionText = ProgramVersionText();
 }
 
 void CreateMIDIRingBuffers() {
   // The two queues live on the hub for the whole run; a fresh pair is an emptied pair.
   Hub().MIDIInRing.RingClear();
   Hub().MIDIOutRing.RingClear();
+}
+
+bool StartSoundSystem() {
+  MainForm& hub = Hub();
+  int32_t driver = -1, device = -1;
+  bool soundFailed = FMODInit(driver, device);
+  if (soundFailed && hub.RenderOnlyRun) {
+    // A render writes its file through the offline output and needs no device: go on without sound.
+    LogText("The sound device could not be started ('" + SoundDriverText() +
+            "'); a render needs none - using the no-sound driver.");
+    driver = kDriverNoSound;
+    device = 0;
+    soundFailed = FMODInit(driver, device);
+  }
+  if (!soundFailed) return false;
+  if (!hub.RunningInvisible) {
+    hub.PosBarPixel = hub.PosBarWidth;
+    DrawPosBar();
+    RestoreGUIAll();
+  }
+  SetBrowseEnabled(false);
+  std::string driverText = SoundDriverText();
+  LogText("FAILED AT PROGRAM STARTUP to initialise sound system: '" + driverText +
+          "'! Perhaps the JACK server is in use by another program.");
+  CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
+  return true;
 }
 
 void LoadFromSub(const std::string& rawCommandLine) {
@@ -96,18 +135,16 @@ void LoadFromSub(const std::string& rawCommandLine) {
   CommandLinePreProcess(commandLine);
   PassCommandLineToOldInstance(commandLine);
 
-  if (!hub.RunningInvisible) {
-    for (const std::string& file : LoadProgramFonts(GetProgramFolder()))
-      LogText("WARNING: Font not loaded: " + GetProgramFolder() + "/fonts/" + file);
-    ShowMainWindow();
-  }
+  if (!hub.RunningInvisible) ShowMainWindow();  // the pre-loader has loaded the fonts
+  StartStatsPaste();
   std::srand(unsigned(std::time(nullptr)));
   CreateMIDIRingBuffers();
   LogStartupReport();
   hub.LocaleDecimal = FindLocaleDecimal();
   LoadInstCatMenus();
 
-  const std::string english = GetProgramFolder() + "/lang/English";
+  // found like every other name in the program folder, whatever its spelling
+  const std::string english = ResolveCaseInsensitivePath(GetProgramFolder() + "/lang/English");
   if (!DirExists(english)) {
     StartupStatus("Language missing: English");
     CustMsgBox(std::string("Default language folder ") + '"' + "lang/" + "English" + '"' +
@@ -143,6 +180,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
     MainWindow().mnuGUIGenWriteWAV.Click = mnuGUIGenWriteWAV_Click;
     MainWindow().mnuGUIGenWriteOGG.Click = mnuGUIGenWriteOGG_Click;
     SetUpInstMenuOwnerDraw();
+    StartHandOffReceiver();  // with the main window's hook: later starts hand their command lines here
     StartupStatus("Subclassing main picturebox...");
     HookMainPicture();
     HookAllCombos();
@@ -153,15 +191,15 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetUpPortaCurve();
   SetUpVolCurve();
   SetUpNumberStrings();
-  FillChanChangedFlagTemplates();
+  FillChanChangedFlags(hub.ChanFlagsAllTrue, true);
+  FillChanChangedFlags(hub.ChanFlagsAllFalse, false);
 
   StartupStatus("Preparing timing system...");
   hub.TickFreq = GetTickFreq();
   LogText("TickFreq = " + TickFreqText(hub.TickFreq));
   cTmr();
   AddHiResTimers();
-  long processors = sysconf(_SC_NPROCESSORS_ONLN);
-  SetProcessPriority(0, processors == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
+  SetProcessPriority(0, hub.ProcessorCount == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
 
   SetDefaultSettings();
 
@@ -178,20 +216,9 @@ void LoadFromSub(const std::string& rawCommandLine) {
   }
   SetUpLineCol();
 
-  int32_t driver = -1, device = -1;
-  if (FMODInit(driver, device)) {
-    if (!hub.RunningInvisible) {
-      hub.PosBarPixel = hub.PosBarWidth;
-      DrawPosBar();
-      RestoreGUIAll();
-    }
-    SetBrowseEnabled(false);
-    std::string driverText = SoundDriverText();
-    LogText("FAILED AT PROGRAM STARTUP to initialise sound system: '" + driverText +
-            "'! Perhaps the JACK server is in use by another program.");
-    CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
-  }
+  StartSoundSystem();
 
+  StartPowerEvents();
   HideClickApply();
   SetSettingsButtonEnabled(true);
   hub.ProgramIsStarting = false;

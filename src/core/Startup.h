@@ -10,3 +10,9 @@ void LoadFromSub(const std::string& rawCommandLine);
 void CreateMIDIRingBuffers();
 // AboutText and VersionText of the hub.
 void SetUpAboutText();
+// "v" & major & "." & minor & "." & revision of this build.
+std::string ProgramVersionText();
+// The start-up's sound system on the first listed driver. A render-only run whose device fails goes on
+// with the no-sound driver (the render needs no device). On failure the user is told and Open stays
+// disabled; true then.
+bool StartSoundSystem();

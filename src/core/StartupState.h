@@ -9,6 +9,9 @@ struct StartupState {
   bool ScanWinMMOverride = false;  // "/scanwinmm 0|1" given: overrides the stored setting
   bool ScanWinMMValue = false;
 
+  // "/writewavonly" or "/writeoggonly": the run only renders, so it needs no sound device.
+  bool RenderOnlyRun = false;
+
   // "/nosave" (implied by console and invisible runs): the settings file is left as it was.
   bool NoSaveSettings = false;
 

@@ -37,7 +37,7 @@ void SetInfoText(const std::string& TextToShow, bool BeVisible, bool ToLog, bool
   if (BeVisible) {
     if (ToLog) LogText("[Info] " + TextToShow, false);
     // When the log is echoed too, the "[Info] " line already carried the text to the console.
-    if (hub.ConsoleShowInfo && ToStdOut && (!ToLog || !hub.ConsoleShowLog)) ConsoleWriteOut("\r\n" + TextToShow);
+    if (hub.ConsoleShowInfo && ToStdOut && (!ToLog || !hub.ConsoleShowLog)) ConsoleWriteOutOnNewLine(TextToShow);
   }
 
   if (LocalUseDoEvents) {

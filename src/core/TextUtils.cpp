@@ -124,11 +124,9 @@ std::string UpperCaseText(std::string text) {
 }
 
 bool FileExists(const std::string& path) {
-  // The literal name only: no patterns. A folder or a hidden (dot) file does not count.
+  // The literal name only: no patterns. A folder does not count. A leading dot is only a naming habit
+  // here (no file carries a hidden mark), so a dot-file that is there exists.
   if (path.empty() || path.back() == '/') return false;
-  auto slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name[0] == '.') return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   return S_ISREG(st.st_mode);

@@ -44,7 +44,7 @@ bool EndsWith(const std::string& text, const std::string& suffix);
 std::string LowerCaseText(std::string text);  // ASCII letters only
 std::string UpperCaseText(std::string text);  // ASCII letters only
 
-// An ordinary, not hidden file at exactly this path (no patterns); never throws.
+// An ordinary file at exactly this path (no patterns; dot-files too); never throws.
 bool FileExists(const std::string& path);
 // FileExists; kept for callers that also look in the 64-bit system folder (same test here).
 bool FileExistsSysnative(const std::string& path);

@@ -12,11 +12,13 @@
 #include "engine/ProgramSelect.h"
 #include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
 #include "hub/pending/song.h"
-#include "hub/pending/startup.h"
 #include "hub/pending/synth.h"
+#include "output/MidiOut.h"
+#include "output/MidiOutSend.h"
 #include "output/PCSpeaker.h"
+#include "ui/main/ChannelDisplay.h"
+#include "ui/main/MainWindowModel.h"
 
 namespace {
 template <typename T>
@@ -168,7 +170,7 @@ void ResetMIDIArrays() {
   h.SectionLoopStartIndex = -1;
   h.SectionLoopCount = 0;
   h.SCPageData.fill(0);
-  SetSCPageHideInterval(2880);
+  MainWindow().tmrSCPageHide.SetInterval(2880);
   h.PercRxNoteOff.fill(false);
 
   if (MIDIOutIsOpen()) {

@@ -16,7 +16,8 @@
 #include "engine/SynthMixer.h"
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
+#include "ui/main/NumberStrings.h"
 #include "platform/sound/Mixer.h"
 
 namespace {

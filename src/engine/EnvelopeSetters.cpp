@@ -7,7 +7,6 @@
 #include "engine/SynthTables.h"
 #include "engine/SynthText.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
 
 namespace {
 float f(float s, float x) { return ESCalcOnceF(s, x); }

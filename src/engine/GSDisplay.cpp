@@ -6,7 +6,8 @@
 #include "engine/MidiText.h"
 #include "engine/SysEx.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "ui/main/MainWindowModel.h"
+#include "ui/main/SoundCanvas.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool LCDText(const std::vector<uint8_t>& bytes, int32_t count, std::string& d) {
   std::string raw;
   for (int32_t i = first; i < count - 1; i++) raw += static_cast<char>(SysExByte(bytes, static_cast<size_t>(i)));
   SetSCText(DecodeCp1252(raw));
-  d = "[GS][LCD] Text: " + GetSCText();
+  d = "[GS][LCD] Text: " + Hub().SCText;
   return true;
 }
 
@@ -72,8 +73,8 @@ bool LCDPageTime(uint8_t t, std::string& d) {
   // 480 ms per step, at least 15 ms
   int32_t ms = RoundToLong(static_cast<double>(t) / 15.0 * 7200.0);
   if (ms < 15) ms = 15;
-  SetSCPageHideInterval(ms);
-  d = "[GS][LCD] Graphic: Set duration to " + FormatFixed(GetSCPageHideInterval() / 1000.0, 2);
+  MainWindow().tmrSCPageHide.SetInterval(ms);
+  d = "[GS][LCD] Graphic: Set duration to " + FormatFixed(MainWindow().tmrSCPageHide.Interval() / 1000.0, 2);
   return true;
 }
 

@@ -13,7 +13,9 @@
 #include "engine/SynthTables.h"
 #include "engine/SysEx.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "output/MidiOutSend.h"
+#include "ui/main/MessageQueue.h"
+#include "ui/main/NumberStrings.h"
 
 namespace {
 

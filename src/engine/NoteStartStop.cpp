@@ -15,7 +15,7 @@
 #include "engine/SynthText.h"
 #include "engine/VoiceAlloc.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "ui/main/MessageQueue.h"
 #include "hub/pending/synth.h"
 #include "output/MotorOutput.h"
 

@@ -20,6 +20,8 @@
 #include "hub/pending/song.h"
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 // The merge's progress text is refreshed at most this often.
@@ -66,7 +68,10 @@ bool LoadNewMIDI(const std::string& path) {
   MainForm& H = Hub();
   MainWindowModel& W = MainWindow();
   LogText("LoadNewMIDI(" + path + ")");
-  if (H.UsingConsole && !H.ConsoleShowInfo) ConsoleWriteOut("Loading MIDI...\r\n");
+  if (H.UsingConsole && !H.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut("Loading MIDI...\r\n");
+  }
   if (path.empty()) {
     LogText("^ ABORT: No fileName given.");
     return true;

@@ -16,9 +16,9 @@ std::string StdMIDIText(const uint8_t* bytes, size_t count) {
 
 void StdMIDIWriteShort(uint8_t Status, uint8_t Data1, uint8_t Data2) {
   const uint8_t bytes[3] = {Status, Data1, Data2};
-  ConsoleWriteOut(StdMIDIText(bytes, 3));
+  ConsoleWriteOutData(StdMIDIText(bytes, 3));
 }
 
 void StdMIDIWriteSysEx(const std::vector<uint8_t>& bytes) {
-  ConsoleWriteOut(StdMIDIText(bytes.data(), bytes.size()));
+  ConsoleWriteOutData(StdMIDIText(bytes.data(), bytes.size()));
 }

@@ -40,6 +40,14 @@ class MixerLibraryOps final : public SynthMixerOps {
     float value = 0;
     return mixer::UnitGetParameter(dsp, index, value) == mixer::OK ? value : 0;
   }
+  float ChannelGetAudibility(int32_t channel) override {
+    float audibility = 0;
+    return mixer::ChannelGetAudibility(channel, audibility) == mixer::OK ? audibility : 0;
+  }
+  float ChannelGetPan(int32_t channel) override {
+    float pan = 0;
+    return mixer::ChannelGetPan(channel, pan) == mixer::OK ? pan : 0;
+  }
 };
 
 MixerLibraryOps& LibraryOps() {

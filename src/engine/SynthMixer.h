@@ -22,9 +22,11 @@ class SynthMixerOps {
   virtual void ChannelSetFrequency(int32_t channel, float hz) = 0;
   virtual void ChannelSetPan(int32_t channel, float pan) = 0;
   virtual void ChannelSetGroup(int32_t channel, int32_t group) = 0;
-  // Plain queries (the PC speaker reads a drum's pitch and wave); 0 for a handle that is not there.
+  // Plain queries for the PC speaker and the internal channel window; 0 for a handle that is not there.
   virtual float ChannelGetFrequency(int32_t channel) { return 0; }
   virtual float DSPGetParameter(int32_t dsp, int32_t index) { return 0; }
+  virtual float ChannelGetAudibility(int32_t channel) { return 0; }
+  virtual float ChannelGetPan(int32_t channel) { return 0; }
 };
 
 // The mixer the engine talks to; never null (forwards to the mixer library unless a test replaced it).

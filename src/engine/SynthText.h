@@ -3,5 +3,6 @@
 #include <cstdint>
 #include <string>
 
-std::string CCOffsetText(uint8_t value); // value - 64 signed in three characters, " --" at 64
+#include "ui/main/NumberStrings.h"
+
 std::string SCNum(int32_t sc);           // voice number in three digits

@@ -15,7 +15,9 @@
 #include "engine/StdMidiOut.h"
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "output/MidiOutSend.h"
+#include "ui/main/MessageQueue.h"
+#include "ui/main/NumberStrings.h"
 
 namespace {
 

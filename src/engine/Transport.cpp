@@ -14,8 +14,11 @@
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "output/MidiOut.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/FrameLoop.h"
 
 namespace {
 bool MainWindowShown() { return MainWindow().Visible(); }

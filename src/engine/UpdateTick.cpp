@@ -18,7 +18,10 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/MotorOutput.h"
+#include "output/SoundSystem.h"
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/MainWindowModel.h"
@@ -63,6 +66,7 @@ void UpdateTimerTick() {
   MainForm& H = Hub();
   if (H.UpdateInProgress) return;
   H.UpdateInProgress = true;
+  CheckSoundDeviceLost();
   const int64_t now = SongTimeSecs();
   // seconds x 10000 -> milliseconds x 10000 is x 1000
   H.UpdateElapsedMs = ClampToInt32(FixedToWhole((now - H.LastUpdateTime) * 1000));

@@ -7,6 +7,7 @@
 #include "core/CoreServicesState.h"
 #include "core/CoreState.h"
 #include "core/InstrumentState.h"
+#include "core/ProcessLifeState.h"
 #include "core/StartupState.h"
 #include "engine/MidiInterpState.h"
 #include "engine/ModWaveTable.h"
@@ -20,9 +21,9 @@
 #include "output/SpeakerState.h"
 #include "ui/main/UiState.h"
 
-struct MainForm : CoreState, CoreServicesState, StartupState, InstrumentState, SongState, SynthState, MidiInterpState,
-                  SoundState, RenderState, DeviceState, SpeakerState, MotorState, ConfigState, UiState, NoteTableState,
-                  ModWaveState {
+struct MainForm : CoreState, CoreServicesState, StartupState, ProcessLifeState, InstrumentState, SongState,
+                  SynthState, MidiInterpState, SoundState, RenderState, DeviceState, SpeakerState, MotorState,
+                  ConfigState, UiState, NoteTableState, ModWaveState {
   MainForm() = default;
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;

@@ -7,6 +7,9 @@ struct DeviceState {
   clsMIDIRingBuffer MIDIInRing;
   clsMIDIRingBuffer MIDIOutRing;
   // Send what plays to the MIDI output; system-exclusive data may go to it.
+  bool MIDIOutIsOpen = false;
   bool UsingMIDIOutFile = false;
+  // Echo live input to the MIDI output at once.
+  bool UsingMIDIOutEcho = false;
   bool UsingMIDIOutSysEx = false;
 };

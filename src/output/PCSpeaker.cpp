@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
+#include "core/StartupReport.h"
 #include "engine/SynthMixer.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "hub/pending/config.h"
 #include "output/PITDump.h"
 #include "output/SpeakerPorts.h"
+#include "ui/main/SoundChannelWindow.h"
 
 namespace {
 

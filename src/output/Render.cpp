@@ -33,11 +33,13 @@
 #include "hub/MainForm.h"
 #include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
+#include "output/MidiIn.h"
 #include "output/OggPipe.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/Process.h"
 #include "ui/main/ExportDialogs.h"
+#include "ui/main/ChannelDisplay.h"
 
 namespace {
 
@@ -76,10 +78,12 @@ bool CanWriteFile(const std::string& path) {
   return true;
 }
 
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
+// A render that failed leaves no half-made file behind. Only a plain file is removed: a device or a pipe
+// named as the output stays.
+void RemoveHalfMadeFile(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (unlink(path.c_str()) == 0) LogText("The unfinished file has been removed: " + path);
 }
 
 // A new, empty file beside `near` whose name no file had: vcut's output goes there first.
@@ -93,9 +97,41 @@ std::string MakeTempBeside(const std::string& near) {
   return std::string(buf.data());
 }
 
-struct ConsoleProgress {
-  clsPosConText pos;
-  clsPosConText percent;
+// The render's progress on the console: rewritten in place on a terminal; off a terminal (a pipe, a file)
+// the status line gets the last position and percentage once, at its end, and its line end.
+class ConsoleProgress {
+ public:
+  void Begin(const std::string& status, const std::string& pos, const std::string& total) {
+    inPlace_ = ConsoleOutIsTerminal();
+    total_ = total;
+    lastPos_ = pos;
+    if (!inPlace_) {
+      ConsoleWriteOutOnNewLine(status + " ");
+      return;
+    }
+    ConsoleWriteOut(CRLF + status + " ");
+    pos_.SetPosToCurrent();
+    pos_.SetText(pos);
+    ConsoleWriteOut(" / " + total + ", ");
+    percent_.SetPosToCurrent();
+  }
+  void Update(const std::string& pos, const std::string& percent) {
+    lastPos_ = pos;
+    lastPercent_ = percent;
+    if (!inPlace_) return;
+    pos_.SetText(pos);
+    percent_.SetText(percent);
+  }
+  void End(const std::string& percentNow) {
+    if (inPlace_) return;
+    ConsoleWriteOut(lastPos_ + " / " + total_ + ", " + (lastPercent_.empty() ? percentNow : lastPercent_) + CRLF);
+  }
+
+ private:
+  bool inPlace_ = true;
+  std::string total_, lastPos_, lastPercent_;
+  clsPosConText pos_;
+  clsPosConText percent_;
 };
 
 // Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file.
@@ -229,6 +265,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
 
   bool soundRecreated = false;
   bool written = false;
+  bool fileMade = false;  // the output file was opened for this render
   hub.WAVFileName = FileName.empty() ? AskWAVFileName(IsOGG) : FileName;
   do {
     if (hub.WAVFileName.empty()) break;
@@ -266,12 +303,8 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     SetInfoText(status, true, true, false, false);
     ConsoleProgress progress;
     if (hub.UsingConsole) {
-      ConsoleWriteOut(CRLF + status + " ");
-      progress.pos.SetPosToCurrent();
-      progress.pos.SetText(PosSecsText());
       int32_t lastTime = hub.EventCount > 0 ? hub.EventTimeMs[size_t(hub.EventCount - 1)] : 0;
-      ConsoleWriteOut(" / " + FormatPosTime(lastTime) + ", ");
-      progress.percent.SetPosToCurrent();
+      progress.Begin(status, PosSecsText(), FormatPosTime(lastTime));
     }
     const int64_t redrawEvery = hub.UsingConsole ? 750 : 500;
 
@@ -293,8 +326,10 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         SetEffectDSPsActive(false);
         break;
       }
+      fileMade = true;  // the encoder writes the file from here on
     } else {
       out = std::fopen(f.c_str(), "wb");
+      fileMade = out != nullptr;
       if (!out) {
         ErrorBox(74, f, "", IsOGG);
         hub.IsPlaying = false;
@@ -312,6 +347,10 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     size_t fill = 0;
     bool encoderDied = false;
     while (keepGoing) {
+      if (hub.RenderStopRequested) {
+        LogText("Rendering stopped on request - the file ends here.");
+        break;
+      }
       hub.LastUpdateTime = int64_t(RoundHalfEven(double(n) * 10000.0 / 44100.0));
       const double t = double(hub.LastUpdateTime) / 10.0;  // milliseconds
       hub.UpdateElapsedMs = int32_t(std::trunc(t - double(k)));
@@ -334,8 +373,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         DrawGUI();
         ShowPosCurrent();
         if (hub.UsingConsole && hub.IsPlaying) {
-          progress.pos.SetText(PosSecsText());
-          progress.percent.SetText(PosPercentText());
+          progress.Update(PosSecsText(), PosPercentText());
         }
         RunPendingEvents();
         y = k;
@@ -389,12 +427,14 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       else
         written = true;
     }
+    if (hub.UsingConsole) progress.End(PosPercentText());
     LogText("Playback to file finished. Disabling effect processors...");
     SetEffectDSPsActive(false);
     MIDISoundStopAll();
     ResetMIDIArrays();
     UpdateSCEnvAll(1);
   } while (false);
+  if (fileMade && !written) RemoveHalfMadeFile(hub.WAVFileName);
 
   if (RestoreSound && soundRecreated) {
     int32_t driver = -1, device = -1;

@@ -28,4 +28,5 @@ struct SoundState : FMODGraph {
   bool FMODInitSuccess = false;     // the sound system came up once in this run
   bool SelfSettingDriver = false;   // FMODInit itself is selecting the driver entry
   bool DriversScanned = false;      // the driver list has been filled (once per run)
+  bool SoundDeviceLostShown = false;  // the stop of the current sound device has been reported
 };

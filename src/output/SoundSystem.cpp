@@ -22,8 +22,9 @@
 #include "hub/MainForm.h"
 #include "hub/pending/song.h"
 #include "hub/pending/startup.h"
-#include "hub/pending/sound.h"
+#include "ui/main/SoundChannelWindow.h"
 #include "output/EffectGraph.h"
+#include "output/MidiOut.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 
@@ -121,6 +122,22 @@ void GetDSPBufferTotal() {
   H.FMODBufSampTotal = count * mixer::kBlockFrames;
 }
 
+void CheckSoundDeviceLost() {
+  MainForm& H = Hub();
+  bool lost = false;
+  if (H.FMODSystem == 0 || mixer::SystemGetDeviceLost(H.FMODSystem, lost) != mixer::OK) return;
+  if (lost == H.SoundDeviceLostShown) return;
+  H.SoundDeviceLostShown = lost;
+  if (lost) {
+    const std::string text = "The sound device stopped: '" + SoundDriverText() + "'. Playing on without sound.";
+    LogText("ERROR: " + text);
+    SetInfoText(text, true, false, false, true);
+  } else {
+    LogText("The sound device is playing again: '" + SoundDriverText() + "'.");
+    StatusHidden();
+  }
+}
+
 void LogSoundSystemReport() {
   MainForm& H = Hub();
   int32_t rate = 0, format = 0, outputs = 0, inputs = 0, resampler = 0, bits = 0;
@@ -197,10 +214,11 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
 
   FMODErrCheck(mixer::SystemCreate(H.FMODSystem));
   const int32_t sys = H.FMODSystem;
+  H.SoundDeviceLostShown = false;
   FMODErrCheck(mixer::SystemSetSoftwareChannels(sys, H.MaxNumOscs));
   // driver 4 (no output) keeps 16 bits. 8-bit mixing shapes only what a device plays: a render reads the
-  // mix itself from the final group, so its file keeps the full 16 bits.
-  const bool eightBit = Get8BitMix() && DriverID != kDriverNoOutput;
+  // mix itself from the final group, so its file keeps the full 16 bits, and the report says so.
+  const bool eightBit = Get8BitMix() && DriverID != kDriverNoOutput && DriverID != kDriverRender;
   FMODErrCheck(mixer::SystemSetSoftwareFormat(sys, mixer::kSampleRate,
                                               eightBit ? mixer::FORMAT_PCM8 : mixer::FORMAT_PCM16, 2, 0, 0));
   FMODErrCheck(mixer::SystemSetSpeakerMode(sys, mixer::SPEAKERMODE_STEREO));

@@ -25,6 +25,9 @@ void FMODSetUpDrivers();
 // Sets the output type for a driver type and returns its label ("" for 4 and unknown types).
 std::string FMODSetOutputByDriverID(int32_t DriverID);
 void GetDSPBufferTotal();
+// Reports a sound device that stopped taking sound (its server went away) once: an "ERROR:" log line and
+// the status line. The mixer goes on on its own clock, so playback and the silence wait carry on.
+void CheckSoundDeviceLost();
 void LogSoundSystemReport();
 
 int32_t GetFMODSystem();

@@ -11,6 +11,7 @@
 #include "core/PathHelpers.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
+#include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +22,7 @@ void ConfigTest::SetUp() {
   fs::copy(fs::path(KORVIL_SOURCE_DIR) / "data/lang/English", fs::path(Folder()) / "lang/English",
            fs::copy_options::recursive);
   SetProgramFolderForTests(Folder());
+  LinkShippedPictures(Folder());
   ResetHub();
   ResetMainWindowForTests();
   ResetSettingsFormForTests();

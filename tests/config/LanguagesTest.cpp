@@ -12,6 +12,7 @@
 #include "config/Translation.h"
 #include "core/LangMessages.h"
 #include "hub/MainForm.h"
+#include "ui/main/MainWindowModel.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,7 @@ TEST_F(Languages, ANewLanguageFolderFillsItselfFromEnglish) {
   fs::create_directories(Folder() + "/lang/Deutsch");
   SetUpComboBoxes();
   Hub().MIDIChanInstRedraw.fill(false);
+  Hub().GUIDrawingReady = false;  // no frame is drawn: the marks stay for the test to read
   ASSERT_EQ(SelectLangByFolder("deutsch"), 1);  // its click loads the language
 
   EXPECT_EQ(Hub().LangNameCur, "Deutsch");
@@ -73,6 +75,23 @@ TEST_F(Languages, ANewLanguageFolderFillsItselfFromEnglish) {
   // help texts move into the Tags
   EXPECT_EQ(SF().Chk("chkUseEffects").ToolTipText(), "");
   EXPECT_EQ(SF().Chk("chkUseEffects").Tag().rfind("[*T]Some MIDIs may use effects", 0), 0u);
+}
+
+// The convert items are made without a caption; they take their built-in ones, and a missing or empty
+// English file is made again from them (never as an empty file), in English and in a new language.
+TEST_F(Languages, MenuItemsWithoutACaptionTakeTheirBuiltInOneAndNeverExportAnEmptyFile) {
+  fs::remove(Folder() + "/lang/English/menu/mnuGUIGenWriteWAV.txt");
+  WriteFile("lang/English/menu/mnuGUIGenWriteOGG.txt", "");
+  StartWithSettings(nullptr);
+  Hub().ProgramIsStarting = false;
+  EXPECT_EQ(ReadFile("lang/English/menu/mnuGUIGenWriteWAV.txt"), "Convert this MIDI file to &WAV...");
+  EXPECT_EQ(MainWindow().mnuGUIGenWriteWAV.Caption(), "Convert this MIDI file to &WAV...");
+  EXPECT_EQ(MainWindow().mnuGUIGenWriteOGG.Caption(), "Convert this MIDI file to O&GG...");
+  fs::create_directories(Folder() + "/lang/Deutsch");
+  SetUpComboBoxes();
+  ASSERT_EQ(SelectLangByFolder("Deutsch"), 1);
+  EXPECT_EQ(ReadFile("lang/Deutsch/menu/mnuGUIGenWriteWAV.txt"), "Convert this MIDI file to &WAV...");
+  EXPECT_EQ(ReadFile("lang/Deutsch/menu/mnuGUIGenWriteOGG.txt"), "Convert this MIDI file to O&GG...");
 }
 
 TEST_F(Languages, TranslatedTextsListsAndTheLanguageList) {

@@ -1,6 +1,8 @@
 // The setters with their log lines, the number boxes, the reset messages and the tabs' own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ConfigFixture.h"
 #include "config/MIDIInTab.h"
 #include "config/MIDIOutTab.h"
@@ -140,6 +142,10 @@ TEST_F(Settings, ResetMessagesAndTheirRule) {
   EXPECT_EQ(GetUsingMIDIOutReset(), -1);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].Title, GetLangMessage(36));
+  // both name the box by the caption it shows
+  std::string caption = f.Chk("chkMIDIOutSendSysEx").Caption();
+  caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+  for (const auto& box : boxes) EXPECT_NE(box.Prompt.find('"' + caption + '"'), std::string::npos) << box.Prompt;
 
   f.Cbo("cbMIDIOutResetTrans").SetListIndex(0);  // controllers and instruments need no SysEx
   EXPECT_EQ(f.Chk("chkMIDIOutReset").Value(), 1);

@@ -6,7 +6,7 @@
 #include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
 #include "hub/MainForm.h"
-#include "hub/pending/platform.h"
+#include "ui/main/FrameLoop.h"
 #include "output/SoundSystem.h"
 #include "platform/sound/Mixer.h"
 

@@ -112,7 +112,9 @@ TEST_F(DebugLog, FailedWritesAreReportedAfterTheNextLine) {
   EXPECT_EQ(Hub().LogFailedTotal, 4);
 }
 
-TEST_F(DebugLog, EchoesToTheConsoleWithTheLineBreakFirst) {
+// Off a terminal (here a pipe) each log line is a whole line: the break that a terminal gets before a
+// line comes at the start of the next one.
+TEST_F(DebugLog, EchoesToTheConsoleLineByLine) {
   Hub().ConsoleShowLog = true;
   Captured c = RunWithPipes("", [] {
     LogIndentInc("Open - START");
@@ -121,6 +123,6 @@ TEST_F(DebugLog, EchoesToTheConsoleWithTheLineBreakFirst) {
     LogIndentDec("Open - END");
     LogText("after");
   });
-  EXPECT_EQ(c.out, "\r\nOpen - START\r\n  step done\r\nOpen - END\r\n\r\nafter");
+  EXPECT_EQ(c.out, "Open - START\r\n  step done\r\nOpen - END\r\nafter");
   EXPECT_EQ(c.err, "");
 }

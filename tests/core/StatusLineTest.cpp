@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "CoreTestSupport.h"
+#include "core/Console.h"
 #include "core/StatusLine.h"
 #include "platform/system/FpTraps.h"
 
@@ -52,11 +53,12 @@ TEST_F(StatusLine, ReachesStandardOutputOnce) {
     const char* out;
   };
   const Case cases[] = {
-      {true, true, true, true, "\r\n[Info] Loading..."},  // through the log echo only
-      {true, false, true, true, "\r\nLoading..."},
-      {true, true, false, true, "\r\nLoading..."},
+      // off a terminal (a pipe here) a text starts its own line without an empty one before it
+      {true, true, true, true, "[Info] Loading..."},  // through the log echo only
+      {true, false, true, true, "Loading..."},
+      {true, true, false, true, "Loading..."},
       {true, false, false, false, ""},
-      {false, true, true, true, "\r\n[Info] Loading..."},  // the log echo alone
+      {false, true, true, true, "[Info] Loading..."},  // the log echo alone
       {false, false, true, true, ""},
   };
   for (const Case& c : cases) {
@@ -68,6 +70,15 @@ TEST_F(StatusLine, ReachesStandardOutputOnce) {
   EXPECT_EQ(view.Caption, "Loading...");
   EXPECT_TRUE(view.Visible);
   EXPECT_EQ(Hub().InfoText, "Loading...");
+  // on a terminal each text comes after a line break, as placed there, and the run's end ends the line
+  Hub().ConsoleShowInfo = true;
+  Hub().ConsoleShowLog = false;
+  EXPECT_EQ(RunOnPty(80, 24, [](int) {
+              SetInfoText("Loading...", true, false, false, true);
+              SetInfoText("Done", true, false, false, true);
+              ConsoleEndOutput();
+            }),
+            "\r\nLoading...\r\nDone\r\n");
 }
 
 TEST_F(StatusLine, HiddenTextIsNeitherLoggedNorPrinted) {

@@ -95,7 +95,8 @@ TEST_F(TextUtils, FileTests) {
   EXPECT_FALSE(FileExists("/"));
   EXPECT_FALSE(FileExists(Folder() + "/"));
   EXPECT_FALSE(FileExists(Folder() + "/sub"));       // a folder is not a file
-  EXPECT_FALSE(FileExists(Folder() + "/.hidden"));   // hidden
+  EXPECT_TRUE(FileExists(Folder() + "/.hidden"));    // a dot is only a naming habit
+  EXPECT_FALSE(FileExists(Folder() + "/."));
   EXPECT_FALSE(FileExists(Folder() + "/song.*"));    // no patterns
   EXPECT_FALSE(FileExists(Folder() + "/s?ng.mid"));
   EXPECT_TRUE(FileExists(Folder() + "/a*b"));        // the literal name

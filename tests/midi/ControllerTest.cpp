@@ -59,7 +59,7 @@ TEST_F(ControllerTest, EachControllerReachesItsStateAndDescribesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ClearMidiHubCalls();
+    ClearCalls();
     CC(2, c.cc, c.value);
     c.check(Hub().MIDIChan[2]);
     ASSERT_EQ(Rows().size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(ControllerTest, RandomPanAndResetAllControllers) {
 
   CC(3, 11, 10);
   CC(3, 101, 0);
-  ClearMidiHubCalls();
+  ClearCalls();
   CC(3, 121, 0);
   ASSERT_GE(Rows().size(), 1u);
   EXPECT_EQ(Rows().front().Text, "Reset all controllers");

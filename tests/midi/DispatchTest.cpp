@@ -1,6 +1,9 @@
 // The dispatcher: notes, bends, pressure, damaged messages, realtime, unrecognised and meta rows, and the
 // copy for the MIDI output.
 #include "MidiFixture.h"
+#include "output/MidiOut.h"
+#include "output/MidiOutSend.h"
+#include "support/MidiPortDouble.h"
 
 using DispatchTest = MidiTest;
 
@@ -39,7 +42,7 @@ TEST_F(DispatchTest, NoteOffBothWaysAndSustainDeferral) {
   for (uint8_t offStatus : {uint8_t{0x80}, uint8_t{0x90}}) {
     Send(0x90, 60, 100);
     ASSERT_NE(Hub().MIDIChan[0].NoteSC[60], 999);
-    ClearMidiHubCalls();
+    ClearCalls();
     Send(offStatus, 60, 0);
     EXPECT_EQ(Hub().MIDIChan[0].NoteSC[60], 999);
     ASSERT_EQ(Rows().size(), 1u);
@@ -59,7 +62,7 @@ TEST_F(DispatchTest, NoteOffBothWaysAndSustainDeferral) {
   }
   // without note rows wanted, a note off adds none
   Hub().SDIQShowNotes = false;
-  ClearMidiHubCalls();
+  ClearCalls();
   Send(0x91, 60, 100);
   Send(0x81, 60, 0);
   EXPECT_TRUE(Rows().empty());
@@ -162,7 +165,7 @@ TEST_F(DispatchTest, RealtimeUnrecognisedAndMetaRows) {
     EXPECT_EQ(LastRow().Colour, 0xFFFFFF);
   }
   // tempo and end of track: no row at all
-  ClearMidiHubCalls();
+  ClearCalls();
   SetMeta(1, "\x07\xA1\x20");
   Send(0xFF, 0x51, 0);
   Send(0xFF, 0x2F, 0);
@@ -188,6 +191,10 @@ TEST_F(DispatchTest, CopyForTheMIDIOutput) {
                                                   {0, 0, 0xF0, "\x7E\x7F\x09\x01"}}));
 
   // while seeking: notes dropped, everything else sent at once, system exclusive framed once
+  ScopedMidiPorts ports;
+  ports->Sinks = {"Test synth"};
+  MIDIOutDeviceList().Refresh();
+  ASSERT_EQ(MIDIOutOpenDevice(0), 0);
   H.Seeking = true;
   Send(0x90, 60, 100);
   Send(0x80, 60, 0);
@@ -195,14 +202,12 @@ TEST_F(DispatchTest, CopyForTheMIDIOutput) {
   Send(0xE0, 0, 0x40);
   SysEx({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00});
   EXPECT_EQ(H.MIDIOutRing.RingIndexNumUsed(), 0);
-  const auto& shorts = MidiHubCalls().ShortsSent;
-  ASSERT_EQ(shorts.size(), 2u);
-  EXPECT_EQ(shorts[0].Status, 0xC0);
-  EXPECT_EQ(shorts[0].Data1, 5);
-  EXPECT_EQ(shorts[1].Status, 0xE0);
-  EXPECT_EQ(shorts[1].Data2, 0x40);
-  ASSERT_EQ(MidiHubCalls().SysExSent.size(), 1u);
-  EXPECT_EQ(MidiHubCalls().SysExSent[0], (std::vector<uint8_t>{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));
+  EXPECT_EQ(ports->Sent, (std::vector<std::vector<uint8_t>>{
+                            {0xC0, 5},
+                            {0xE0, 0, 0x40},
+                            {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},
+                        }));
+  MIDIOutCloseDevice();
 
   // nothing at all without file sending
   H.Seeking = false;

@@ -1,7 +1,11 @@
 // GS display messages decoded from real byte sequences: text, dot pages, page choice and display time.
 #include "MidiFixture.h"
+#include "support/TestFolder.h"
+#include "ui/main/MainWindowModel.h"
 
 namespace {
+
+bool PageShown() { return MainWindow().picSCPage.Visible() && MainWindow().shaSCPage.Visible(); }
 
 std::vector<uint8_t> LCD(uint8_t a2, uint8_t a3, std::vector<uint8_t> data) {
   std::vector<uint8_t> m = {0xF0, 0x41, 0x10, 0x45, 0x12, 0x10, a2, a3};
@@ -32,19 +36,36 @@ std::vector<uint8_t> PackPage(const bool (&lit)[16][16]) {
 
 }  // namespace
 
-using GSDisplayTest = MidiTest;
+// The message rows keep 85 characters, too few for a dot page's bytes and its description; the
+// message log keeps the whole sentence, so the long rows are read from there.
+class GSDisplayTest : public MidiTest {
+ protected:
+  void SetUp() override {
+    MidiTest::SetUp();
+    folder_ = FreshTestFolder("gsdisplay");
+    UseTestProgramFolder(folder_, boxes_);
+    Hub().SDIQLogText = true;
+  }
+  std::string LastLoggedRow() const {
+    const auto lines = ReadLogLines(folder_);
+    return lines.empty() ? std::string() : lines.back();
+  }
+  std::filesystem::path folder_;
+  std::vector<MsgBoxRequest> boxes_;
+};
 
 TEST_F(GSDisplayTest, TextIsDecodedAsWindows1252) {
   // leading control bytes are skipped; 80h is the euro sign, E9h an e with acute accent
   SysEx(LCD(0x00, 0x00, {0x01, 0x02, 'C', 'a', 'f', 0xE9, ' ', 0x80, '5'}));
-  ASSERT_EQ(MidiHubCalls().SCTexts.size(), 1u);
-  EXPECT_EQ(MidiHubCalls().SCTexts[0], "Caf\xC3\xA9 \xE2\x82\xAC" "5");
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Text: " + GetSCText());
+  // seven characters, centred in sixteen by five blanks
+  EXPECT_EQ(Hub().SCText, "     Caf\xC3\xA9 \xE2\x82\xAC" "5");
+  EXPECT_TRUE(MainWindow().txtSCText.Visible());
+  EXPECT_EQ(Description(LastText()), "[GS][LCD] Text: " + Hub().SCText);
   EXPECT_EQ(LastRow().Colour, 0xFFFF);
 
-  ClearMidiHubCalls();
+  Hub().SCText.clear();
   SysEx(LCD(0x00, 0x00, {0x01, 0x1F}));
-  EXPECT_TRUE(MidiHubCalls().SCTexts.empty());
+  EXPECT_EQ(Hub().SCText, "");
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Text with length of 0?");
   EXPECT_EQ(LastRow().Colour, 0x5A5A);
 
@@ -67,8 +88,8 @@ TEST_F(GSDisplayTest, DotPageIsUnpackedStoredAndShown) {
   EXPECT_EQ(data[48], 0x10);
 
   SysEx(LCD(0x01, 0x00, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 1");
-  EXPECT_EQ(MidiHubCalls().SCPagesShown, std::vector<uint8_t>{1});
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 1");
+  EXPECT_TRUE(PageShown());
   for (int r = 0; r < 16; r++)
     for (int c = 0; c < 16; c++) EXPECT_EQ(Dot(1, r, c) != 0, lit[r][c]) << r << "," << c;
   // a lit dot holds its bit's value
@@ -77,16 +98,16 @@ TEST_F(GSDisplayTest, DotPageIsUnpackedStoredAndShown) {
   EXPECT_EQ(Dot(1, 7, 14), 0x01);
 
   // 10 01 40 stores page 2 without showing it; 10 20 00 02 shows it
-  ClearMidiHubCalls();
+  SysEx(LCD(0x20, 0x00, {0x00}));
   SysEx(LCD(0x01, 0x40, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 2");
-  EXPECT_TRUE(MidiHubCalls().SCPagesShown.empty());
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 2");
+  EXPECT_FALSE(PageShown());
   EXPECT_EQ(Dot(2, 5, 5), 0x10);
   SysEx(LCD(0x20, 0x00, {0x02}));
   EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Display page 2");
-  EXPECT_EQ(MidiHubCalls().SCPagesShown, std::vector<uint8_t>{2});
+  EXPECT_TRUE(PageShown());
   SysEx(LCD(0x05, 0x40, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 10");
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 10");
   EXPECT_EQ(Dot(10, 15, 15), 0x10);  // bit 4 of byte 63
 }
 
@@ -94,7 +115,7 @@ TEST_F(GSDisplayTest, ShortPageCountsMissingBytesAsDark) {
   // 20 data bytes then the checksum: rows of bytes 0..19 only
   std::vector<uint8_t> data(20, 0x1F);
   SysEx(LCD(0x02, 0x00, data));
-  EXPECT_EQ(Description(LastText()), "[GS][LCD] Graphic: Store page 3");
+  EXPECT_EQ(Description(LastLoggedRow()), "[GS][LCD] Graphic: Store page 3");
   EXPECT_NE(Dot(3, 0, 0), 0);
   EXPECT_NE(Dot(3, 3, 9), 0);   // byte 19: row 3, columns 5..9
   EXPECT_EQ(Dot(3, 4, 9), 0);   // byte 20 was not sent
@@ -119,15 +140,15 @@ TEST_F(GSDisplayTest, PageChoiceTimeAndInvalidAddresses) {
   };
   for (const Case& c : cases) {
     SysEx(c.msg);
-    EXPECT_EQ(Description(LastText()), c.description);
+    EXPECT_EQ(Description(LastLoggedRow()), c.description);
     EXPECT_EQ(LastRow().Colour, c.colour);
   }
-  EXPECT_EQ(MidiHubCalls().SCPagesHidden, 1);
-  EXPECT_EQ(GetSCPageHideInterval(), 2880);
+  EXPECT_FALSE(PageShown());
+  EXPECT_EQ(MainWindow().tmrSCPageHide.Interval(), 2880);
   SysEx(LCD(0x20, 0x01, {0x00}));
-  EXPECT_EQ(GetSCPageHideInterval(), 15);  // at least 15 ms
+  EXPECT_EQ(MainWindow().tmrSCPageHide.Interval(), 15);  // at least 15 ms
   SysEx(LCD(0x20, 0x01, {0x7F}));
-  EXPECT_EQ(GetSCPageHideInterval(), 60960);
+  EXPECT_EQ(MainWindow().tmrSCPageHide.Interval(), 60960);
 }
 
 TEST_F(GSDisplayTest, WhileSeekingPagesAreStoredButNothingIsShown) {
@@ -135,14 +156,19 @@ TEST_F(GSDisplayTest, WhileSeekingPagesAreStoredButNothingIsShown) {
   SysEx(LCD(0x01, 0x00, std::vector<uint8_t>(64, 0x10)));
   SysEx(LCD(0x20, 0x00, {0x01}));
   SysEx(LCD(0x00, 0x00, {'H', 'i'}));
-  EXPECT_TRUE(MidiHubCalls().SCPagesShown.empty());
+  EXPECT_FALSE(PageShown());
+  EXPECT_FALSE(MainWindow().txtSCText.Visible());
   EXPECT_EQ(Dot(1, 0, 0), 0x10);
   // hiding a page happens also while seeking
+  Hub().Seeking = false;
+  SysEx(LCD(0x20, 0x00, {0x01}));
+  EXPECT_TRUE(PageShown());
+  Hub().Seeking = true;
   SysEx(LCD(0x20, 0x00, {0x00}));
-  EXPECT_EQ(MidiHubCalls().SCPagesHidden, 1);
+  EXPECT_FALSE(PageShown());
 
   Hub().Seeking = false;
   Hub().UsingSCLCD = false;
   SysEx(LCD(0x20, 0x00, {0x01}));
-  EXPECT_TRUE(MidiHubCalls().SCPagesShown.empty());
+  EXPECT_FALSE(PageShown());
 }

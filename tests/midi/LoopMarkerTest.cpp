@@ -77,7 +77,7 @@ TEST_F(LoopMarkerTest, GlobalLoopResumesAtItsFirstEvent) {
 
   // with the Loop box unticked the end marker is passed
   Hub().UsingLoop = false;
-  ClearMidiHubCalls();
+  ClearCalls();
   PlayTo(400);
   EXPECT_EQ(Dispatched(), (V{"3/2", "3/3", "119/0", "3/4"}));
   EXPECT_TRUE(HasRow("GLOBAL LOOP end - (Ignored; Loop disabled)"));
@@ -105,7 +105,7 @@ TEST_F(LoopMarkerTest, SectionLoopWithCountTwoPlaysThreeTimesAndZeroForEver) {
   EXPECT_TRUE(HasRow("SECTION LOOP end - Skip to 0.01 seconds (2 more times)"));
 
   LoadSong({{0, 116, 0}, {10, 3, 1}, {20, 117, 0}, {30, 3, 9}});
-  ClearMidiHubCalls();
+  ClearCalls();
   for (int i = 0; i < 5; i++) PlayTo(30);
   EXPECT_EQ(Hub().SectionLoopCount, 255);
   EXPECT_TRUE(HasRow("SECTION LOOP (infinite) start - set position to 0.01 seconds"));
@@ -147,7 +147,7 @@ TEST_F(LoopMarkerTest, MarkersThatMakeNoSenseOnlyReport) {
   };
   for (const Case& c : cases) {
     LoadSong(c.song);
-    ClearMidiHubCalls();
+    ClearCalls();
     PlayTo(100);
     bool found = false;
     for (const auto& r : Rows())
@@ -180,7 +180,7 @@ TEST_F(LoopMarkerTest, NoJumpWhileStoppedRefusedOrReplaying) {
     Hub().UsingLoopSection = true;
     c.setUp();
     Hub().UsingSDIMM = true;
-    ClearMidiHubCalls();
+    ClearCalls();
     // a replay to an index dispatches whatever the time, playing or not
     PlayEventsUpTo(Hub().EventCount - 1);
     EXPECT_TRUE(HasRow(c.row)) << c.row;
@@ -191,7 +191,7 @@ TEST_F(LoopMarkerTest, NoJumpWhileStoppedRefusedOrReplaying) {
   Hub().Seeking = false;
   Hub().UsingLoopSection = true;
   Hub().UsingLoop = false;
-  ClearMidiHubCalls();
+  ClearCalls();
   PlayEventsUpTo(Hub().EventCount - 1);
   EXPECT_TRUE(HasRow("SECTION LOOP end - (Ignored; config)"));
 }

@@ -5,9 +5,11 @@
 #include "engine/EventList.h"
 #include "engine/Tables.h"
 #include "platform/midifile/MidiFileReader.h"
+#include "ui/main/MainWindowModel.h"
 
 void MidiTest::SetUp() {
   ResetHub();
+  ResetMainWindowForTests();
   SetUpMIDINoteHz();
   SetUpOscTypeTable();
   SetUpPortaCurve();
@@ -17,12 +19,10 @@ void MidiTest::SetUp() {
   ReDimSCArrays();
   for (auto& c : H.MIDIChan) c.Enabled = true;
   ResetMIDIArrays();
-  ClearMidiHubCalls();
   H.UsingSDIMM = true;
 }
 
 void MidiTest::TearDown() {
-  ClearMidiHubCalls();
   ResetHub();
 }
 
@@ -41,11 +41,11 @@ void MidiTest::SysEx(const std::vector<uint8_t>& bytes) {
   ProcessMIDIMessage(0, 0, 0xF0);
 }
 
-std::string MidiTest::LastText() { return Rows().empty() ? std::string() : Rows().back().Text; }
+std::string MidiTest::LastText() { return LastRow().Text; }
 
-const MidiHubRecord::Row& MidiTest::LastRow() {
-  static const MidiHubRecord::Row none{0, 0, 0, 0, "", 0};
-  return Rows().empty() ? none : Rows().back();
+QueuedRow MidiTest::LastRow() {
+  const std::vector<QueuedRow> rows = Rows();
+  return rows.empty() ? QueuedRow{0, 0, 0, 0, "", 0} : rows.back();
 }
 
 void MidiTest::LoadSongBytes(const std::vector<uint8_t>& bytes) {

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh hub with the MIDI state reset, the message view on and the recording stand-ins of the
-// message view, display and MIDI output cleared. Helpers send messages through the dispatcher.
+// A fresh hub with the MIDI state reset, the message view on, its queue empty and the recording
+// stand-ins of the display and MIDI output cleared. Helpers send messages through the dispatcher.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hub/MainForm.h"
-#include "hub/pending/midi.h"
+#include "support/QueuedRows.h"
 
 class MidiTest : public ::testing::Test {
  public:
@@ -25,7 +25,11 @@ class MidiTest : public ::testing::Test {
   static void LoadSongBytes(const std::vector<uint8_t>& bytes);
 
   // The message-view rows added so far, and the text of the last one ("" when none).
-  static const std::vector<MidiHubRecord::Row>& Rows() { return MidiHubCalls().Rows; }
+  // Empties the message queue.
+  static void ClearCalls() {
+    ClearQueuedRows();
+  }
+  static std::vector<QueuedRow> Rows() { return QueuedRows(); }
   static std::string LastText();
-  static const MidiHubRecord::Row& LastRow();
+  static QueuedRow LastRow();
 };

@@ -58,7 +58,7 @@ TEST_F(SysExTest, ResetsReturnChannelsToDefaultsAndSetTheMode) {
     Hub().SysMode = 1 - c.sysMode;
     CC(3, 7, 20);
     Hub().PercRxNoteOff[40] = true;
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(c.msg);
     EXPECT_EQ(Hub().SysMode, c.sysMode) << c.text;
     EXPECT_FLOAT_EQ(Hub().MIDIChan[3].Vol01, 1.0f) << c.text;
@@ -84,7 +84,7 @@ TEST_F(SysExTest, NotAResetOrNotRecognised) {
   };
   for (const Case& c : cases) {
     Hub().SysMode = 1;
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(c.msg);
     EXPECT_EQ(Hub().SysMode, 1);
     EXPECT_EQ(LastText(), c.text);
@@ -126,7 +126,7 @@ TEST_F(SysExTest, GSPartParameters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(GS(0x40, c.a2, c.a3, c.data));
     c.check(Hub().MIDIChan[c.ch]);
     ASSERT_FALSE(Rows().empty());
@@ -163,7 +163,7 @@ TEST_F(SysExTest, GSDrumSetupAndUnsupportedAddresses) {
       {GS(0x40, 0x11, 0x00, {0, 200}), "[GS] BAD MIDI: CORRUPTED MESSAGE - Data > 127", 0},
   };
   for (const Case& c : cases) {
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(c.msg);
     EXPECT_EQ(Description(LastText()), c.description);
     EXPECT_EQ(LastRow().Colour, 0x5A5A);
@@ -203,7 +203,7 @@ TEST_F(SysExTest, XGMultiPartParameters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(XG(0x08, c.part, c.p, c.v));
     c.check(Hub().MIDIChan[c.part]);
     ExpectLastDescription(c.description);
@@ -226,7 +226,7 @@ TEST_F(SysExTest, XGRefusals) {
       {XG(0x08, 0, 0x0B, 0x90), "[XG] BAD MIDI: CORRUPTED MESSAGE - Data > 127", 0},
   };
   for (const Case& c : cases) {
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(c.msg);
     EXPECT_EQ(Description(LastText()), c.description);
     EXPECT_EQ(LastRow().Channel, c.channel);
@@ -248,7 +248,7 @@ TEST_F(SysExTest, ShortAndEmptyMessages) {
   EXPECT_EQ(Hub().MIDIChan[0].ProgNum, 0);
 
   for (const auto& msg : {std::vector<uint8_t>{}, std::vector<uint8_t>{0xF0}, std::vector<uint8_t>{0xF0, 0xF0}}) {
-    ClearMidiHubCalls();
+    ClearCalls();
     SysEx(msg);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(LastText(), "SYSEX:" + std::string(25, ' ') + "- BAD MIDI: MISSING DATA BYTES");

@@ -59,6 +59,8 @@ const Case kCases[] = {
      {"Finished."}, {"could not be opened"}, {}, {"|>"}, {}, {}, {}, {"x.wav"}},
     {"TranslatorModeExplainsItself", {"/console", "/translator", "{song}"}, 0,
      {"|>"}, {"Translator mode is enabled", "Translator mode is designed"}, {}, {}, {"could not be used"}, {}, {}, {}},
+    {"SeekFarBeyondTheEndIsTheEnd", {"/console", "/seek", "1e41%", "{song}"}, 0,
+     {"|>", "Finished."}, {}, {}, {}, {"Run-time error"}, {"Run-time error"}, {}, {}},
     {"AngleBracketsNameTheFile", {"/console", "/writewavonly", "<Angle.wav>", "{song}"}, 0,
      {"Finished."}, {}, {}, {}, {"could not be used"}, {}, {"Angle.wav"}, {}},
 };

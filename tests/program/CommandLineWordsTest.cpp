@@ -15,7 +15,9 @@
 #include "core/MsgBox.h"
 #include "engine/Transport.h"
 #include "core/Shutdown.h"
+#include "core/StartupControls.h"
 #include "hub/MainForm.h"
+#include "platform/system/FpTraps.h"
 #include "output/OggPipe.h"
 #include "output/Render.h"
 #include "ProgramRun.h"
@@ -54,6 +56,10 @@ TEST(CommandLineWords, OptionsAreLowerCasedButBracketNamesKeepTheirCase) {
   EXPECT_EQ(start, 36);
   EXPECT_EQ(GetCommandLineOptions("/A <Mixed Case> /B", start), "/a <Mixed Case> /b");
   EXPECT_EQ(start, 19);
+  // an unclosed bracket keeps nothing: the options after it are still read
+  EXPECT_EQ(GetCommandLineOptions("/guiskin [Dark /MASTERVOL 20", start), "/guiskin [dark /mastervol 20");
+  EXPECT_EQ(GetCommandLineOptions("/A <B [C] /D", start), "/a <b [C] /d");
+  EXPECT_EQ(GetCommandLineOptions("/A [B> /C", start), "/a [b> /c");
 }
 
 struct PrePass {
@@ -253,11 +259,13 @@ TEST(CommandLineSeek, FormsOfThePosition) {
   const SeekCase cases[] = {
       {"50%", 500},     {"150%", 1000}, {"-5%", 0},       {"250ms", 250},
       {"00:00.50", 500}, {"00:00.5", 50},  {"5", 7},         {"1:30.50", 7},
+      {"1e41%", 1000},  {"-1e41%", 0},  {"1e400%", 1000},
   };
   for (const SeekCase& c : cases) {
     ResetHub();
     FakeSong(1001, 0);
     Hub().EventIndex = 7;
+    FpTrapGuard handler;  // the command line runs inside the start-up handler
     CommandLineProcess(std::string("/playnow 0 /seek ") + c.position + " ");
     EXPECT_EQ(Hub().EventIndex, c.index) << c.position;
   }
@@ -301,6 +309,30 @@ TEST(CommandLineSeek, PlayFromFirstNoteSkipsTheLeadIn) {
     PlayFromFirstNote(index);
     EXPECT_EQ(index, start);
     EXPECT_FALSE(Hub().IsPlaying);
+  }
+  ResetHub();
+}
+
+}  // namespace
+
+namespace {
+
+// Without a sound system the Open button is disabled: a run without a window that was asked to play or
+// render a song cannot do it, so it ends with status 1 instead of reporting success.
+TEST(CommandLineTask, ASongThatCannotBeOpenedWithoutSoundEndsTheRunWithOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* line : {"/playnow 2 \"song.mid\"", "/writewavonly [out.wav] \"song.mid\""}) {
+    EXPECT_EXIT(
+        {
+          ResetHub();
+          Hub().RunningInvisible = true;
+          SetBrowseEnabled(false);
+          CommandLineProcess(line);
+          std::fflush(nullptr);
+          _exit(0);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << line;
   }
   ResetHub();
 }

@@ -1,5 +1,13 @@
 // A console run plays the song and ends by itself; an invisible run without a file ends at once.
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <regex>
 
 #include "ProgramRun.h"
 
@@ -57,6 +65,102 @@ TEST_P(ConsoleRun, InvisibleRunWritesNothingToTheConsole) {
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLine)) << pf.LastLogLine();
   EXPECT_FALSE(PathExists(pf.Path("startup.cfg")));
+}
+
+// Off a terminal (here a pipe) every text has a line of its own, the render's progress comes once at the
+// end of its line, and the output ends with a line end.
+TEST_P(ConsoleRun, OffATerminalEveryTextHasALineOfItsOwn) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 300, 60}, {300, 300, 64}});
+  RunResult info = pf.Run({"/console", "/infolevel", "1", pf.Path("song.mid")});
+  ASSERT_FALSE(info.timedOut);
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_NE(info.out.find("\r\n|>\r\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\r\nReleasing effect processors...\r\n"), std::string::npos) << info.out;
+  EXPECT_TRUE(EndsWith(info.out, "\r\n")) << info.out;
+
+  RunResult render = pf.Run({"/console", "/writewavonly", "[out.wav]", pf.Path("song.mid")});
+  ASSERT_FALSE(render.timedOut);
+  EXPECT_EQ(render.exitCode, 0) << render.err;
+  const std::regex line("\r\nWriting WAV file\\.\\.\\. \\d\\d:\\d\\d\\.\\d\\d / \\d\\d:\\d\\d\\.\\d\\d, "
+                        "\\d+\\.\\d\\d%\r\nFinished\\.\r\n$");
+  EXPECT_TRUE(std::regex_search(render.out, line)) << render.out;
+}
+
+// On a terminal the texts are placed as designed, and the last line still ends.
+TEST_P(ConsoleRun, OnATerminalTheOutputEndsItsLastLine) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 300, 60}});
+  int master = -1;
+  pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string exe = GetParam(), song = pf.Path("song.mid");
+    if (chdir(pf.Dir().c_str()) != 0) _exit(126);
+    const std::string local = pf.Path(exe.substr(exe.rfind('/') + 1));
+    execl(local.c_str(), local.c_str(), "/console", "/infolevel", "1", song.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(master, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, size_t(n));
+      // the program may ask where the cursor is; a terminal answers
+      if (std::string(buf, size_t(n)).find("\x1b[6n") != std::string::npos) (void)!::write(master, "\x1b[1;1R", 6);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the program ended (EIO on the master)
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_NE(out.find("Releasing effect processors..."), std::string::npos) << out;
+  EXPECT_TRUE(EndsWith(out, "\n")) << out;
+}
+
+// A song whose name starts with a dot is an ordinary file the user named.
+TEST_P(ConsoleRun, ADotFileSongPlays) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path(".song.mid"), {{0, 200, 60}});
+  RunResult r = pf.Run({"/console", pf.Path(".song.mid")});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("|>\r\n"), std::string::npos) << r.out;
+}
+
+// The English language folder is found whatever the spelling of its name, as every name in the folder.
+TEST_P(ConsoleRun, TheEnglishFolderIsFoundInAnySpelling) {
+  ProgramFolder pf(GetParam());
+  ASSERT_EQ(::rename(pf.Path("lang/English").c_str(), pf.Path("lang/english").c_str()), 0);
+  WriteSong(pf.Path("song.mid"), {{0, 200, 60}});
+  RunResult r = pf.Run({"/console", pf.Path("song.mid")});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("Default language folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("|>\r\n"), std::string::npos) << r.out;
+}
+
+// A window run needs a display; one line tells the user what to do instead. An explicit Qt platform
+// (as the tests choose) is respected.
+TEST_P(ConsoleRun, AWindowRunWithoutADisplayEndsWithOneLine) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 200, 60}});
+  // a name without "=" removes the variable from the child's environment
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  for (const std::vector<std::string>& args : {std::vector<std::string>{pf.Path("song.mid")},
+                                               std::vector<std::string>{"--help"}}) {
+    RunResult r = pf.Run(args, 30000, noDisplay);
+    ASSERT_FALSE(r.timedOut) << args[0];
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Korvil: no display (DISPLAY and WAYLAND_DISPLAY are not set); \"/console\" plays without a "
+                     "window.\n");
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ConsoleRun, ::testing::ValuesIn(BothExecutables()),

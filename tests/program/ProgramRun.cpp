@@ -117,6 +117,7 @@ ProgramFolder::ProgramFolder(const std::string& exe) {
   std::string name = exe.substr(exe.rfind('/') + 1);
   exe_ = dir_ + "/" + name;
   if (link(exe.c_str(), exe_.c_str()) != 0) CopyFile(exe, exe_, 0755);
+  mkdir(RuntimeDir().c_str(), 0700);
 }
 
 ProgramFolder::~ProgramFolder() {
@@ -136,6 +137,8 @@ RunResult ProgramFolder::Run(const std::vector<std::string>& args, int timeoutMs
     dup2(devnull, 0);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A runtime folder of its own: window runs of parallel tests never hand command lines to each other.
+    setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
     for (const std::string& e : extraEnv) putenv(strdup(e.c_str()));
     std::vector<char*> argv{const_cast<char*>(exe_.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -22,6 +22,8 @@ class ProgramFolder {
 
   const std::string& Dir() const { return dir_; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // The runtime folder ($XDG_RUNTIME_DIR) of the runs: private to this program folder.
+  std::string RuntimeDir() const { return dir_ + "/.runtime"; }
   // Runs the program with the arguments, from the program folder as working directory.
   RunResult Run(const std::vector<std::string>& args, int timeoutMs = 120000,
                 const std::vector<std::string>& extraEnv = {}) const;

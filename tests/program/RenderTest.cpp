@@ -1,4 +1,7 @@
 // Rendering to WAV and OGG through the real executables and the real encoder.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +120,23 @@ TEST_P(Render, OggDecodesToTheSameFramesAsTheWavAndLeavesNothingBehind) {
   std::string cmd = "oggdec -Q -R -o '" + raw + "' '" + pf.Path("s.ogg") + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(ReadFileBytes(raw).size(), w.left.size() * 4);
+}
+
+// An encoder that gives up half-way leaves half a file: the run reports the failure and removes it.
+TEST_P(Render, AFailedRenderLeavesNoHalfMadeFile) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("s.mid"), {{0, 700, 69}});
+  const std::string fake = pf.Path("tools/oggenc");
+  ::unlink(fake.c_str());
+  ASSERT_TRUE(WriteFileBytes(fake, "#!/bin/sh\n"
+                                   "while [ \"$1\" != \"-o\" ]; do shift; done\n"
+                                   "head -c 1000 > \"$2\"\n"
+                                   "exit 1\n"));
+  ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+  RunResult r = pf.Run({"/console", "/writeoggonly", "4", "[s.ogg]", pf.Path("s.mid")});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_FALSE(PathExists(pf.Path("s.ogg")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Render, ::testing::ValuesIn(BothExecutables()),

@@ -1,4 +1,6 @@
 // Playing the song in time: due events, the end of the song, loop jumps and section counts.
+#include <malloc.h>
+
 #include "SongFixture.h"
 #include "engine/Sequencer.h"
 #include "engine/Transport.h"
@@ -121,4 +123,35 @@ TEST_F(SongTest, ReplayPastAnEndlessLoopStillEnds) {
   EXPECT_EQ(LastMark(), 4);
   EXPECT_EQ(PosMs(), 175);
   EXPECT_FALSE(H.Seeking);
+}
+
+// A 10-ms song of 500 GS display texts and page choices, looping: the display keeps only its current
+// text and page, so the memory in use does not grow from one pass to the next.
+TEST_F(SongTest, LoopingDisplayTextsHoldNoMoreMemoryPassAfterPass) {
+  SmfWriter w(0, 480);
+  const int t = w.AddTrack();
+  for (int i = 0; i < 500; ++i) {
+    std::vector<uint8_t> text = {0x41, 0x10, 0x45, 0x12, 0x10, 0x00, 0x00};
+    for (char c : "Display text no. " + std::to_string(i)) text.push_back(uint8_t(c));
+    text.insert(text.end(), {0x55, 0xF7});
+    w.Sysex(t, i % 50 == 0 ? 1 : 0, text);
+    if (i % 10 == 0) w.Sysex(t, 0, {0x41, 0x10, 0x45, 0x12, 0x10, 0x20, 0x00, uint8_t(1 + i % 10), 0x55, 0xF7});
+  }
+  w.EndOfTrack(t, 0);
+  ASSERT_FALSE(Load(w));
+  MainForm& H = Hub();
+  H.UsingLoop = true;
+  H.UsingSCLCD = true;
+  cmdPlay_Click();
+  ASSERT_TRUE(H.IsPlaying);
+  auto passes = [&](int count) {
+    const int loopsBefore = CountLogged("looping to index 0");
+    while (CountLogged("looping to index 0") < loopsBefore + count && H.IsPlaying) TickAt(ClockMs() + 5);
+  };
+  passes(5);  // every buffer at its working size
+  const size_t inUse = mallinfo2().uordblks;
+  passes(100);
+  ASSERT_TRUE(H.IsPlaying);
+  // 50,000 texts kept would take megabytes; the log's file handling and the like stay far below this
+  EXPECT_LT(mallinfo2().uordblks, inUse + 256 * 1024);
 }

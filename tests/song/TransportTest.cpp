@@ -3,7 +3,11 @@
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
+#include "ui/main/FrameLoop.h"
+#include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/NumberStrings.h"
+#include "ui/main/SoundChannelWindow.h"
 
 namespace {
 uint8_t LastMark() { return Hub().MIDIChan[0].ModWheel; }
@@ -180,4 +184,26 @@ TEST_F(SongTest, AutoReplayRebuildsTheStateUpToTheClock) {
   AutoReplayAllSoFar();
   EXPECT_EQ(LastMark(), 4);
   EXPECT_EQ(H.EventIndex, 4);
+}
+
+TEST_F(SongTest, SeekTurnsTheInternalWindowOffAndBackOnAndRepaintsItsCells) {
+  ResetSoundChannelWindowForTests();
+  ASSERT_FALSE(Load(TenMarks()));
+  MainForm& H = Hub();
+  FillChanChangedFlags(H.ChanFlagsAllTrue, true);  // as the start-up does
+  SetUsingSDI(1, false);
+  ctl::Label& mod = *SoundChannelWindow().lblMIDIMod[0];
+  mod.SetCaption("x");
+  // while the replay runs nothing is queued for the message window either
+  SetUsingSDI(2, false);
+  const int32_t queued = H.SDIQCount;
+  SeekTo(5);
+  EXPECT_EQ(H.SDIQCount, queued);
+  EXPECT_TRUE(H.UsingSDIMM);
+  SetUsingSDI(1, false);
+  SeekTo(7);
+  EXPECT_EQ(H.UsingSDI, 1);
+  EXPECT_TRUE(H.UsingSDISC);
+  EXPECT_EQ(mod.Caption(), NumText3(LastMark()));  // every MIDI cell drawn again
+  ResetSoundChannelWindowForTests();
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "MixerFixture.h"
+#include "platform/sound/MixerCore.h"
 
 using namespace mixer;
 
@@ -238,4 +239,21 @@ TEST(MixerDrivers, TheNoSoundOutputsAlwaysListOneDriver) {
     EXPECT_EQ(SystemGetDriverName(sys, 1, name), ERR_OUTPUT_DRIVER);
   }
   SystemRelease(sys);
+}
+
+TEST(MixerDrivers, ADeviceIsPlayedAt44100WhereItCanElseAtItsOwnRateAbove) {
+  struct Case {
+    std::vector<unsigned int> rates;
+    int32_t preferred;
+    int32_t played;
+  };
+  const Case cases[] = {
+      {{22050, 44100, 48000}, 48000, 44100},  // 44100 offered: no resampling
+      {{48000}, 48000, 48000},                // a JACK server at 48000 Hz
+      {{32000, 96000, 48000}, 96000, 96000},  // the device's own choice where it is above 44100
+      {{32000, 96000, 48000}, 32000, 48000},  // else the lowest above 44100
+      {{8000, 22050}, 22050, 0},              // nothing reaches 44100: not played
+      {{}, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mixer::core::PlayRate(c.rates, c.preferred), c.played) << c.preferred;
 }

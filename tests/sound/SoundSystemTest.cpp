@@ -1,16 +1,20 @@
 // The sound system on top of the mixer: start and stop, the driver scan, the effect graph, the master
 // volume and the error report, through the real procedures and the debug log.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 
+#include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
+#include "core/Startup.h"
 #include "engine/ChannelSetters.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
@@ -159,6 +163,55 @@ TEST_F(SoundSystem, ScanListsDevicesThatReach44100AndTheRenderSelectsTheFirstOut
   EXPECT_NE(log.find("    Sample rate highest:          0       Hz (assuming 44,100 Hz)"), std::string::npos);
   EXPECT_NE(log.find("[DriverID 2<3: [JACK]           ]  0 devices can use this driver."), std::string::npos);
   EXPECT_NE(log.find("    List index:                   2"), std::string::npos);
+}
+
+// 8-bit mixing shapes only what a device plays; the render's file is 16-bit and the report says so.
+TEST_F(SoundSystem, ARenderReportsSixteenBitsWithEightBitMixingTicked) {
+  SF().Chk("chk8BitMix").SetValue(ctl::vbChecked);
+  StartRender();
+  SF().Chk("chk8BitMix").SetValue(ctl::vbUnchecked);
+  EXPECT_NE(Log().find("44,100 Hz, 16-bit, 2 channels."), std::string::npos);
+  EXPECT_EQ(Log().find("8-bit"), std::string::npos);
+  FMODShutDown();
+  SF().Chk("chk8BitMix").SetValue(ctl::vbChecked);
+  int32_t driver = kDriverNoSound, device = 0;
+  ASSERT_FALSE(FMODInit(driver, device));
+  SF().Chk("chk8BitMix").SetValue(ctl::vbUnchecked);
+  EXPECT_NE(Log().find("44,100 Hz, 8-bit, 2 channels."), std::string::npos);
+}
+
+// The first listed device cannot be opened (a JACK server that has gone): a render-only run goes on with
+// the no-sound driver, so the song can still be opened and rendered; any other run reports the failure.
+TEST_F(SoundSystem, AtStartARenderOnlyRunFallsBackToNoSoundWhenTheDeviceFails) {
+  setenv("JACK_DEFAULT_SERVER", ("korvil-absent-" + std::to_string(getpid())).c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  for (bool renderOnly : {false, true}) {
+    SetUp();
+    Hub().RunningInvisible = true;
+    Hub().RenderOnlyRun = renderOnly;
+    Hub().ScanWinMMOverride = true;
+    Hub().ScanWinMMValue = false;
+    mixer::SetDriverListForTests(mixer::OUTPUT_PULSE, {}, true);
+    mixer::SetDriverListForTests(mixer::OUTPUT_JACK, {mixer::DriverDescription{"system", 44100, 44100}}, true);
+    const bool failed = StartSoundSystem();
+    ctl::ComboBox& list = cbSoundDriverModel();
+    ASSERT_EQ(list.ListCount(), 2) << renderOnly;
+    if (renderOnly) {
+      EXPECT_FALSE(failed);
+      EXPECT_NE(Hub().FMODSystem, 0);
+      EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverNoSound * 256);
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_NE(Log().find("a render needs none - using the no-sound driver"), std::string::npos);
+    } else {
+      EXPECT_TRUE(failed);
+      EXPECT_EQ(Hub().FMODSystem, 0);
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_NE(Log().find("FAILED AT PROGRAM STARTUP"), std::string::npos);
+    }
+    TearDown();
+  }
+  unsetenv("JACK_NO_START_SERVER");
+  unsetenv("JACK_DEFAULT_SERVER");
 }
 
 TEST_F(SoundSystem, EmptyDriverListIsAnInitialisationFailure) {

@@ -23,8 +23,25 @@ fs::path FreshTestFolder(const std::string& prefix) {
   return folder;
 }
 
+void LinkShippedPictures(const fs::path& folder) {
+  // image/ and image/skin/ are folders of the test's own, so a test can add a skin beside "Default"
+  // without touching the source tree
+  const fs::path shipped = fs::path(KORVIL_SOURCE_DIR) / "data" / "image";
+  std::error_code ec;
+  fs::create_directories(folder / "image" / "skin", ec);
+  for (const fs::path& dir : {shipped, shipped / "skin"}) {
+    if (!fs::is_directory(dir, ec)) continue;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      const fs::path target = folder / "image" / fs::relative(e.path(), shipped, ec);
+      if (e.path().filename() == "skin" || fs::exists(fs::symlink_status(target, ec))) continue;
+      fs::create_symlink(e.path(), target, ec);
+    }
+  }
+}
+
 void UseTestProgramFolder(const fs::path& folder, std::vector<MsgBoxRequest>& boxes) {
   SetProgramFolderForTests(folder.string());
+  LinkShippedPictures(folder);
   SetLangMessageDir(std::string(KORVIL_SOURCE_DIR) + "/data/lang/English/message");
   Hub().LoggingOn = true;
   boxes.clear();

@@ -10,7 +10,12 @@
 // never share one), emptied and made afresh.
 std::filesystem::path FreshTestFolder(const std::string& prefix);
 
-// The program runs in the folder with the English messages of the source tree and the log on; message
+// Links the shipped pictures (data/image: the skins and the pictures beside them) into a test's program
+// folder, each skin and picture on its own, so that the test may add files of its own beside them.
+void LinkShippedPictures(const std::filesystem::path& folder);
+
+// The program runs in the folder (with the shipped pictures linked in), the English messages of the
+// source tree and the log on; message
 // boxes are answered OK and recorded in `boxes` (emptied first), which must outlive the test.
 void UseTestProgramFolder(const std::filesystem::path& folder, std::vector<MsgBoxRequest>& boxes);
 

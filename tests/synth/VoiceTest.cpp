@@ -9,7 +9,8 @@
 #include "engine/ChannelState.h"
 #include "engine/NoteStartStop.h"
 #include "engine/VoiceAlloc.h"
-#include "hub/pending/midi.h"
+#include "support/QueuedRows.h"
+#include "ui/main/NumberStrings.h"
 
 namespace {
 class VoiceTest : public SynthTest {};
@@ -99,13 +100,13 @@ TEST_F(VoiceTest, NoteStartSetsUpTheVoiceAndUnpausesIt) {
 
 TEST_F(VoiceTest, NoteRowsDescribeTheVoiceChoice) {
   h().UsingSDIMM = h().SDIQShowNotes = true;
-  ClearMidiHubCalls();
+  ClearQueuedRows();
   MIDINoteStart(0, 69, 127);
   MIDINoteStart(0, 69, 127);
   h().PercRxNoteOff.fill(false);
   MIDINoteStart(9, 38, 127);
   MIDINoteStart(9, 38, 127);
-  const auto& rows = MidiHubCalls().Rows;
+  const auto rows = QueuedRows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].Text, "Note on  A 5  @ vol " + ValPctText(127) + " -> SC 001 (Unused)");
   EXPECT_EQ(rows[0].Colour, 0xDC00);

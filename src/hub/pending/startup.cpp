@@ -15,29 +15,14 @@
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
 
-[[gnu::weak]] void ClearPreLog() {  // real one: pre-loader
-  if (std::FILE* f = std::fopen((GetProgramFolder() + "/debuglog.txt").c_str(), "wb")) std::fclose(f);
-}
-[[gnu::weak]] void PassCommandLineToOldInstance(const std::string&) {}  // real one: hand-off
-[[gnu::weak]] void LogStartupReport() {                                // real one: start-up report
-  LogText("---- Korvil-tan by Halvek-31 (" + Hub().VersionText + ") ----");
-}
 
 // ---- main window and its display (main window area) ----
 [[gnu::weak]] void SetUpInstMenuOwnerDraw() {}
 [[gnu::weak]] void UnhookMainWindow() {}
 [[gnu::weak]] void HookMainPicture() {}
 [[gnu::weak]] void UnhookMainPicture() {}
-[[gnu::weak]] void SetUpGUIRects() {}
 [[gnu::weak]] void SetUpPosBarIfVisible() {}
-[[gnu::weak]] void SetUpLineCol() {}
-[[gnu::weak]] void SetUpNumberStrings() {}
-[[gnu::weak]] void FillChanChangedFlagTemplates() {}
 [[gnu::weak]] void DeleteMenuFont() {}
-[[gnu::weak]] void DeleteGDIHandles() {}
-[[gnu::weak]] void RestoreGUIAll() {}
-[[gnu::weak]] bool MainWindowMinimisedSlow() { return false; }
-[[gnu::weak]] void LoadSkin(const std::string&) {}
 [[gnu::weak]] void SetMOInstFromMenu(const MIDIInstrument& Inst) {
   // Until the channel menus exist: the lock without the menu's Shift-for-all-channels.
   const uint8_t ch = Hub().GUIMIDIChanClicked;
@@ -54,10 +39,3 @@
   c.Changed.Enabled = true;
 }
 
-// ---- MIDI devices ----
-[[gnu::weak]] void MIDIInInit() {}
-[[gnu::weak]] void MIDIOutInit() {}
-[[gnu::weak]] void MIDIInClose() {}
-[[gnu::weak]] void MIDIInOpen() {}
-[[gnu::weak]] bool MIDIOutIsOpen() { return false; }
-[[gnu::weak]] void midiOutClose() {}

@@ -1,6 +1,6 @@
 #pragma once
-// Calls of the start-up, command line, shutdown and rendering into areas that come later (pre-loader,
-// hand-off, start-up report, settings and languages, windows, MIDI devices). Each has a weak default in
+// Calls of the start-up, command line, shutdown and rendering into areas that come later (settings and
+// languages, windows, MIDI devices). Each has a weak default in
 // startup.cpp that the real one replaces.
 #include <cstdint>
 #include <string>
@@ -10,36 +10,15 @@
 // Window and display calls that the song area already waits for.
 #include "hub/pending/song.h"
 
-// ---- pre-loader, hand-off, start-up report ----
-void ClearPreLog();                                    // empties debuglog.txt
-void PassCommandLineToOldInstance(const std::string& commandLine);
-void LogStartupReport();
-
 // ---- main window and its display ----
 void SetUpInstMenuOwnerDraw();
 void UnhookMainWindow();
 void HookMainPicture();
 void UnhookMainPicture();
-void SetUpGUIRects();
 void SetUpPosBarIfVisible();
-void SetUpLineCol();
-void SetUpNumberStrings();
-void FillChanChangedFlagTemplates();
 void DeleteMenuFont();
-void DeleteGDIHandles();
-void RestoreGUIAll();
-bool MainWindowMinimisedSlow();  // the redraw timer was slowed while minimised; clears the flag
-void LoadSkin(const std::string& name);
 // Channel overrides and mutes of the channel strips.
 // Locks channel GUIMIDIChanClicked to the instrument, as its channel menu does.
 void SetMOInstFromMenu(const MIDIInstrument& Inst);
 void SetMIDIChanEnabled(uint8_t chan, bool enabled);
-
-// ---- MIDI devices ----
-void MIDIInInit();
-void MIDIOutInit();
-void MIDIInClose();
-void MIDIInOpen();
-bool MIDIOutIsOpen();
-void midiOutClose();
 

@@ -4,6 +4,5 @@
 #include <cstdint>
 
 // ---- main window ----
-void DrawSysModePicture();
 void UpdateUCSReverb(uint8_t Index, float UsingVal01, bool UsingOverride);
 void UpdateUCSChorus(uint8_t Index, float UsingVal01, bool UsingOverride);

@@ -124,7 +124,12 @@ struct DriverInfo {
   int32_t minRate = 0;
   int32_t maxRate = 0;
   uint32_t deviceId = 0;  // the output's own device number
+  int32_t playRate = 0;   // the rate the device is opened at (44100 where it can; 0: none usable)
 };
+
+// The rate a device with these rates is played at: 44100 Hz where it offers it, else its preferred rate
+// above 44100 Hz, else the lowest rate above 44100 Hz; 0 when it has none (the mix is never thinned out).
+int32_t PlayRate(const std::vector<unsigned int>& rates, int32_t preferred);
 
 struct System {
   Handle handle = 0;
@@ -169,6 +174,7 @@ struct System {
   std::atomic<int64_t> underruns{0};
   std::atomic<int64_t> deviceErrors{0};
   std::atomic<int64_t> xruns{0};
+  std::atomic<bool> deviceLost{false};  // the device stopped taking sound; the mixer runs on its own clock
   std::atomic<float> cpuDsp{0};
   std::atomic<float> cpuUpdate{0};
 };
@@ -183,6 +189,9 @@ class Output {
   virtual void Stop() = 0;
   // Errors the device's stream reported since Start.
   virtual int64_t StreamErrors() const { return 0; }
+  // Frames the ring between the mixer thread and the device holds, and the device's period (0 without a device).
+  virtual int64_t RingFrames() const { return 0; }
+  virtual int64_t PeriodFrames() const { return 0; }
 };
 std::vector<DriverInfo> ListDrivers(int32_t outputType);
 std::unique_ptr<Output> MakeOutput(System& system);

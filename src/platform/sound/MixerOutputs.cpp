@@ -3,6 +3,7 @@
 // the lock, into a ring of buffer-count x 44 frames; the device callback only copies from the ring and
 // plays silence (counted as an underrun) when the ring runs empty.
 #include <RtAudio.h>
+#include <samplerate.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,10 +116,22 @@ bool PulseServerReachable() {
   return false;
 }
 
-// RtAudio's error callback carries no user data; device outputs compare against a start value.
+// RtAudio's error callback carries no user data; device outputs compare against a start value. Warnings
+// are counted as errors; anything worse means the stream has stopped.
 std::atomic<int64_t> gStreamErrors{0};
-void StreamError(RtAudioError::Type, const std::string&) { gStreamErrors.fetch_add(1); }
+std::atomic<int64_t> gStreamFailures{0};
+void StreamError(RtAudioError::Type type, const std::string&) {
+  gStreamErrors.fetch_add(1);
+  if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) gStreamFailures.fetch_add(1);
+}
 
+// A device that has not asked for sound for this long while the ring is full has stopped (its server went
+// away). Only time the mixer thread was awake counts, so a machine waking from sleep is not taken for it.
+constexpr auto kDeviceLostAfter = std::chrono::seconds(1);
+constexpr auto kLongestCountedWait = std::chrono::milliseconds(20);
+
+// Plays the mix through RtAudio. A device that cannot run at 44100 Hz (a JACK server runs at its own
+// rate) is opened at its own rate and the mix is resampled on the mixer thread, never in the callback.
 class DeviceOutput : public Output {
  public:
   explicit DeviceOutput(System& s) : s_(s), steps_(s.format == FORMAT_PCM8 ? 127.0f : 32767.0f) {}
@@ -129,45 +142,53 @@ class DeviceOutput : public Output {
     if (!ApiCompiled(api)) return false;
     const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
     if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
+    const DriverInfo& driver = list[static_cast<size_t>(s_.driver)];
+    deviceRate_ = driver.playRate > 0 ? driver.playRate : kSampleRate;
+    if (deviceRate_ != kSampleRate && !MakeResampler()) return false;
     unsigned int frames = 256;  // the period asked for; the device answers with its own
     try {
       dac_ = std::make_unique<RtAudio>(api);
       dac_->showWarnings(false);
       RtAudio::StreamParameters params;
-      params.deviceId = list[static_cast<size_t>(s_.driver)].deviceId;
+      params.deviceId = driver.deviceId;
       params.nChannels = 2;
       RtAudio::StreamOptions options;
       options.streamName = "Korvil";
       errorBase_ = gStreamErrors.load();
-      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, kSampleRate, &frames, &Callback, this, &options,
-                       &StreamError);
+      failureBase_ = gStreamFailures.load();
+      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
+                       &Callback, this, &options, &StreamError);
     } catch (const RtAudioError&) {
       dac_.reset();
       return false;
     }
     // The ring holds the chosen buffers, but never less than two of the device's own periods (the device
     // decides its period; JACK's is the server's): a ring shorter than one period would leave a gap of
-    // silence in every callback.
-    const uint64_t period = std::max<uint64_t>(frames, N);
-    const uint64_t least = (2 * period + N - 1) / N * N;
-    capacity_ = std::max<uint64_t>(static_cast<uint64_t>(std::max(2, s_.bufferCount)) * N, least);
+    // silence in every callback. It is counted in device frames.
+    period_ = frames;
+    const uint64_t period = std::max<uint64_t>(frames, blockOut_);
+    const uint64_t least = (2 * period + blockOut_ - 1) / blockOut_ * blockOut_;
+    const uint64_t buffers = static_cast<uint64_t>(std::max(2, s_.bufferCount));
+    capacity_ = std::max<uint64_t>(buffers * blockOut_, least);
     ring_.assign(capacity_ * 2, 0.0f);
     stop_.store(false);
     thread_ = std::thread([this] { Run(); });
     // let the mixer fill the ring before the device asks for it
     auto until = Clock::now() + std::chrono::milliseconds(500);
-    while (write_.load() - read_.load() + N <= capacity_ && Clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!RingFull() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
     try {
       dac_->startStream();
     } catch (const RtAudioError&) {
       Stop();
       return false;
     }
+    started_.store(true);
     return true;
   }
 
   int64_t StreamErrors() const override { return gStreamErrors.load() - errorBase_; }
+  int64_t RingFrames() const override { return static_cast<int64_t>(capacity_); }
+  int64_t PeriodFrames() const override { return period_; }
 
   void Stop() override {
     if (dac_) {
@@ -181,27 +202,103 @@ class DeviceOutput : public Output {
     }
     stop_.store(true);
     if (thread_.joinable()) thread_.join();
+    if (resampler_ != nullptr) resampler_ = src_delete(resampler_);
   }
 
  private:
+  bool MakeResampler() {
+    int error = 0;
+    resampler_ = src_new(SRC_SINC_FASTEST, 2, &error);
+    if (resampler_ == nullptr) return false;
+    ratio_ = static_cast<double>(deviceRate_) / kSampleRate;
+    // what one block can give after resampling, with room for the converter's own rounding
+    blockOut_ = static_cast<uint64_t>(std::ceil(N * ratio_)) + 8;
+    interleaved_.assign(static_cast<size_t>(N) * 2, 0.0f);
+    resampled_.assign(blockOut_ * 2, 0.0f);
+    return true;
+  }
+
+  bool RingFull() const {
+    return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire) + blockOut_ > capacity_;
+  }
+
+  bool DeviceFailed() const { return gStreamFailures.load() != failureBase_; }
+
   void Run() {
     PrepareMixerThread();
+    uint64_t seenCallbacks = callbacks_.load();
+    Clock::duration stalled{0};
+    auto lastLook = Clock::now();
+    auto next = Clock::now();
+    bool lost = false;
     while (!stop_.load()) {
-      if (write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire) + N > capacity_) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));  // about half a block
-        continue;
+      const auto now = Clock::now();
+      const uint64_t callbacks = callbacks_.load(std::memory_order_acquire);
+      if (callbacks != seenCallbacks) {
+        seenCallbacks = callbacks;
+        stalled = Clock::duration{0};
+        if (lost && !DeviceFailed()) {
+          lost = false;  // the device asks for sound again
+          s_.deviceLost.store(false);
+        }
       }
+      if (!lost && RingFull()) {
+        // the wait for a device still starting is no stall
+        if (started_.load()) stalled += std::min<Clock::duration>(now - lastLook, kLongestCountedWait);
+        lastLook = now;
+        if (DeviceFailed() || stalled > kDeviceLostAfter) {
+          // Nobody takes the sound any more: mix on our own clock as the no-sound output does, so that
+          // the wave history (and everything waiting on it) goes on.
+          lost = true;
+          s_.deviceLost.store(true);
+          next = now;
+        } else {
+          std::this_thread::sleep_for(std::chrono::microseconds(500));  // about half a block
+          continue;
+        }
+      }
+      lastLook = now;
       if (!s_.lock.TryLockFor(2000)) continue;
       MixOneBlockLocked(s_);
-      uint64_t w = write_.load(std::memory_order_relaxed);
-      for (int n = 0; n < N; ++n) {
-        size_t at = static_cast<size_t>((w + static_cast<uint64_t>(n)) % capacity_) * 2;
-        ring_[at] = Quantise(s_.lastOut.l[n], steps_);
-        ring_[at + 1] = Quantise(s_.lastOut.r[n], steps_);
-      }
+      if (!lost) WriteBlock();
       s_.lock.Unlock();
-      write_.store(w + N, std::memory_order_release);
+      if (lost) {
+        next += std::chrono::duration_cast<Clock::duration>(kBlockTime);
+        if (Clock::now() - next > std::chrono::milliseconds(200)) next = Clock::now();
+        std::this_thread::sleep_until(next);
+      }
     }
+  }
+
+  // The last block into the ring, resampled to the device's rate where it has its own, and quantised
+  // last so that what the device plays lies on the chosen bit depth's grid.
+  void WriteBlock() {
+    const float* from = nullptr;
+    uint64_t frames = N;
+    if (resampler_ != nullptr) {
+      for (int n = 0; n < N; ++n) {
+        interleaved_[static_cast<size_t>(n) * 2] = s_.lastOut.l[n];
+        interleaved_[static_cast<size_t>(n) * 2 + 1] = s_.lastOut.r[n];
+      }
+      SRC_DATA data{};
+      data.data_in = interleaved_.data();
+      data.input_frames = N;
+      data.data_out = resampled_.data();
+      data.output_frames = static_cast<long>(blockOut_);
+      data.src_ratio = ratio_;
+      if (src_process(resampler_, &data) != 0) return;
+      from = resampled_.data();
+      frames = static_cast<uint64_t>(data.output_frames_gen);
+    }
+    uint64_t w = write_.load(std::memory_order_relaxed);
+    for (uint64_t n = 0; n < frames; ++n) {
+      size_t at = static_cast<size_t>((w + n) % capacity_) * 2;
+      const float l = from != nullptr ? from[n * 2] : s_.lastOut.l[n];
+      const float r = from != nullptr ? from[n * 2 + 1] : s_.lastOut.r[n];
+      ring_[at] = Quantise(l, steps_);
+      ring_[at + 1] = Quantise(r, steps_);
+    }
+    write_.store(w + frames, std::memory_order_release);
   }
 
   static int Callback(void* outputBuffer, void*, unsigned int nFrames, double, RtAudioStreamStatus status,
@@ -222,17 +319,28 @@ class DeviceOutput : public Output {
       self->s_.underruns.fetch_add(1, std::memory_order_relaxed);
     }
     self->read_.store(r + take, std::memory_order_release);
+    self->callbacks_.fetch_add(1, std::memory_order_release);
     return 0;
   }
 
   System& s_;
-  uint64_t capacity_ = 0;    // frames; set before the mixer thread starts
+  int32_t deviceRate_ = kSampleRate;
+  SRC_STATE* resampler_ = nullptr;  // only where the device runs at its own rate
+  double ratio_ = 1.0;
+  uint64_t blockOut_ = N;            // device frames one block gives at most
+  std::vector<float> interleaved_;   // the block handed to the resampler
+  std::vector<float> resampled_;     // and what it gave back
+  uint64_t capacity_ = 0;    // device frames; set before the mixer thread starts
+  int64_t period_ = 0;       // the device's frames per callback
   std::vector<float> ring_;  // interleaved stereo
   const float steps_;
   std::atomic<uint64_t> write_{0};
   std::atomic<uint64_t> read_{0};
+  std::atomic<uint64_t> callbacks_{0};
   std::unique_ptr<RtAudio> dac_;
   int64_t errorBase_ = 0;
+  int64_t failureBase_ = 0;
+  std::atomic<bool> started_{false};  // the device's stream is running
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -249,6 +357,20 @@ TestDrivers& TheTestDrivers() {
 
 }  // namespace
 
+int32_t PlayRate(const std::vector<unsigned int>& rates, int32_t preferred) {
+  int32_t best = 0;
+  for (unsigned int rate : rates) {
+    const int32_t r = static_cast<int32_t>(rate);
+    if (r == kSampleRate) return kSampleRate;
+    if (r > kSampleRate && (best == 0 || r < best)) best = r;
+  }
+  if (preferred > kSampleRate) {
+    for (unsigned int rate : rates)
+      if (static_cast<int32_t>(rate) == preferred) return preferred;
+  }
+  return best;
+}
+
 std::vector<DriverInfo> ListDrivers(int32_t outputType) {
   {
     TestDrivers& t = TheTestDrivers();
@@ -258,11 +380,11 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
   }
   std::vector<DriverInfo> list;
   if (outputType == OUTPUT_NOSOUND) {
-    list.push_back({"No sound", kSampleRate, kSampleRate, 0});
+    list.push_back({"No sound", kSampleRate, kSampleRate, 0, kSampleRate});
     return list;
   }
   if (outputType == OUTPUT_NOSOUND_NRT) {
-    list.push_back({"Offline (no sound)", kSampleRate, kSampleRate, 0});
+    list.push_back({"Offline (no sound)", kSampleRate, kSampleRate, 0, kSampleRate});
     return list;
   }
   RtAudio::Api api = ApiFor(outputType);
@@ -284,6 +406,7 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
         if (d.minRate == 0 || r < d.minRate) d.minRate = r;
         if (r > d.maxRate) d.maxRate = r;
       }
+      d.playRate = PlayRate(info.sampleRates, static_cast<int32_t>(info.preferredSampleRate));
       list.push_back(d);
     }
   } catch (const RtAudioError&) {
@@ -312,7 +435,12 @@ void SetDriverListForTests(int32_t outputType, const std::vector<DriverDescripti
   t.active[i] = active;
   t.lists[i].clear();
   uint32_t id = 0;
-  for (const auto& d : drivers) t.lists[i].push_back({d.name, d.minRate, d.maxRate, id++});
+  for (const auto& d : drivers) {
+    // a test driver offers every rate of its range
+    std::vector<unsigned int> rates = {static_cast<unsigned int>(d.minRate), static_cast<unsigned int>(d.maxRate)};
+    if (d.minRate <= kSampleRate && kSampleRate <= d.maxRate) rates.push_back(kSampleRate);
+    t.lists[i].push_back({d.name, d.minRate, d.maxRate, id++, core::PlayRate(rates, d.maxRate)});
+  }
 }
 
 }  // namespace mixer

@@ -286,6 +286,25 @@ Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underr
   return OK;
 }
 
+Result SystemGetOutputBuffering(Handle system, int64_t& ringFrames, int64_t& periodFrames) {
+  ringFrames = periodFrames = 0;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  if (s->output) {
+    ringFrames = s->output->RingFrames();
+    periodFrames = s->output->PeriodFrames();
+  }
+  return OK;
+}
+
+Result SystemGetDeviceLost(Handle system, bool& lost) {
+  lost = false;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  lost = s->deviceLost.load();
+  return OK;
+}
+
 Result SystemGetMasterChannelGroup(Handle system, Handle& group) {
   group = 0;
   System* s = Sys(system);

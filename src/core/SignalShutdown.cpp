@@ -1,0 +1,77 @@
+#include "core/SignalShutdown.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "core/DebugLog.h"
+#include "core/Shutdown.h"
+#include "hub/MainForm.h"
+#include "platform/system/FpTraps.h"
+#include "platform/system/TerminationSignals.h"
+#include "ui/main/MainWindowModel.h"
+
+namespace {
+
+constexpr int kStartupRetryMs = 100;
+
+std::string SignalName(int number) {
+  switch (number) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(number);
+  }
+}
+
+bool& ClosePending() {
+  static bool pending = false;
+  return pending;
+}
+
+// The close request is refused while the program starts: it is made again once the start-up is done.
+void MakeCloseRequest() {
+  MainForm& hub = Hub();
+  if (hub.ProgramIsEnding) return;
+  if (hub.ProgramIsStarting) {
+    QTimer::singleShot(kStartupRetryMs, [] {
+      FpTrapGuard handler;
+      MakeCloseRequest();
+    });
+    return;
+  }
+  ClosePending() = false;
+  MainWindowCloseRequest();
+}
+
+}  // namespace
+
+void OnTerminationSignal(int signalNumber) {
+  MainForm& hub = Hub();
+  if (hub.StartupFailed) {
+    // Only the first-run window is up: nothing of the program has started that needs ending.
+    std::fflush(nullptr);
+    _exit(1);
+  }
+  if (hub.ProgramIsEnding || ClosePending()) return;
+  LogText(SignalName(signalNumber) + " received - ending the program.");
+  // A render stops at the next block and closes its file; its caller then goes on as after a whole one.
+  if (hub.WriteWAVInProgress) hub.RenderStopRequested = true;
+  if (!hub.RunningInvisible) {
+    ClosePending() = true;
+    MakeCloseRequest();
+    return;
+  }
+  hub.ExitStatus = 1;
+  if (!hub.WriteWAVInProgress) DoShutdownStuff();
+}
+
+void InstallSignalShutdown() {
+  InstallTerminationSignals([](int number) {
+    FpTrapGuard handler;
+    OnTerminationSignal(number);
+  });
+}

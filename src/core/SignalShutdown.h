@@ -1,0 +1,9 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP end the program in order. A window run makes the main window's close
+// request (settings saved, exit status 0); a console or invisible run ends through the shutdown with
+// exit status 1. A render in progress first closes its file as a shorter, valid file.
+
+// What a signal does, on the window thread.
+void OnTerminationSignal(int signalNumber);
+// Routes the three signals to OnTerminationSignal; needs the application object.
+void InstallSignalShutdown();

@@ -1,0 +1,275 @@
+#include "platform/system/LocalHandOff.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace handoff {
+
+namespace {
+
+constexpr int kIncompleteFrameMs = 5000;  // a peer that stops half-way is dropped after this
+
+bool PeerIsSameUser(int fd, pid_t* pid) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  if (pid) *pid = cred.pid;
+  return cred.uid == getuid();
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// A connected socket to the path, or -1. Non-blocking: a listener whose queue is full (an instance that
+// has stopped taking connections) counts as none instead of holding this start up.
+int ConnectTo(const std::string& path) {
+  sockaddr_un addr{};
+  if (!MakeAddress(path, addr)) return -1;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  int r;
+  do {
+    r = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetU32(const char* p) {
+  return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+         uint32_t(uint8_t(p[3])) << 24;
+}
+
+// A socket file that is ours, a socket, and not a link.
+bool IsOwnSocketFile(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
+}  // namespace
+
+std::string SocketFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') return runtime;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string folder = base + "/korvil-" + std::to_string(getuid());
+  mkdir(folder.c_str(), 0700);
+  struct stat st{};
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return "";
+  if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return "";
+  return folder;
+}
+
+std::string SocketPath() {
+  std::string folder = SocketFolder();
+  if (folder.empty()) return "";
+  std::string path = folder + "/korvil-tan";
+  sockaddr_un addr{};
+  return MakeAddress(path, addr) ? path : "";
+}
+
+// ---- sender ----
+
+Sender::~Sender() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool Sender::Connect(const std::string& path) {
+  if (fd_ >= 0) return true;
+  if (!IsOwnSocketFile(path)) return false;
+  int fd = ConnectTo(path);
+  if (fd < 0) return false;
+  pid_t pid = 0;
+  if (!PeerIsSameUser(fd, &pid)) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  peerPid_ = pid;
+  return true;
+}
+
+bool Sender::Send(uint32_t dwData, const std::string& data, int timeoutMs) {
+  if (fd_ < 0) return false;
+  std::string frame;
+  PutU32(frame, dwData);
+  PutU32(frame, uint32_t(data.size()));
+  frame += data;
+  const int64_t deadline = NowMs() + timeoutMs;
+  size_t done = 0;
+  while (done < frame.size()) {
+    ssize_t n = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int64_t left = deadline - NowMs();
+      pollfd p{fd_, POLLOUT, 0};
+      if (left <= 0 || poll(&p, 1, int(left)) <= 0) return false;
+      continue;
+    }
+    return false;
+  }
+  char ack[4];
+  size_t got = 0;
+  while (got < sizeof ack) {
+    int64_t left = deadline - NowMs();
+    pollfd p{fd_, POLLIN, 0};
+    if (left <= 0) return false;
+    int r = poll(&p, 1, int(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    ssize_t n = ::recv(fd_, ack + got, sizeof ack - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += size_t(n);
+  }
+  return GetU32(ack) == 1;
+}
+
+// ---- receiver ----
+
+struct Receiver::Impl {
+  OnFrame onFrame;
+  OnRefused onRefused;
+  std::unique_ptr<QLocalServer> server;
+  std::string path;
+
+  struct Connection {
+    QByteArray buffer;
+    bool done = false;
+    pid_t pid = 0;
+  };
+
+  void Accept(QLocalSocket* socket) {
+    auto c = std::make_shared<Connection>();
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsSameUser(int(socket->socketDescriptor()), &c->pid)) {
+      Refuse(socket, *c, "a process of another user connected");
+      return;
+    }
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [this, socket, c] { Refuse(socket, *c, "the frame did not arrive whole"); });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, c, timer] {
+      if (c->done) return;
+      c->buffer += socket->readAll();
+      if (c->buffer.size() < 8) return;
+      const uint32_t dwData = GetU32(c->buffer.constData());
+      const uint32_t count = GetU32(c->buffer.constData() + 4);
+      if (count % 2 != 0 || count > kMaxDataBytes) {
+        Refuse(socket, *c, "a frame of " + std::to_string(count) + " bytes (odd or over 1 MiB)");
+        return;
+      }
+      if (uint64_t(c->buffer.size()) < 8 + uint64_t(count)) return;
+      timer->stop();
+      c->done = true;
+      Received r;
+      r.senderPid = c->pid;
+      r.dwData = dwData;
+      r.data.assign(c->buffer.constData() + 8, count);
+      c->buffer.clear();
+      // Acknowledged at once: what the frame asks for runs after this connection is finished.
+      if (onFrame(r)) {
+        std::string ack;
+        PutU32(ack, 1);
+        socket->write(ack.data(), qint64(ack.size()));
+        socket->flush();
+      }
+      socket->disconnectFromServer();
+    });
+    timer->start(kIncompleteFrameMs);
+    if (socket->bytesAvailable() > 0) emit socket->readyRead();
+  }
+
+  void Refuse(QLocalSocket* socket, Connection& c, const std::string& why) {
+    if (c.done) return;
+    c.done = true;
+    if (onRefused) onRefused(why);
+    socket->abort();
+    socket->deleteLater();
+  }
+};
+
+Receiver::Receiver(OnFrame onFrame, OnRefused onRefused) : impl_(std::make_unique<Impl>()) {
+  impl_->onFrame = std::move(onFrame);
+  impl_->onRefused = std::move(onRefused);
+}
+
+Receiver::~Receiver() { Close(); }
+
+std::string Receiver::Listen(const std::string& path) {
+  Close();
+  if (path.empty()) return "no folder for the socket";
+  struct stat st{};
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return "\"" + path + "\" is in the way and is not a socket";
+    if (st.st_uid == getuid()) {
+      int fd = ConnectTo(path);
+      if (fd >= 0) {
+        bool ours = PeerIsSameUser(fd, nullptr);
+        close(fd);
+        if (ours) return "another instance is listening";
+      }
+    }
+    // Left by an instance that has gone, or not this user's: it must not swallow a start.
+    if (unlink(path.c_str()) != 0) return "\"" + path + "\" could not be removed (" + std::strerror(errno) + ")";
+  }
+  auto server = std::make_unique<QLocalServer>();
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(QString::fromStdString(path))) return server->errorString().toStdString();
+  QLocalServer* s = server.get();
+  Impl* impl = impl_.get();
+  QObject::connect(s, &QLocalServer::newConnection, s, [s, impl] {
+    while (QLocalSocket* socket = s->nextPendingConnection()) impl->Accept(socket);
+  });
+  impl_->server = std::move(server);
+  impl_->path = path;
+  return "";
+}
+
+void Receiver::Close() {
+  if (!impl_ || !impl_->server) return;
+  impl_->server->close();  // removes the socket file
+  impl_->server.reset();
+  impl_->path.clear();
+}
+
+bool Receiver::Listening() const { return impl_ && impl_->server && impl_->server->isListening(); }
+
+}  // namespace handoff

@@ -1,0 +1,74 @@
+#pragma once
+// The single-instance hand-off over a local socket: the running instance listens on "korvil-tan" in the
+// user's runtime folder; a new start connects, sends one frame and waits for the acknowledgement.
+// Frame: dwData (u32), byte count (u32), the data; the acknowledgement is one u32 of value 1.
+// Both ends accept only peers of the same user.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace handoff {
+
+inline constexpr uint32_t kMaxDataBytes = 1024 * 1024;
+
+// The folder the socket lives in: $XDG_RUNTIME_DIR, else korvil-UID under the temporary folder (made
+// 0700, used only when it is a real folder owned by this user). "" when neither is usable.
+std::string SocketFolder();
+// SocketFolder() + "/korvil-tan"; "" when there is no folder or the path is too long for a socket.
+std::string SocketPath();
+
+// The sending side. Connect() finds an earlier instance: a socket of this user that accepts, served by
+// a process of this user.
+class Sender {
+ public:
+  Sender() = default;
+  ~Sender();
+  Sender(const Sender&) = delete;
+  Sender& operator=(const Sender&) = delete;
+
+  bool Connect(const std::string& path);
+  pid_t PeerPid() const { return peerPid_; }
+  // Sends the frame and waits up to timeoutMs for the acknowledgement; true only when it came.
+  bool Send(uint32_t dwData, const std::string& data, int timeoutMs);
+
+ private:
+  int fd_ = -1;
+  pid_t peerPid_ = 0;
+};
+
+// One frame as received.
+struct Received {
+  pid_t senderPid = 0;
+  uint32_t dwData = 0;
+  std::string data;
+};
+
+// The listening side; its events arrive on the thread that runs the Qt event loop.
+class Receiver {
+ public:
+  // Called for each complete frame; true accepts it (the acknowledgement is sent).
+  using OnFrame = std::function<bool(const Received&)>;
+  // Called with a text for every connection refused (wrong user, bad frame).
+  using OnRefused = std::function<void(const std::string&)>;
+
+  Receiver(OnFrame onFrame, OnRefused onRefused);
+  ~Receiver();
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
+
+  // Listens on the path. A socket file left by a dead instance or owned by another user is removed
+  // first; a live socket of this user is left alone. "" on success, else why it failed.
+  std::string Listen(const std::string& path);
+  // Stops listening and removes the socket file.
+  void Close();
+  bool Listening() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace handoff

@@ -1,0 +1,8 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP delivered on the thread that runs the Qt event loop: the signal handler only
+// writes the signal number into a pipe, and a socket notifier reads it there. A second signal that comes
+// before the event loop has taken the first ends the process the default way.
+#include <functional>
+
+// Installs the handlers once (later calls replace the callback). Needs a Qt application object.
+void InstallTerminationSignals(std::function<void(int signalNumber)> onEventLoop);

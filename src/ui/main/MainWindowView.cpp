@@ -1,0 +1,160 @@
+#include "ui/main/MainWindowView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+#include <QWidget>
+
+#include "core/Shutdown.h"
+#include "core/StatusLine.h"
+#include "hub/MainForm.h"
+#include "platform/qtview/ControlViews.h"
+#include "platform/system/FpTraps.h"
+#include "ui/main/MainWindowModel.h"
+#include "ui/main/Skin.h"
+#include "ui/main/WindowRegion.h"
+
+namespace {
+
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 523;
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+int ShiftState(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? ctl::vbShiftMask : 0) | (m & Qt::ControlModifier ? ctl::vbCtrlMask : 0) |
+         (m & Qt::AltModifier ? ctl::vbAltMask : 0);
+}
+
+int ButtonOf(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? ctl::vbLeftButton : 0) | (b & Qt::RightButton ? ctl::vbRightButton : 0) |
+         (b & Qt::MiddleButton ? ctl::vbMiddleButton : 0);
+}
+
+class MainWindowWidgetImpl : public QWidget, public StatusLineView {
+ public:
+  MainWindowWidgetImpl() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    MainWindowModel& m = MainWindow();
+    setObjectName("MainForm");
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowTitle(Text(m.Caption().empty() ? "Korvil-tan" : m.Caption()));
+    setFocusPolicy(Qt::StrongFocus);
+    views_ = qtview::MakeFormViews(m, this);
+    if (QWidget* frame = views_.ViewOf(m.frmPlayback)) frame->setAutoFillBackground(true);
+    m.ViewRefresh = [this](ctl::Form& f) { SyncFromModel(f); };
+    ApplyRegion();
+    SetStatusLineView(this);
+  }
+  ~MainWindowWidgetImpl() override { SetStatusLineView(nullptr); }
+
+  void ApplyRegion() {
+    QPolygon outline;
+    for (const RegionPoint& q : ClientAreaRegionPoints(width(), height())) outline << QPoint(q.X, q.Y);
+    setMask(QRegion(outline, Qt::WindingFill));
+  }
+
+  // StatusLineView
+  void ShowInfoText(const std::string& caption, bool visible) override {
+    MainWindow().lblInfoText.SetCaption(caption);
+    MainWindow().lblInfoText.SetVisible(visible);
+  }
+  void RepaintInfoText() override {
+    if (QWidget* w = views_.ViewOf(MainWindow().lblInfoText)) w->repaint();
+  }
+  bool BrowseEnabled() override { return MainWindow().cmdBrowse.Enabled(); }
+  void SetBrowseEnabled(bool enabled) override { MainWindow().cmdBrowse.SetEnabled(enabled); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, kClientWidth, 10), Qt::black);
+    if (const ctl::BitmapPtr& strip = SkinPictures().Window) p.drawImage(0, 0, qtview::ToQImage(*strip));
+  }
+  void closeEvent(QCloseEvent* e) override {
+    // The close request refuses the close and starts the ordered shutdown itself.
+    e->ignore();
+    FpTrapGuard handler;
+    int cancel = 0;
+    if (MainWindow().Unload)
+      MainWindow().Unload(cancel);
+    else
+      RequestProgramShutdown();
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange) MainWindow().SetMinimised(isMinimized());
+    QWidget::changeEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    MainWindowModel& m = MainWindow();
+    if (!m.KeyDown) return QWidget::keyPressEvent(e);
+    FpTrapGuard handler;
+    m.KeyDown(e->key(), ShiftState(e->modifiers()));
+  }
+  void mousePressEvent(QMouseEvent* e) override { PassMouse(MainWindow().MouseDown, e, e->buttons() | e->button()); }
+  void mouseMoveEvent(QMouseEvent* e) override { PassMouse(MainWindow().MouseMove, e, e->buttons()); }
+  void mouseReleaseEvent(QMouseEvent* e) override { PassMouse(MainWindow().MouseUp, e, e->button()); }
+
+ private:
+  static void PassMouse(const ctl::MouseHandler& h, QMouseEvent* e, Qt::MouseButtons buttons) {
+    if (!h) return;
+    FpTrapGuard handler;
+    h(ButtonOf(buttons), ShiftState(e->modifiers()), static_cast<float>(e->position().x()),
+      static_cast<float>(e->position().y()));
+  }
+  void SyncFromModel(ctl::Form& f) {
+    setWindowTitle(Text(f.Caption()));
+    setEnabled(f.Enabled());
+    const bool minimised = MainWindow().Minimised();
+    if (minimised != isMinimized()) minimised ? showMinimized() : showNormal();
+  }
+
+  qtview::FormViews views_;
+};
+
+MainWindowWidgetImpl*& Holder() {
+  static MainWindowWidgetImpl* w = nullptr;  // lives for the whole run
+  return w;
+}
+
+MainWindowWidgetImpl* Window() {
+  MainWindowWidgetImpl*& w = Holder();
+  if (!w && qobject_cast<QApplication*>(QCoreApplication::instance())) w = new MainWindowWidgetImpl();
+  return w;
+}
+
+}  // namespace
+
+void ShowMainWindow() {
+  FpTrapSuspend qtWork;
+  MainWindow().SetVisible(true);
+  if (MainWindowWidgetImpl* w = Window()) w->show();
+}
+
+void HideMainWindow() {
+  FpTrapSuspend qtWork;
+  MainWindow().SetVisible(false);
+  if (MainWindowWidgetImpl* w = Holder()) w->hide();
+}
+
+QWidget* MainWindowWidget() { return Holder(); }
+
+void ApplyMainWindowRegion() {
+  FpTrapSuspend qtWork;
+  if (MainWindowWidgetImpl* w = Holder()) w->ApplyRegion();
+}
+
+void RefreshMainWindowView() {
+  if (MainWindowWidgetImpl* w = Holder()) w->update();
+}
+
+void ShowMainWindowForDrawing() {
+  if (!MainWindow().Visible()) return;  // only a window that is up is shown again
+  if (MainWindowWidgetImpl* w = Holder()) {
+    FpTrapSuspend qtWork;
+    w->show();
+  }
+}

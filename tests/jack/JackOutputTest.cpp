@@ -1,0 +1,322 @@
+// Real-time output through a real JACK server (the dummy driver, no sound hardware needed).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "config/SettingsForm.h"
+#include "config/SoundSystemTab.h"
+#include "core/PathHelpers.h"
+#include "engine/UpdateTick.h"
+#include "hub/MainForm.h"
+#include "output/SoundSystem.h"
+#include "platform/controls/Controls.h"
+#include "platform/sound/Mixer.h"
+#include "ProgramRun.h"
+#include "sound/SoundTestSupport.h"
+#include "support/JackServer.h"
+
+extern char** environ;
+
+namespace {
+
+TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+
+  QTemporaryDir dir;
+  ResetHub();
+  SetUpTablesAsAtStart();
+  SetProgramFolderForTests(dir.path().toStdString());
+  cbSoundDriverModel().Clear();
+  Hub().MaxNumOscs = 8;
+  Hub().MaxOscIndex = 7;
+  // the shortest buffer setting: 5 x 44 frames, less than the server's period of 256
+  SF().Sld("sldSoundBufferNum").SetValue(5);
+  int32_t driver = kDriverJACK, device = 0;
+  ASSERT_FALSE(FMODInit(driver, device));
+  SF().Sld("sldSoundBufferNum").SetValue(93);
+  MainForm& H = Hub();
+  // the JACK entry is listed and selected
+  ctl::ComboBox& list = cbSoundDriverModel();
+  ASSERT_GE(list.ListIndex(), 0);
+  EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverJACK * 256);
+  EXPECT_EQ(list.List(list.ListIndex()).rfind("[JACK]       ", 0), 0u);
+
+  SetEffectDSPsActive(true);
+  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
+
+  // The ring holds a whole device period and a block whatever the buffer setting, so a callback finds it
+  // short only when the mixer thread itself falls behind, never by construction.
+  int64_t ringFrames = 0, periodFrames = 0;
+  mixer::SystemGetOutputBuffering(H.FMODSystem, ringFrames, periodFrames);
+  EXPECT_EQ(periodFrames, 256);
+  EXPECT_GE(ringFrames, periodFrames + 44);
+  EXPECT_EQ(ringFrames % 44, 0);
+
+  int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns0, errors, xruns);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int64_t blocks1 = 0, underruns1 = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns1, errors, xruns);
+  EXPECT_GT(blocks1, blocks0);  // the device pulls sound through the ring
+  EXPECT_EQ(errors, 0);
+
+  // The callback never waits for the mixer: with the mixer lock held, mixing stops, yet the device keeps
+  // being served (from what the ring holds, then with silence counted as underruns).
+  mixer::SystemLockDSP(H.FMODSystem);
+  int64_t blocksLocked0 = 0, underrunsLocked0 = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked0, underrunsLocked0, errors, xruns);
+  int64_t blocksLocked1 = blocksLocked0, underrunsLocked1 = underrunsLocked0;
+  for (int i = 0; i < 100 && underrunsLocked1 == underrunsLocked0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked1, underrunsLocked1, errors, xruns);
+  }
+  mixer::SystemUnlockDSP(H.FMODSystem);
+  EXPECT_EQ(blocksLocked1, blocksLocked0);
+  EXPECT_GT(underrunsLocked1, underrunsLocked0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // mixing resumes and refills the ring
+
+  std::vector<float> wave(441);
+  mixer::GroupGetWaveData(H.FMODChanGroupFinalID, wave.data(), 441, 0);
+  float peak = 0;
+  for (float v : wave) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.1f);
+
+  FMODShutDown();
+  EXPECT_EQ(H.FMODSystem, 0);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Starts the sound system on the JACK entry with a 441 Hz sine sounding on voice 0.
+void StartJackWithASine(const QTemporaryDir& dir) {
+  ResetHub();
+  SetUpTablesAsAtStart();
+  SetProgramFolderForTests(dir.path().toStdString());
+  Hub().LoggingOn = true;
+  cbSoundDriverModel().Clear();
+  Hub().MaxNumOscs = 8;
+  Hub().MaxOscIndex = 7;
+  int32_t driver = kDriverJACK, device = 0;
+  ASSERT_FALSE(FMODInit(driver, device));
+  SetEffectDSPsActive(true);
+  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+}
+
+int64_t BlocksMixed() {
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
+  return blocks;
+}
+
+// A server that goes away stops asking for sound: the mixer goes on on its own clock (the wave history
+// and the silence wait with it), the program reports it once, and the sound system still shuts down.
+TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  StartJackWithASine(dir);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  bool lost = true;
+  mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+  EXPECT_FALSE(lost);
+  server.Stop();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!lost && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+  }
+  ASSERT_TRUE(lost);
+  const int64_t before = BlocksMixed();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(BlocksMixed() - before, 150);  // about 500 blocks in half a second, as without sound
+  CheckSoundDeviceLost();
+  CheckSoundDeviceLost();
+  const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");
+  const std::string line = "ERROR: The sound device stopped: '[JACK]       ";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line));  // once
+  EXPECT_NE(Hub().InfoText.find("The sound device stopped"), std::string::npos);
+  FMODShutDown();
+  EXPECT_EQ(Hub().FMODSystem, 0);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+// Runs a program to its end with its output discarded; its exit status, or -1.
+int RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int status = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The samples of a 32-bit PCM WAV file's data chunk, as -1..1.
+std::vector<double> ReadWav32(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> out;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return out;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = u32(at + 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      for (size_t i = at + 8; i + 4 <= std::min<size_t>(bytes.size(), at + 8 + size); i += 4)
+        out.push_back(static_cast<int32_t>(u32(i)) / 2147483648.0);
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return out;
+}
+
+// With 8-bit mixing every value the device gets lies on the 8-bit grid (steps of 1/127); with 16-bit
+// mixing the same tone does not. What JACK receives is recorded from the program's output port.
+TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  if (access("/usr/bin/jack_rec", X_OK) != 0) GTEST_SKIP() << "jack_rec is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  for (bool eightBit : {false, true}) {
+    ResetHub();
+    SetUpTablesAsAtStart();
+    SetProgramFolderForTests(dir.path().toStdString());
+    cbSoundDriverModel().Clear();
+    SF().Chk("chk8BitMix").SetValue(eightBit ? ctl::vbChecked : ctl::vbUnchecked);
+    Hub().MaxNumOscs = 8;
+    Hub().MaxOscIndex = 7;
+    int32_t driver = kDriverJACK, device = 0;
+    ASSERT_FALSE(FMODInit(driver, device));
+    SetEffectDSPsActive(true);
+    StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+    const std::string wav = dir.path().toStdString() + (eightBit ? "/8.wav" : "/16.wav");
+    EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "1", "-b", "32", "Korvil:outport 0"}), 0);
+    FMODShutDown();
+    SF().Chk("chk8BitMix").SetValue(ctl::vbUnchecked);
+    const std::vector<double> samples = ReadWav32(wav);
+    ASSERT_GT(samples.size(), 20000u) << eightBit;
+    int sounding = 0, offGrid = 0;
+    for (double v : samples) {
+      sounding += std::fabs(v) > 0.1;
+      offGrid += std::fabs(v * 127.0 - std::nearbyint(v * 127.0)) > 0.01;
+    }
+    EXPECT_GT(sounding, 5000) << eightBit;
+    if (eightBit) {
+      EXPECT_EQ(offGrid, 0);
+    } else {
+      EXPECT_GT(offGrid, 5000);
+    }
+  }
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+// PipeWire's JACK and most servers run at 48000 Hz: the scan lists such a server, and the 44100 Hz mix
+// is resampled to its rate, so a 441 Hz tone still sounds at 441 Hz.
+TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
+  JackServer server(256, 48000);
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  if (access("/usr/bin/jack_rec", X_OK) != 0) GTEST_SKIP() << "jack_rec is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  StartJackWithASine(dir);
+  ctl::ComboBox& list = cbSoundDriverModel();
+  ASSERT_GE(list.ListIndex(), 0);
+  EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverJACK * 256);
+  const std::string wav = dir.path().toStdString() + "/48k.wav";
+  EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "2", "-b", "32", "Korvil:outport 0"}), 0);
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
+  EXPECT_EQ(errors, 0);
+  FMODShutDown();
+  const std::vector<double> samples = ReadWav32(wav);
+  ASSERT_GT(samples.size(), 90000u);
+  // the length of a cycle in the recording, as the median of the distances between upward zero
+  // crossings (a callback that ran short on a busy machine only adds an outlier)
+  std::vector<size_t> cycles;
+  double peak = 0;
+  size_t last = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    peak = std::max(peak, std::fabs(samples[i]));
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      if (last > 0) cycles.push_back(i - last);
+      last = i;
+    }
+  }
+  EXPECT_GT(peak, 0.3);
+  ASSERT_GT(cycles.size(), 400u);
+  std::nth_element(cycles.begin(), cycles.begin() + std::ptrdiff_t(cycles.size() / 2), cycles.end());
+  // 48000 / 441 = 108.8 samples; played unresampled it would be 100
+  EXPECT_NEAR(double(cycles[cycles.size() / 2]), 108.8, 1.5);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+// Whole console runs of both executables against a server of their own.
+class JackProgramRun : public ::testing::TestWithParam<std::string> {};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The audio server goes away while a console run plays: the run reports it and ends as it would have.
+TEST_P(JackProgramRun, ServerGoneMidRunStillEndsTheRun) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  ProgramFolder pf(GetParam());
+  std::vector<SongNote> notes;
+  for (int i = 0; i < 16; ++i) notes.push_back({i * 500, 450, 60 + i});
+  WriteSong(pf.Path("song.mid"), notes);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    server.Stop();
+  });
+  RunResult r = pf.Run({"/console", "/scanwinmm", "0", pf.Path("song.mid")}, 60000);
+  stopper.join();
+  ASSERT_FALSE(r.timedOut) << pf.Log();
+  const std::string log = pf.Log();
+  if (log.find("Using DriverID 2,") == std::string::npos) GTEST_SKIP() << "the run did not play through JACK";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(log.find("ERROR: The sound device stopped: '[JACK]"), std::string::npos) << log;
+  EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, JackProgramRun, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The program's own start-up inside the test, with its window on the offscreen platform: the demo song
+// plays for two seconds, frames are drawn, the position label moves and the voice-usage bar changes.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <set>
+
+#include "core/HiResTimers.h"
+#include "core/MsgBox.h"
+#include "core/PathHelpers.h"
+#include "core/Startup.h"
+#include "hub/MainForm.h"
+#include "output/SoundSystem.h"
+#include "platform/qtview/Gdi.h"
+#include "support/TestFolder.h"
+#include "ui/main/MainWindowModel.h"
+#include "ui/main/MainWindowView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program folder of the test's own with the built program's data linked in.
+fs::path ProgramFolderWithData() {
+  const fs::path folder = FreshTestFolder("demo");
+  for (const auto& e : fs::directory_iterator(KORVIL_PROGRAM_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name == "debuglog.txt" || name == "startup.cfg") continue;
+    fs::create_symlink(e.path(), folder / name);
+  }
+  return folder;
+}
+
+// The usage bar's row of the display, as a text of pixel values.
+std::string UsageRow() {
+  const gdi::Picture& pic = gdi::PictureOf(MainWindow().picMain);
+  std::string row;
+  for (int x = 2; x < 638; x += 2) row += std::to_string(pic.GetPixel(x, 20)) + ",";
+  return row;
+}
+
+TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
+  const fs::path folder = ProgramFolderWithData();
+  SetProgramFolderForTests(folder.string());
+  std::vector<MsgBoxRequest> boxes;
+  SetMsgBoxAnswerHook([&boxes](const MsgBoxRequest& r) {
+    boxes.push_back(r);
+    return 1;
+  });
+
+  LoadFromSub("/new /nosound /nosave \"" + (folder / "demo" / "demo.mid").string() + "\"");
+  MainForm& H = Hub();
+  ASSERT_TRUE(H.IsPlaying);
+  ASSERT_NE(MainWindowWidget(), nullptr);
+  EXPECT_TRUE(MainWindowWidget()->isVisible());
+  EXPECT_EQ(MainWindowWidget()->size(), QSize(640, 523));
+  EXPECT_TRUE(boxes.empty());
+
+  int frames = 0;
+  ctl::PictureBox& display = MainWindow().picMain;
+  auto view = display.ViewRefresh;
+  display.ViewRefresh = [&frames, view](ctl::Control& c) {
+    ++frames;
+    if (view) view(c);
+  };
+  const std::string startPosition = MainWindow().lblPosSecs.Caption();
+  std::set<std::string> usageRows;
+  for (int i = 0; i < 20; ++i) {
+    QTest::qWait(100);
+    usageRows.insert(UsageRow());
+  }
+  EXPECT_GE(frames, 2);  // about 60 a second; a busy machine draws fewer
+  EXPECT_NE(MainWindow().lblPosSecs.Caption(), startPosition);
+  EXPECT_GE(usageRows.size(), 2u);
+  EXPECT_GT(H.LastGUIRedrawTime, 0);
+
+  H.ProgramIsEnding = true;
+  RemoveHiResTimers();
+  FMODShutDown();
+  SetMsgBoxAnswerHook(nullptr);
+  SetProgramFolderForTests("");
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The hand-off socket: one frame each way between a sender and a listening receiver of the same user;
+// bad frames, other users' peers and files left behind are refused or cleared as they should be.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system/LocalHandOff.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sends from a second thread while this one runs the receiver's events.
+bool SendWhileServing(const std::string& path, uint32_t dwData, const std::string& data, pid_t* peer = nullptr) {
+  std::atomic<bool> done{false};
+  bool sent = false;
+  std::thread t([&] {
+    handoff::Sender s;
+    if (s.Connect(path)) {
+      if (peer) *peer = s.PeerPid();
+      sent = s.Send(dwData, data, 3000);
+    }
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  t.join();
+  QCoreApplication::processEvents();
+  return sent;
+}
+
+// A socket file whose listener has gone.
+void LeaveStaleSocket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+}
+
+class HandOffSocket : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = FreshTestFolder("handoff");
+    path_ = (dir_ / "korvil-tan").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  handoff::Receiver MakeReceiver(bool accept = true) {
+    return handoff::Receiver(
+        [this, accept](const handoff::Received& r) {
+          frames_.push_back(r);
+          return accept;
+        },
+        [this](const std::string& why) { refusals_.push_back(why); });
+  }
+
+  fs::path dir_;
+  std::string path_;
+  std::vector<handoff::Received> frames_;
+  std::vector<std::string> refusals_;
+};
+
+TEST_F(HandOffSocket, AFrameArrivesWholeAndIsAcknowledged) {
+  handoff::Receiver receiver = MakeReceiver();
+  ASSERT_EQ(receiver.Listen(path_), "");
+  struct stat st{};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u) << "the socket is the owner's only";
+
+  pid_t peer = 0;
+  const std::string text("\x22\x00/\x00a\x00\xE9\x00", 8);
+  EXPECT_TRUE(SendWhileServing(path_, 0, text, &peer));
+  EXPECT_EQ(peer, getpid());
+  ASSERT_EQ(frames_.size(), 1u);
+  EXPECT_EQ(frames_[0].dwData, 0u);
+  EXPECT_EQ(frames_[0].data, text);
+  EXPECT_EQ(frames_[0].senderPid, getpid());
+
+  receiver.Close();
+  EXPECT_FALSE(fs::exists(path_)) << "closing removes the socket file";
+}
+
+TEST_F(HandOffSocket, BadFramesAndUnacceptedOnesAreNotAcknowledged) {
+  struct Case {
+    const char* what;
+    std::string data;
+    bool accept;
+    bool refusedAsBad;
+  } cases[] = {
+      {"odd byte count", std::string(3, 'x'), true, true},
+      {"over 1 MiB", std::string(handoff::kMaxDataBytes + 2, 'x'), true, true},
+      {"exactly 1 MiB", std::string(handoff::kMaxDataBytes, 'x'), true, false},
+      {"the receiver declines", std::string(4, 'x'), false, false},
+  };
+  for (const Case& c : cases) {
+    frames_.clear();
+    refusals_.clear();
+    handoff::Receiver receiver = MakeReceiver(c.accept);
+    ASSERT_EQ(receiver.Listen(path_), "") << c.what;
+    const bool sent = SendWhileServing(path_, 0, c.data);
+    EXPECT_EQ(sent, c.accept && !c.refusedAsBad) << c.what;
+    EXPECT_EQ(refusals_.size(), c.refusedAsBad ? 1u : 0u) << c.what;
+    EXPECT_EQ(frames_.size(), c.refusedAsBad ? 0u : 1u) << c.what;
+  }
+}
+
+TEST_F(HandOffSocket, FilesLeftBehindAreClearedButAUsersFileIsKept) {
+  // A dead instance's socket: the sender finds no instance, the receiver takes the name over.
+  LeaveStaleSocket(path_);
+  handoff::Sender none;
+  EXPECT_FALSE(none.Connect(path_));
+  handoff::Receiver receiver = MakeReceiver();
+  EXPECT_EQ(receiver.Listen(path_), "");
+  EXPECT_TRUE(SendWhileServing(path_, 0, "ab"));
+
+  // A live socket of this user is left to its owner.
+  handoff::Receiver second = MakeReceiver();
+  EXPECT_EQ(second.Listen(path_), "another instance is listening");
+  EXPECT_TRUE(receiver.Listening());
+  receiver.Close();
+
+  // Something that is not a socket is never removed.
+  { std::ofstream(path_) << "a user's file"; }
+  EXPECT_NE(second.Listen(path_).find("not a socket"), std::string::npos);
+  std::ifstream kept(path_);
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "a user's file");
+}
+
+TEST_F(HandOffSocket, AListenerThatTakesNoMoreConnectionsDoesNotHoldTheStartUp) {
+  int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path_.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(server, 0), 0);
+  // Fill its queue: it never accepts.
+  std::vector<int> queued;
+  for (int i = 0; i < 16; ++i) {
+    int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(c);
+      break;
+    }
+    queued.push_back(c);
+  }
+  handoff::Sender sender;
+  EXPECT_FALSE(sender.Connect(path_));
+  for (int c : queued) close(c);
+  close(server);
+}
+
+TEST_F(HandOffSocket, PeersOfAnotherUserAreNeitherSenderNorReceiver) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  chmod(dir_.c_str(), 0777);
+  // Another user listens on the name: a start must not hand its command line there.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path_.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) _exit(3);
+    chmod(path_.c_str(), 0777);
+    if (write(ready[1], "x", 1) != 1) _exit(4);
+    for (;;) {
+      int c = accept(fd, nullptr, nullptr);
+      if (c >= 0) {
+        const char ack[4] = {1, 0, 0, 0};  // swallows whatever comes
+        if (write(c, ack, 4) != 4) {
+        }
+        close(c);
+      }
+    }
+  }
+  close(ready[1]);
+  char x;
+  ASSERT_EQ(read(ready[0], &x, 1), 1) << "the other user's listener did not start";
+  close(ready[0]);
+  handoff::Sender sender;
+  EXPECT_FALSE(sender.Connect(path_));
+  // The receiver replaces the foreign socket with its own.
+  handoff::Receiver receiver = MakeReceiver();
+  EXPECT_EQ(receiver.Listen(path_), "");
+  EXPECT_TRUE(SendWhileServing(path_, 0, "ab"));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(HandOffFolder, WithoutRuntimeFolderAPrivateFolderOfTheUserIsUsed) {
+  const fs::path tmp = FreshTestFolder("handoff-tmp");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string savedTmp = tmpdir ? tmpdir : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string expected = (tmp / ("korvil-" + std::to_string(getuid()))).string();
+
+  EXPECT_EQ(handoff::SocketFolder(), expected);
+  struct stat st{};
+  ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  chmod(expected.c_str(), 0755);  // opened up by someone: closed again
+  EXPECT_EQ(handoff::SocketFolder(), expected);
+  ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(handoff::SocketPath(), expected + "/korvil-tan");
+
+  // A link in its place, or a folder of another user, is not used.
+  fs::remove_all(expected);
+  fs::create_directory(tmp / "elsewhere");
+  fs::create_directory_symlink(tmp / "elsewhere", expected);
+  EXPECT_EQ(handoff::SocketFolder(), "");
+  if (getuid() == 0) {
+    fs::remove(expected);
+    fs::create_directory(expected);
+    ASSERT_EQ(chown(expected.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(handoff::SocketFolder(), "");
+  }
+
+  if (!savedRuntime.empty()) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  if (savedTmp.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  fs::remove_all(tmp);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// SIGTERM, SIGINT and SIGHUP reach the program's event loop as a call there, never inside the handler;
+// a second signal while the first still waits ends a program stuck outside its loop.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+
+namespace {
+
+QString Probe() { return QString(KORVIL_PROBE_DIR "/signal_probe_unopt"); }
+
+TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+    QProcess p;
+    p.start(Probe(), {"loop"});
+    ASSERT_TRUE(p.waitForReadyRead(10000));
+    ASSERT_EQ(p.readLine().trimmed(), "ready");
+    ::kill(pid_t(p.processId()), number);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << number;
+    EXPECT_EQ(p.exitCode(), 5) << number;
+    EXPECT_EQ(p.readAll().trimmed().toStdString(), "got " + std::to_string(number));
+  }
+}
+
+TEST(TerminationSignals, ASecondSignalEndsAProgramStuckOutsideItsLoop) {
+  QProcess p;
+  p.start(Probe(), {"block"});
+  ASSERT_TRUE(p.waitForReadyRead(10000));
+  ::kill(pid_t(p.processId()), SIGTERM);
+  EXPECT_FALSE(p.waitForFinished(300)) << "the first one waits for the loop";
+  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  p.closeWriteChannel();
+}
+
+}  // namespace

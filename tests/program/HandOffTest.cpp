@@ -1,0 +1,215 @@
+// Two real instances: a second start that names a file hands its command line to the running window
+// instance and ends; the running instance opens the file. Starts that must run on their own do, also
+// when the socket is stale, another user's, or its listener does not accept the line. A window run
+// ends in order on SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "BackgroundRun.h"
+#include "ProgramRun.h"
+
+namespace {
+
+const char* kLastLine = "KILLING PROCESS - This should be the last line in the log!";
+
+// A program folder holding both executables.
+struct TwoBuilds {
+  ProgramFolder pf{KORVIL_BIN_OPT};
+  TwoBuilds() {
+    if (link(KORVIL_BIN_UNOPT, pf.Path("korvil-unopt").c_str()) != 0) {
+    }
+    mkdir(pf.Path("songs").c_str(), 0755);
+    WriteSong(pf.Path("songs/tune.mid"), {{0, 200, 60}, {200, 200, 64}});
+  }
+  std::string Opt() const { return pf.Path("korvil"); }
+  std::string Unopt() const { return pf.Path("korvil-unopt"); }
+  std::string Socket() const { return pf.RuntimeDir() + "/korvil-tan"; }
+  bool Logged(const std::string& text) const { return pf.Log().find(text) != std::string::npos; }
+  bool WaitLogged(const std::string& text, int ms = 30000) const {
+    return WaitUntil([&] { return Logged(text); }, ms);
+  }
+};
+
+// A first instance, started and idle.
+std::unique_ptr<BackgroundRun> StartFirst(TwoBuilds& t, const std::string& exe) {
+  auto first = std::make_unique<BackgroundRun>(t.pf, exe, std::vector<std::string>{"/nosound"});
+  EXPECT_TRUE(t.WaitLogged("Processing command line: /nosound")) << t.pf.Log();
+  struct stat st{};
+  EXPECT_TRUE(WaitUntil([&] { return lstat(t.Socket().c_str(), &st) == 0; }, 5000));
+  return first;
+}
+
+TEST(HandOff, ASecondStartHandsItsFileToTheRunningInstanceWhichPlaysIt) {
+  TwoBuilds t;
+  auto first = StartFirst(t, t.Opt());
+
+  // The first start wrote the start-up report.
+  const std::string log = t.pf.Log();
+  for (const char* line :
+       {"------------------------------------------------", "----            PROGRAM STARTING            ----",
+        "OS by Environ:", "   by uname:         Linux", "   architecture:     ", "Non-Unicode charset: ",
+        "CPU count:           ", "    speed:           ", "RAM available:       ", "    installed:       ",
+        "AC status:           ", "reads double-byte characters (2 bytes = 1 char)."})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+
+  // The other build, from another folder, with a relative name.
+  BackgroundRun second(t.pf, t.Unopt(), {"tune.mid"}, t.pf.Path("songs"));
+  EXPECT_EQ(second.Wait(30000), 0) << second.Err();
+  const std::string absolute = t.pf.Path("songs/tune.mid");
+  ASSERT_TRUE(t.WaitLogged("LoadNewMIDI(" + absolute + ")")) << t.pf.Log();
+  EXPECT_TRUE(t.Logged("Passing command line to old instance (hWnd=" + std::to_string(first->Pid()) + ")"));
+  EXPECT_TRUE(t.Logged("Processing command line:  \"" + absolute + "\""));
+  EXPECT_FALSE(t.Logged("PROGRAM STARTING")) << "the second start ended before its own start-up";
+  EXPECT_TRUE(t.WaitLogged("Starting playback..."));
+
+  // SIGTERM: the close request, the settings saved, the whole shutdown logged, exit status 0.
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+  EXPECT_EQ(t.pf.LastLogLine().find(kLastLine) != std::string::npos, true) << t.pf.LastLogLine();
+  EXPECT_TRUE(t.Logged("SIGTERM received"));
+  EXPECT_TRUE(t.Logged("Saving config: startup.cfg"));
+  EXPECT_TRUE(PathExists(t.pf.Path("startup.cfg")));
+  EXPECT_FALSE(PathExists(t.Socket())) << "the socket goes with the instance";
+}
+
+TEST(HandOff, StartsThatAskForTheirOwnInstanceRunOnTheirOwn) {
+  TwoBuilds t;
+  auto first = StartFirst(t, t.Opt());
+  for (const char* option : {"/new", "/console", "/invisible"}) {
+    BackgroundRun second(t.pf, t.Opt(), {option, t.pf.Path("songs/tune.mid")});
+    if (std::string(option) == "/new") {
+      ASSERT_TRUE(t.WaitLogged("Starting playback...")) << option;
+      second.Signal(SIGTERM);
+    }
+    EXPECT_EQ(second.Wait(30000), 0) << option << second.Err();
+    EXPECT_TRUE(t.Logged("PROGRAM STARTING")) << option;
+    EXPECT_FALSE(t.Logged("Passing command line")) << option;
+  }
+  // The first instance kept its socket through all of it.
+  struct stat st{};
+  EXPECT_EQ(lstat(t.Socket().c_str(), &st), 0);
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait(30000), 0);
+}
+
+// A listener of the test's own that reads the frame and closes without acknowledging it.
+class SilentListener {
+ public:
+  explicit SilentListener(const std::string& path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    ok_ = bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 4) == 0;
+    thread_ = std::thread([this] {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c >= 0) {
+        char buf[4096];
+        if (read(c, buf, sizeof buf) < 0) {
+        }
+        close(c);
+      }
+    });
+  }
+  ~SilentListener() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+// What stands on the socket's name before the start; the start must run on its own all the same.
+enum class InTheWay { StaleSocket, SilentListener, AnotherUsersListener };
+
+class HandOffNotSwallowed : public ::testing::TestWithParam<InTheWay> {};
+
+TEST_P(HandOffNotSwallowed, TheStartRunsItself) {
+  TwoBuilds t;
+  const std::string path = t.Socket();
+  std::unique_ptr<SilentListener> silent;
+  pid_t foreign = -1;
+  switch (GetParam()) {
+    case InTheWay::StaleSocket: {
+      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strcpy(addr.sun_path, path.c_str());
+      ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+      close(fd);  // the listener is gone, its file stays
+      break;
+    }
+    case InTheWay::SilentListener:
+      silent = std::make_unique<SilentListener>(path);
+      ASSERT_TRUE(silent->Ok());
+      break;
+    case InTheWay::AnotherUsersListener: {
+      if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+      chmod(t.pf.Dir().c_str(), 0711);
+      chmod(t.pf.RuntimeDir().c_str(), 0777);
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      foreign = fork();
+      if (foreign == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, path.c_str());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) _exit(3);
+        chmod(path.c_str(), 0777);
+        if (write(ready[1], "x", 1) != 1) _exit(4);
+        for (;;) {
+          int c = accept(fd, nullptr, nullptr);
+          const char ack[4] = {1, 0, 0, 0};  // would swallow any line it got
+          if (c >= 0 && write(c, ack, 4) == 4) close(c);
+        }
+      }
+      close(ready[1]);
+      char x;
+      ASSERT_EQ(read(ready[0], &x, 1), 1) << "the other user's listener did not start";
+      close(ready[0]);
+      break;
+    }
+  }
+
+  BackgroundRun start(t.pf, t.Opt(), {t.pf.Path("songs/tune.mid")});
+  ASSERT_TRUE(t.WaitLogged("Starting playback...")) << t.pf.Log() << start.Err();
+  EXPECT_TRUE(t.Logged("PROGRAM STARTING"));
+  if (GetParam() == InTheWay::SilentListener)
+    EXPECT_TRUE(t.Logged("WARNING: The running instance did not accept the command line - starting as a new instance."));
+  else
+    EXPECT_FALSE(t.Logged("Passing command line"));
+  if (GetParam() != InTheWay::SilentListener) {
+    // It took the name over: a later start hands over to it.
+    BackgroundRun later(t.pf, t.Opt(), {t.pf.Path("songs/tune.mid")});
+    EXPECT_EQ(later.Wait(30000), 0) << later.Err();
+    EXPECT_TRUE(t.WaitLogged("Passing command line to old instance (hWnd=" + std::to_string(start.Pid()) + ")"));
+  }
+  start.Signal(SIGTERM);
+  EXPECT_EQ(start.Wait(30000), 0) << start.Err();
+  if (foreign > 0) {
+    kill(foreign, SIGKILL);
+    waitpid(foreign, nullptr, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheWay, HandOffNotSwallowed,
+                         ::testing::Values(InTheWay::StaleSocket, InTheWay::SilentListener,
+                                           InTheWay::AnotherUsersListener));
+
+}  // namespace

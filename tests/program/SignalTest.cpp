@@ -1,0 +1,81 @@
+// SIGTERM, SIGINT and SIGHUP end console and invisible runs through the shutdown with exit status 1; a
+// render in progress first closes its file as a shorter file that is still whole. (The window run's
+// SIGTERM is in HandOffTest.)
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "BackgroundRun.h"
+#include "ProgramRun.h"
+
+namespace {
+
+const char* kLastLine = "KILLING PROCESS - This should be the last line in the log!";
+
+// One note a second for the given number of seconds.
+void WriteLongSong(const std::string& path, int seconds) {
+  std::vector<SongNote> notes;
+  for (int s = 0; s < seconds; ++s) notes.push_back({s * 1000, 500, 48 + s % 24});
+  WriteSong(path, notes);
+}
+
+bool LogHas(const ProgramFolder& pf, const std::string& text) { return pf.Log().find(text) != std::string::npos; }
+
+TEST(SignalShutdown, AConsoleRunEndsThroughTheShutdownWithStatusOne) {
+  struct Case {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const Case& c : cases) {
+    ProgramFolder pf(KORVIL_BIN_UNOPT);
+    WriteLongSong(pf.Path("long.mid"), 60);
+    BackgroundRun run(pf, pf.Path("korvil-unopt"), {"/console", "/nosound", pf.Path("long.mid")});
+    ASSERT_TRUE(WaitUntil([&] { return LogHas(pf, "Starting playback..."); }, 30000)) << pf.Log() << run.Err();
+    run.Signal(c.signal);
+    EXPECT_EQ(run.Wait(30000), 1) << c.name << run.Err();
+    EXPECT_TRUE(LogHas(pf, std::string(c.name) + " received - ending the program.")) << c.name;
+    EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << c.name << pf.LastLogLine();
+    EXPECT_FALSE(PathExists(pf.Path("startup.cfg"))) << "console runs save nothing";
+  }
+}
+
+TEST(SignalShutdown, ARenderClosesItsWavFileShorterButWhole) {
+  ProgramFolder pf(KORVIL_BIN_OPT);
+  WriteLongSong(pf.Path("long.mid"), 1800);
+  BackgroundRun run(pf, pf.Path("korvil"), {"/invisible", "/writewavonly", "[out.wav]", pf.Path("long.mid")});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(pf, "starting playback to file"); }, 30000)) << pf.Log() << run.Err();
+  usleep(300000);
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(60000), 1) << run.Err();
+  EXPECT_TRUE(LogHas(pf, "Rendering stopped on request - the file ends here.")) << pf.Log();
+  EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos);
+
+  const WavData wav = ReadWav(pf.Path("out.wav"));
+  ASSERT_TRUE(wav.valid);
+  const uint64_t bytes = ReadFileBytes(pf.Path("out.wav")).size();
+  EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes) << "the header's sizes are those of the data written";
+  EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
+  EXPECT_GT(wav.left.size(), 0u);
+  EXPECT_LT(wav.left.size(), size_t(1800) * 44100) << "the render stopped early";
+}
+
+TEST(SignalShutdown, ARenderGivesTheOggEncoderEndOfFile) {
+  ProgramFolder pf(KORVIL_BIN_OPT);
+  WriteLongSong(pf.Path("long.mid"), 1800);
+  BackgroundRun run(pf, pf.Path("korvil"), {"/console", "/writeoggonly", "2", "[out.ogg]", pf.Path("long.mid")});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(pf, "starting playback to file"); }, 30000)) << pf.Log() << run.Err();
+  usleep(300000);
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Wait(60000), 1) << run.Err();
+  EXPECT_TRUE(LogHas(pf, "Rendering stopped on request")) << pf.Log();
+  EXPECT_FALSE(LogHas(pf, "ERROR: The OGG encoder")) << pf.Log();
+  const std::string ogg = ReadFileBytes(pf.Path("out.ogg"));
+  ASSERT_GE(ogg.size(), 4u);
+  EXPECT_EQ(ogg.substr(0, 4), "OggS");
+  // The encoder's own checker reads it whole.
+  const std::string check = "ogginfo '" + pf.Path("out.ogg") + "' >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(check.c_str())), 0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "support/JackServer.h"
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/Mixer.h"
+
+extern char** environ;
+
+namespace {
+void Quiet(const char*) {}
+}  // namespace
+
+JackServer::JackServer(int period, int rate) : period_(std::to_string(period)), rate_(std::to_string(rate)) {
+  name_ = "korvil-test-" + std::to_string(getpid());
+  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+  setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+  Spawn();
+}
+
+namespace {
+
+pid_t SpawnServer(const std::string& name, const std::string& period, const std::string& rate) {
+  const char* path = "/usr/bin/jackd";
+  if (access(path, X_OK) != 0) return -1;
+  std::vector<std::string> args = {path, "--no-realtime", "-n", name, "-d", "dummy", "-r", rate, "-p", period};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Ends a server with SIGTERM (so that it signs off), SIGKILL after 5 s.
+void StopServer(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+}
+
+}  // namespace
+
+void JackServer::Spawn() { pid_ = SpawnServer(name_, period_, rate_); }
+
+void JackServer::ReclaimStaleTestServers() {
+  std::ifstream in("/dev/shm/jack-shm-registry", std::ios::binary);
+  const std::string registry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex entry("jack-" + std::to_string(getuid()) + ":(korvil-test-[0-9]+):");
+  for (std::sregex_iterator it(registry.begin(), registry.end(), entry), end; it != end; ++it) {
+    const std::string name = (*it)[1];
+    if (name == name_) continue;
+    // a server of a name whose owner is gone takes over its place and gives it back when it ends; one
+    // whose owner still runs refuses to start
+    const pid_t pid = SpawnServer(name, period_, rate_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StopServer(pid);
+  }
+}
+
+JackServer::~JackServer() {
+  Stop();
+  unsetenv("JACK_DEFAULT_SERVER");
+}
+
+void JackServer::Stop() {
+  StopServer(pid_);
+  pid_ = -1;
+}
+
+bool JackServer::WaitReady() {
+  if (pid_ <= 0) return false;
+  jack_set_error_function(Quiet);
+  jack_set_info_function(Quiet);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != 0) {  // it ended: make room and try again a little later
+      pid_ = -1;
+      ReclaimStaleTestServers();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      Spawn();
+      if (pid_ <= 0) return false;
+      continue;
+    }
+    jack_status_t js{};
+    if (jack_client_t* c = jack_client_open("korvil-test-probe", JackNoStartServer, &js)) {
+      // ready once the driver's playback ports exist (the sound output connects to them) and the mixer
+      // lists the server as an output device
+      const char** ports = jack_get_ports(c, "system:playback", nullptr, JackPortIsInput);
+      bool ready = ports != nullptr && ports[0] != nullptr;
+      jack_free(ports);
+      jack_client_close(c);
+      if (ready) {
+        mixer::Handle sys = 0;
+        mixer::SystemCreate(sys);
+        mixer::SystemSetOutput(sys, mixer::OUTPUT_JACK);
+        int32_t n = 0;
+        mixer::SystemGetNumDrivers(sys, n);
+        mixer::SystemRelease(sys);
+        if (n > 0) return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A JACK server of a test's own (the dummy driver, no sound hardware), found by this process and its
+// children through JACK_DEFAULT_SERVER. Tests that start one carry the ctest lock "jack_server".
+#include <sys/types.h>
+
+#include <string>
+
+class JackServer {
+ public:
+  // `period` frames per period at `rate` Hz.
+  explicit JackServer(int period = 256, int rate = 44100);
+  ~JackServer();
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // Waits until the server lists at least one output device; false when it never came up. A server that
+  // ends at once is started again for a while: the machine allows only a few JACK servers at a time, and
+  // other programs may hold them.
+  bool WaitReady();
+  // Stops the server as its user would (SIGTERM), waiting for it to end.
+  void Stop();
+
+ private:
+  void Spawn();
+  // Frees the places of test servers that ended without signing off from JACK's registry of servers (a
+  // killed test run leaves them); only a few servers fit in it.
+  void ReclaimStaleTestServers();
+
+  std::string name_;
+  std::string period_;
+  std::string rate_;
+  pid_t pid_ = -1;
+};
