@@ -96,8 +96,9 @@ void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* ou
 }
 
 // ---- Block arithmetic ------------------------------------------------------------------------------
-// The sends of every MIDI channel into the reverb, the chorus and the dry mix run these each block: where
-// the processor has AVX2 they take eight samples per step (the same operations, so the same samples).
+// Every sounding voice (the ramps) and the sends of every MIDI channel into the reverb, the chorus and the
+// dry mix run these each block: where the processor has AVX2 they take eight samples per step (the same
+// operations, so the same samples).
 
 KORVIL_AVX2_CLONE
 void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
@@ -115,6 +116,16 @@ KORVIL_AVX2_CLONE
 void ScaleBlockInPlace(Stereo& x, float level) {
   for (int n = 0; n < N; ++n) x.l[n] *= level;
   for (int n = 0; n < N; ++n) x.r[n] *= level;
+}
+
+KORVIL_AVX2_CLONE
+void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
+  for (int n = 0; n < N; ++n) dst[n] = src[n] * (g + d * static_cast<float>(n + 1));
+}
+
+KORVIL_AVX2_CLONE
+void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) {
+  for (int n = 0; n < N; ++n) dst[n] += src[n] * (g + d * static_cast<float>(n + 1));
 }
 
 // ---- Filters ---------------------------------------------------------------------------------------

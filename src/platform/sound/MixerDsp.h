@@ -35,6 +35,9 @@ void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, floa
 void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level);
 void AddScaledBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level);
 void ScaleBlockInPlace(Stereo& x, float level);
+// A voice's mono block into (or added to) a group's sum side with its gain ramping from g to g + N x d.
+void RampInto(float* __restrict dst, const float* __restrict src, float g, float d);
+void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d);
 
 // ---- Resonant two-pole filters --------------------------------------------------------------------
 struct Biquad {

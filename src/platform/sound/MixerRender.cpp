@@ -27,15 +27,6 @@ inline bool TakeReset(Unit& u) {
   return true;
 }
 
-// A voice into its group's sum with its gain ramping from g to g + N x d (separate pointers so that the
-// loops vectorise).
-void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
-  for (int n = 0; n < N; ++n) dst[n] = src[n] * (g + d * static_cast<float>(n + 1));
-}
-void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) {
-  for (int n = 0; n < N; ++n) dst[n] += src[n] * (g + d * static_cast<float>(n + 1));
-}
-
 void PrepareFilter(Unit& u) {
   u.filter.Prepare(u.param[0].load(kRelaxed), u.param[1].load(kRelaxed), u.type == UNIT_HIGHPASS);
 }
@@ -228,11 +219,11 @@ void FinishChannel(System& s, Channel& c, const float* mono, float targetL, floa
   Stereo& sum = g->chanSum;
   if (g->chanSumBlock != s.blockCounter) {
     g->chanSumBlock = s.blockCounter;
-    RampInto(sum.l, mono, gl, dl);
-    RampInto(sum.r, mono, gr, dr);
+    dsp::RampInto(sum.l, mono, gl, dl);
+    dsp::RampInto(sum.r, mono, gr, dr);
   } else {
-    RampAdd(sum.l, mono, gl, dl);
-    RampAdd(sum.r, mono, gr, dr);
+    dsp::RampAdd(sum.l, mono, gl, dl);
+    dsp::RampAdd(sum.r, mono, gr, dr);
   }
   c.gainL = targetL;
   c.gainR = targetR;
