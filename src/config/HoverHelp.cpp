@@ -13,14 +13,15 @@ const char* const kIdleInfoText =
 
 namespace {
 
-// Controls whose mouse moves show their own Tag.
+// Controls whose mouse moves show their own Tag. The six hooked combo boxes get theirs through
+// ComboMouseMove.
 const char* const kPattern[] = {
-    "cmdSoundApply", "cbSoundDriver", "optMaxNumOscs8", "optMaxNumOscs16", "optMaxNumOscs24",
+    "cmdSoundApply", "optMaxNumOscs8", "optMaxNumOscs16", "optMaxNumOscs24",
     "optMaxNumOscsCustom", "sldSoundDetune", "sldSoundStereoWidth", "sldSoundBufferNum", "sldSoundVol",
     "chk8BitMix", "chkUseFilters", "chkUseEffects", "chkUseRetro", "chkUseGlitches",
     "chkNoDoEventsInDI", "sldGUIFPS", "optGUIVolBarsSingle", "optGUIVolBarsMultiple", "optGUIVolWaveform",
     "chkGUIVolWaveformZC", "chkGUIAutoPlay", "chkGUIMIDIChanAutoUnmute", "chkGUIMIDIChanAutoMODisable",
-    "cbGUIDebugTrans", "chkGUICPULow", "chkGUISCLCD", "cbGUISkin", "cbGUILang",
+    "chkGUICPULow", "chkGUISCLCD",
     "cmdMIDICCUpdate", "cmdMIDICCRevert", "chkBendExp", "chkLoopCGQEL", "chkLoopSectionLink",
     "chkMWS2Using", "optMWS1HalfSine", "optMWS1Sine", "optMWS1Square", "optMWS1TriUp", "optMWS1TriDown",
     "optMWS1Sawtooth", "sldMWS2OffsetX", "cmdMWS2OffsetXCentreNoLang", "cmdMWS2OffsetXMinNoLang", "sldMWS2Mix",
@@ -28,7 +29,7 @@ const char* const kPattern[] = {
     "cmdMIDIInDeviceRefresh", "chkMIDIIn", "chkMIDIInMap", "sldMIDIInVelCurve", "cmdMIDIInVelCurveCentreNoLang",
     "picMIDIInVelCurve", "cmdMIDIOutDeviceRefresh", "chkMIDIOut", "chkMIDIOutSendFile", "chkMIDIOutSendEcho",
     "chkMIDIOutSendSysEx", "chkPCSpkVolUseInstEnv", "chkPCSpkVolUseChanExp", "chkPCSpkVolUseChanVol",
-    "chkPCSpkUse", "txtPCSpkDurFullCycle", "txtPCSpkDurMinmS", "txtPCSpkDurMinWaveCycles", "cbPCSpkMinNote",
+    "chkPCSpkUse", "txtPCSpkDurFullCycle", "txtPCSpkDurMinmS", "txtPCSpkDurMinWaveCycles",
     "sldPCSpkMinEnv", "cmdMIDIInResetMIDISystem", "cmdReloadInsts"};
 
 // Controls that show a neighbour's help.
@@ -98,8 +99,6 @@ void WireHoverHelp(SettingsForm& f) {
       if (isMIDIIn && SF().MIDIInMapCrossShown) MIDIInMapRedraw(255, 255);
     };
   }
-  auto resetHelp = [](int, int, float, float) { ShowMIDIOutResetHelp(); };
-  f.Find("cbMIDIOutResetTrans")->MouseMove = resetHelp;
   ctl::Control& reset = *f.Find("chkMIDIOutReset");
   reset.MouseMove = [&reset](int, int, float, float) {
     if (Hub().TranslatorMode)
@@ -109,6 +108,15 @@ void WireHoverHelp(SettingsForm& f) {
   };
   f.Load = [] {};
   f.Resize = [] {};
+}
+
+void SettingsForm_MouseMove() { ShowIdle(); }
+
+void ComboMouseMove(const ctl::ComboBox& combo) {
+  if (combo.Name() == "cbMIDIOutResetTrans")
+    ShowMIDIOutResetHelp();
+  else
+    SetInfoFromTag(combo, "", "", false);
 }
 
 void SetUpTranslatorLabels() { WrapLabelsForTranslator(SF()); }

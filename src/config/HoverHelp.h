@@ -15,6 +15,11 @@ void SetInfoFromTag(const ctl::Control& UsingControl, const std::string& Replace
                     bool OnlyUpToFirstBar);
 // The information box shows a text built elsewhere.
 void ShowInfoText(const std::string& text);
+// The window's own mouse moves (its background): the idle text.
+void SettingsForm_MouseMove();
+// Mouse moves over one of the six hooked combo boxes (cbSoundDriver, cbGUIDebugTrans, cbGUISkin,
+// cbGUILang, cbPCSpkMinNote, cbMIDIOutResetTrans): its help text, the reset help for the reset list.
+void ComboMouseMove(const ctl::ComboBox& combo);
 // Mouse-move handlers of the controls, frames and the window.
 void WireHoverHelp(SettingsForm& f);
 // Every label of the window gets the label rule of the hover help.

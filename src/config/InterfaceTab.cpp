@@ -4,11 +4,9 @@
 #include "config/SettingsForm.h"
 #include "config/SettingsInterface.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"
-#include "hub/pending/startup.h"
 #include "ui/main/FrameLoop.h"
 
 void sldGUIFPS_Scroll() {

@@ -20,9 +20,8 @@
 #include "core/TextUtils.h"
 #include "engine/SongLoader.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
-#include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/InstMenus.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"
 #include "ui/main/ChannelDisplay.h"
@@ -62,8 +61,7 @@ const MenuRow kMenus[18] = {
 };
 
 ctl::MenuItem* FindMenuItem(const char* name) {
-  if (auto* item = MainWindow().FindAs<ctl::MenuItem>(name)) return item;
-  return MainMenuItem(name);
+  return MainWindow().FindAs<ctl::MenuItem>(name);
 }
 
 std::string Num3(int32_t n) { return PadNum3(static_cast<uint8_t>(n)); }
@@ -301,7 +299,7 @@ void TranslateInstCatMenus(const std::string& LangName) {
   const std::string folder = GetLangPathBase(LangName) + "instcat/";
   for (int32_t i = 0; i < 16; ++i) {
     const std::string file = folder + Num3(i) + ".txt";
-    if (ctl::MenuItem* item = InstCatMenuItem(i)) {
+    if (auto* item = MainWindow().FindAs<ctl::MenuItem>("mnuGUIGenInstCat", i)) {
       TranslateMenuCaption(file, *item);
     } else {
       std::string unused;

@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "config/SettingsForm.h"
+#include "config/SettingsPictures.h"
+#include "core/NumberText.h"
+#include "core/StatusLine.h"
 #include "engine/ModWaveTable.h"
 #include "platform/controls/Controls.h"
+#include "platform/qtview/Gdi.h"
 
 namespace {
 
@@ -72,9 +76,23 @@ void ApplyMWSFromControls() {
 
 void MWSPreviewRedraw(uint8_t, uint8_t) {
   SettingsForm& f = SF();
-  if (f.MWSPreviewBusy) return;
+  if (f.MWSPreviewBusy || !CanDrawSettingsPictures()) return;
   f.MWSPreviewBusy = true;
-  f.Pic("picMWS").RefreshPicture();
+  ctl::PictureBox& box = f.Pic("picMWS");
+  gdi::Picture& pic = gdi::PictureOf(box);
+  const int W = pic.Width();
+  const float w1 = static_cast<float>(W - 1);
+  const int mid = W / 2;
+  BeginCurveDrawing(pic, -1, mid);
+  // one cycle fills the width: +0.5 at the top edge, -0.5 at the bottom; window events run between
+  // the segments, so a tick or a change meanwhile finds the busy flag and draws nothing
+  for (int x = -1; static_cast<float>(x) <= w1; ++x) {
+    const float p = static_cast<float>(x + f.MWSPreviewPhase) / w1;
+    const float v = GetSinLookupMult(p);
+    pic.LineTo(x, static_cast<int>(RoundHalfEven((0.5f - v) * w1)));
+    RunPendingEvents();
+  }
+  box.RefreshPicture();
   f.MWSPreviewBusy = false;
 }
 
@@ -89,11 +107,14 @@ void BuildModShapeTab(SettingsForm& f) {
   auto& frm = f.AddFrame("frmModShape", "Modulation waveform shape");
   auto& preview = f.AddFrame("frmMWSPreview", "", &frm);
   f.AddLabel("lblMWSPreview", "Preview:", &preview);
-  f.AddPicture("picMWS", &preview,
+  auto& picture = f.AddPicture("picMWS", &preview,
                "Shows the actual waveform created based on the controls to the right. Modulation will follow this "
                "pattern. In other words, the pitch of vibrato and the volume of tremolo will rise and fall in this "
                "pattern. The horizontal axis represents time. The vertical axis represents pitch/volume. "
                "Vertically centred means normal pitch/volume.");
+  picture.SetBorderStyle(1);
+  picture.SetBackColor(0x000000);
+  picture.SetAutoRedraw(true);
   auto& animate = f.AddCheck("chkMWSAnimate", "Animate", 1, &preview,
                              "Tick this to scroll the above preview to the left. This allows you to easily see how "
                              "the waveform loops back to its start position.");
@@ -160,8 +181,9 @@ void BuildModShapeTab(SettingsForm& f) {
   };
   timer.OnTimer = [&f] {
     // the picture's drawing area is 85 pixels wide; one cycle fills it
+    const int32_t cycle = gdi::PictureOf(f.Pic("picMWS")).Width() - 1;
     f.MWSPreviewPhase += 2;
-    if (f.MWSPreviewPhase >= 84) f.MWSPreviewPhase -= 84;
+    if (f.MWSPreviewPhase >= cycle) f.MWSPreviewPhase -= cycle;
     MWSPreviewRedraw(255, 255);
   };
 }

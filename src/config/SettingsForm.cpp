@@ -7,6 +7,8 @@
 #include "config/MIDIInTab.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsInterface.h"
+#include "config/SettingsPictures.h"
+#include "config/SettingsWindow.h"
 #include "hub/MainForm.h"
 #include "core/DebugLog.h"
 #include "core/Instrument.h"
@@ -30,6 +32,7 @@ void cmdReloadInsts_Click() {
 // labels given their hover help.
 void Form_Load(SettingsForm& f) {
   tsConfig_Click();
+  LoadMIDIInMapBack();
   MIDIInMapRedraw(255, 255);
   f.Cmd("cmdMIDIInVelCurveCentreNoLang").Click();
   SetUpTranslatorLabels();
@@ -48,6 +51,8 @@ SettingsForm::SettingsForm() : ctl::Form("SettingsForm") {
   getWidth.SetVisible(false);
   auto& info = AddLabel("lblInfo", "");
   info.SetTag(kIdleInfoText);
+  info.SetBorderStyle(1);
+  info.SetUseMnemonic(false);  // "&" shows as it is
   auto& warn = AddLabel("lblBuggyWarning", "These controls are incomplete/buggy! Use at your own risk.");
   warn.SetVisible(false);
   warn.SetFontBold(true);
@@ -185,7 +190,10 @@ SettingsForm& SF() {
   return *g_form;
 }
 
-void ResetSettingsFormForTests() { g_form.reset(); }
+void ResetSettingsFormForTests() {
+  DestroySettingsFormView();
+  g_form.reset();
+}
 
 ctl::Form* SettingsFormModel() { return &SF(); }
 
@@ -219,15 +227,11 @@ void HideClickApply() {
   f.Frm("frmSoundSystem").SetEnabled(true);
 }
 
-void HookAllCombos() {
-  LogText("Hooking combo boxes...");
-  // the six combo boxes raise MouseMove on their models; the view forwards the mouse to them
-  SF().CombosHooked = true;
+void DeleteGDIHandlesSF() {
+  SettingsForm& f = SF();
+  gdi::DeleteObject(f.CurvePen);
+  f.CurvePen = 0;
 }
-
-void UnhookAllCombos() { SF().CombosHooked = false; }
-
-void DeleteGDIHandlesSF() {}
 
 void ShowTranslatorMode(bool SelectInterfaceTab) {
   SettingsForm& f = SF();
@@ -236,7 +240,7 @@ void ShowTranslatorMode(bool SelectInterfaceTab) {
   button.SetBackColor(0xFF8080);
   button.SetVisible(true);
   f.Lbl("lblInfo").SetForeColor(0xFF0000);
-  f.SetVisible(true);
+  ShowSettingsForm();
   if (SelectInterfaceTab) {
     f.Tabs().SetSelectedIndex(1);
     tsConfig_Click();

@@ -49,6 +49,7 @@ class SettingsForm : public ctl::Form {
   int32_t MWSPreviewPhase = 0;
   bool MWSPreviewBusy = false;
   bool CombosHooked = false;
+  uint32_t CurvePen = 0;  // the white pen of the last curve drawn (preview or velocity curve)
 };
 
 // The window's models, made on first use.
@@ -77,8 +78,6 @@ void tsConfig_Click();
 void AutoHide();
 void HideClickApply();
 void ShowClickApply();
-void HookAllCombos();
-void UnhookAllCombos();
 // The window's own drawing objects belong to its view; nothing is held by the models.
 void DeleteGDIHandlesSF();
 // "/translator": the translator button shown, the window shown (on the Interface tab with the language

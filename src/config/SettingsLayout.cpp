@@ -1,5 +1,8 @@
 // Where each control of the configuration window stands: pixels within its frame (or the window for the
 // tab frames and the controls below the tabs), for the window's view.
+#include <string>
+#include <utility>
+
 #include "config/SettingsForm.h"
 
 namespace {
@@ -208,12 +211,69 @@ const Place kPlaces[] = {
     {"txtReverbMix", 384, 29, 33, 19},
 };
 
+// The characters a user may type or paste into each text box.
+const std::pair<const char*, int> kMaxLengths[] = {
+    {"txtMaxNumOscs", 3},        {"txtBendSensitivity", 5},   {"txtModDepth", 5},        {"txtModSpeed", 5},
+    {"txtReverbMix", 3},         {"txtChorusMix", 3},         {"txtPCSpkDurFullCycle", 3}, {"txtPCSpkDurMinmS", 3},
+    {"txtPCSpkDurMinWaveCycles", 3}, {"txtArdDCMinSpeed", 3}, {"txtArdDCCalcSpeed", 3},  {"txtArdDCMaxSpeed", 3},
+    {"txtArdDCMinFreq", 4},      {"txtArdDCMaxFreq", 4}};
+
+// Text alignment: right-aligned number boxes and row titles, centred captions.
+const char* const kRightAligned[] = {"txtBendSensitivity", "txtModDepth", "txtModSpeed", "txtReverbMix",
+                                     "txtChorusMix", "lblGUIRefreshRate", "lblGUIFPS", "lblGUISkin", "lblGUILang",
+                                     "lblGUIDebug", "lblMWS2Offset", "lblMWSMixTitle", "lblArdDCSpeed",
+                                     "lblArdDCFreq", "lblClickApply"};
+const char* const kCentred[] = {"lblMWSPreview", "Label28",  "lblEditInstFuture", "lblEditInstMO",
+                                "Label18",       "lblBuggyWarning"};
+
+// Frames drawn without a line or caption: they only hold controls.
+const char* const kBorderless[] = {"frmMaxNumOscs", "frmGUIVolBars", "frmMWSPreview", "frmArdDCCalibrate"};
+
+ctl::Line& AddLine(SettingsForm& f, const std::string& name, const char* in, int x1, int y1, int x2, int y2,
+                   int32_t colour) {
+  auto& line = f.Add<ctl::Line>(name, -1, f.Find(in));
+  line.SetPoints(x1, y1, x2, y2);
+  line.SetBorderColor(colour);
+  return line;
+}
+
+// An etched line: a dark line with a light one a pixel below it (across) or right of it (down).
+void AddEtchedLine(SettingsForm& f, const std::string& name, const char* in, int x1, int y1, int x2, int y2) {
+  constexpr int32_t kDark = 0x808080, kLight = 0xFFFFFF;
+  AddLine(f, name, in, x1, y1, x2, y2, kDark);
+  const int dx = x1 == x2 ? 1 : 0, dy = x1 == x2 ? 0 : 1;
+  AddLine(f, name + "Light", in, x1 + dx, y1 + dy, x2 + dx, y2 + dy, kLight);
+}
+
+// The separators of the MIDI parameters tab (two columns, the bend box below) and the table lines of
+// the motor calibration.
+void AddSeparatorLines(SettingsForm& f) {
+  AddEtchedLine(f, "linMIDICCTop", "frmMIDICC", 8, 24, 496, 24);
+  AddEtchedLine(f, "linMIDICCBottom", "frmMIDICC", 8, 136, 496, 136);
+  AddEtchedLine(f, "linMIDICCColumns", "frmMIDICC", 256, 24, 256, 136);
+  // where the reverb and chorus rows have no permission box
+  AddLine(f, "linMIDICCReverbDash", "frmMIDICC", 265, 40, 274, 40, 0x808080);
+  AddLine(f, "linMIDICCChorusDash", "frmMIDICC", 265, 56, 274, 56, 0x808080);
+  constexpr int32_t kWindowText = 0x000000;
+  AddLine(f, "linArdDCSpeedRow", "frmArdDCCalibrate", 0, 80, 488, 80, kWindowText);
+  AddLine(f, "linArdDCFreqRow", "frmArdDCCalibrate", 0, 112, 488, 112, kWindowText);
+  AddLine(f, "linArdDCTitles", "frmArdDCCalibrate", 88, 80, 88, 144, kWindowText);
+}
+
 }  // namespace
 
 void ApplySettingsLayout(SettingsForm& f) {
+  f.Move(0, 0, 521, 401);
   f.Tabs().Move(0, 0, 521, 265);
   f.Lbl("lblInfo").Move(192, 312, 321, 81);
   f.Lbl("lblBuggyWarning").Move(136, 272, 241, 33);
+  f.Chk("cmdTranslatorModeNoLang").Move(8, 352, 177, 41);
   for (const Place& p : kPlaces)
     if (ctl::Control* c = f.Find(p.Name)) c->Move(p.X, p.Y, p.W, p.H);
+  for (const char* name : kBorderless) f.Frm(name).SetBorderStyle(0);
+  for (const auto& [name, length] : kMaxLengths) f.Txt(name).SetMaxLength(length);
+  for (const char* name : kRightAligned) f.Find(name)->SetAlignment(1);
+  for (const char* name : kCentred) f.Find(name)->SetAlignment(2);
+  for (const char* name : {"txtArdDCCalcSpeed", "txtArdDCCalcFreq"}) f.Txt(name).SetBackColor(0xF0F0F0);
+  AddSeparatorLines(f);
 }

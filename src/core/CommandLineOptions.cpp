@@ -22,9 +22,10 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
+#include "ui/main/ChannelOverrides.h"
+#include "ui/main/ChannelMenus.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/FrameLoop.h"
 

@@ -1,6 +1,6 @@
 #include "core/InstCategories.h"
 
-#include "hub/pending/instruments.h"
+#include "ui/main/MainMenus.h"
 
 const std::array<const char*, 16> InstCategoryCaptions = {
     "&Piano", "&Chromatic Percussion", "&Organ", "&Guitar", "&Bass", "&Strings", "E&nsemble", "Br&ass",

@@ -17,7 +17,7 @@
 #include "core/TextUtils.h"
 #include "engine/ProgramSelect.h"
 #include "hub/MainForm.h"
-#include "hub/pending/instruments.h"
+#include "ui/main/InstMenus.h"
 
 namespace {
 

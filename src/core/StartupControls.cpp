@@ -1,9 +1,9 @@
 #include "core/StartupControls.h"
 
 #include "config/SettingsForm.h"
-#include "hub/pending/startup.h"
 #include "platform/controls/Form.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/OverrideOther.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void RunSoundApply() {
 void HideSettingsWindow() {
   if (ctl::Form* f = SettingsFormModel()) f->SetVisible(false);
 }
-void HideOverrideWindow() {}
+void HideOverrideWindow() { frmOverrideOther().SetVisible(false); }
 void SetDebugWindowChoiceNone() {
   if (auto* c = SetCtl<ctl::ComboBox>("cbGUIDebugTrans"))
     if (c->ListCount() > 0) c->SetListIndex(0);

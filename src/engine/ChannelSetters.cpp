@@ -9,7 +9,7 @@
 #include "engine/SynthTables.h"
 #include "engine/SynthText.h"
 #include "hub/MainForm.h"
-#include "hub/pending/synth.h"
+#include "ui/main/OverrideOther.h"
 
 namespace {
 constexpr float Ln4 = 1.3862944f;

@@ -16,7 +16,6 @@
 #include "engine/VoiceAlloc.h"
 #include "hub/MainForm.h"
 #include "ui/main/MessageQueue.h"
-#include "hub/pending/synth.h"
 #include "output/MotorOutput.h"
 
 namespace {

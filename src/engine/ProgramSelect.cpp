@@ -6,7 +6,6 @@
 #include "engine/EnvelopeSetters.h"
 #include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
-#include "hub/pending/synth.h"
 #include "ui/main/SoundChannelWindow.h"
 
 void SetMIDIChanProgNum(uint8_t ch, uint8_t UsingProgNum, bool UsingMO) {

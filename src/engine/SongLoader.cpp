@@ -17,9 +17,10 @@
 #include "engine/Sequencer.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/ChannelOverrides.h"
+#include "ui/main/OverrideOther.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/ChannelDisplay.h"
 

@@ -8,7 +8,6 @@
 #include "engine/SynthMixer.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "output/PITDump.h"
 #include "output/SpeakerPorts.h"
 #include "ui/main/SoundChannelWindow.h"

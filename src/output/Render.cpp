@@ -31,7 +31,6 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/MidiIn.h"
 #include "output/OggPipe.h"

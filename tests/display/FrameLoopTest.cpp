@@ -5,6 +5,7 @@
 #include "DisplayFixture.h"
 #include "config/SettingsForm.h"
 #include "core/HiResTimers.h"
+#include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelDisplay.h"
@@ -116,6 +117,20 @@ TEST_F(FrameLoop, MinimisedWindowSlowsTheTickAndRestoringSkipsOneFrame) {
   EXPECT_EQ(cTmr().Interval("g"), 20);
   UpdateGUI();
   EXPECT_FALSE(*flag);
+  RemoveHiResTimers();
+}
+
+TEST_F(FrameLoop, TheSilenceWaitDrawsOnceForAWindowThatWasSlowedWhileMinimised) {
+  AddHiResTimers();
+  MainForm& H = Hub();
+  H.GUIMinimisedSlow = true;
+  H.MIDIChan[3].Changed.Vol = true;
+  tmrSilence_Timer();  // every voice silent, no sound system: the final mix is flat
+  EXPECT_FALSE(H.GUIMinimisedSlow);
+  EXPECT_FALSE(H.MIDIChan[3].Changed.Vol);  // a frame was drawn
+  H.MIDIChan[3].Changed.Vol = true;
+  tmrSilence_Timer();  // not slowed: no frame
+  EXPECT_TRUE(H.MIDIChan[3].Changed.Vol);
   RemoveHiResTimers();
 }
 

@@ -2,7 +2,9 @@
 // plays for two seconds, frames are drawn, the position label moves and the voice-usage bar changes.
 #include <gtest/gtest.h>
 
+#include <QRegion>
 #include <QTest>
+#include <QWidget>
 #include <filesystem>
 #include <set>
 
@@ -55,6 +57,13 @@ TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
   ASSERT_NE(MainWindowWidget(), nullptr);
   EXPECT_TRUE(MainWindowWidget()->isVisible());
   EXPECT_EQ(MainWindowWidget()->size(), QSize(640, 523));
+  EXPECT_TRUE(MainWindowWidget()->windowFlags() & Qt::FramelessWindowHint);
+  // the rounded outline: the corners are cut, the edges of the client area kept
+  const QRegion outline = MainWindowWidget()->mask();
+  for (QPoint inside : {QPoint(320, 260), QPoint(0, 100), QPoint(639, 100), QPoint(320, 0), QPoint(320, 522)})
+    EXPECT_TRUE(outline.contains(inside)) << inside.x() << "," << inside.y();
+  for (QPoint cut : {QPoint(0, 0), QPoint(639, 0), QPoint(0, 522), QPoint(639, 522)})
+    EXPECT_FALSE(outline.contains(cut)) << cut.x() << "," << cut.y();
   EXPECT_TRUE(boxes.empty());
 
   int frames = 0;

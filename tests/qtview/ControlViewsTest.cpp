@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "platform/controls/Form.h"
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
+#include "platform/qtview/TabStripView.h"
 
 using namespace ctl;
 
@@ -143,8 +143,8 @@ TEST(ControlViews, UserActionsReachTheModelOnce) {
   EXPECT_EQ(scrolls.n, 1);
   EXPECT_EQ(sldChanges.n, 1);
 
-  auto* bar = s.View<QTabBar>(s.tabs);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  auto* bar = s.View<qtview::TabStripView>(s.tabs);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->TabRect(1).center());
   EXPECT_EQ(s.tabs.SelectedIndex(), 1);
   EXPECT_EQ(tabClicks.n, 1);
 
@@ -196,7 +196,7 @@ TEST(ControlViews, ValuesSetFromCodeReachTheViewWithoutASecondEvent) {
   EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish && &Chips");
 
   s.tabs.SetTabCaption(0, "Sound");
-  EXPECT_EQ(s.View<QTabBar>(s.tabs)->tabText(0), "Sound");
+  EXPECT_EQ(s.View<qtview::TabStripView>(s.tabs)->TabText(0), "Sound");
   s.optB.SetValue(true);
   EXPECT_TRUE(s.View<QRadioButton>(s.optB)->isChecked());
   EXPECT_FALSE(s.View<QRadioButton>(s.optA)->isChecked());
@@ -328,4 +328,63 @@ TEST(ControlViews, ShapesFramesAndDisabledLabelsLookAndPassClicksAsTheClassicOne
   EXPECT_FALSE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
   QTest::mousePress(views.ViewOf(back), Qt::LeftButton, {}, QPoint(150, 80));
   EXPECT_EQ(downs, 1);
+}
+
+TEST(ControlViews, GraphicalCheckBoxesContainersAndTabRows) {
+  Form form{"TestForm"};
+  CheckBox& push = form.Add<CheckBox>("chkCalibrate");
+  push.SetStyle(1);
+  push.Move(8, 8, 80, 24);
+  Frame& frame = form.Add<Frame>("frmGroup");
+  frame.Move(100, 8, 200, 100);
+  CheckBox& inside = form.Add<CheckBox>("chkInside", -1, &frame);
+  inside.Move(10, 20, 100, 20);
+  TabStrip& tabs = form.Add<TabStrip>("tsMany");
+  tabs.Move(0, 120, 300, 120);
+  for (const char* t : {"&Sound system", "&Interface", "MIDI &params", "Mod s&hape", "&MIDI in", "MIDI &out"})
+    tabs.AddTab(t);
+  tabs.SetSelectedIndex(0);
+  Count pushClicks, frameMoves, insideMoves, tabClicks;
+  push.Click = pushClicks.Fn();
+  frame.MouseMove = [&frameMoves](int, int, float, float) { ++frameMoves.n; };
+  inside.MouseMove = [&insideMoves](int, int, float, float) { ++insideMoves.n; };
+  tabs.Click = tabClicks.Fn();
+  QWidget host;
+  host.resize(320, 250);
+  qtview::FormViews views = qtview::MakeFormViews(form, &host);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+  // a graphical check box is a button that stays down while ticked
+  auto* button = qobject_cast<QPushButton*>(views.ViewOf(push));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(push.Value(), vbChecked);
+  EXPECT_TRUE(button->isChecked());
+  push.SetValue(vbUnchecked);
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_EQ(pushClicks.n, 2);
+
+  // a control's mouse moves are its own; its frame sees only its own background
+  QWidget* box = views.ViewOf(inside);
+  QTest::mouseMove(&host, box->mapTo(&host, box->rect().center()));
+  EXPECT_EQ(insideMoves.n, 1);
+  EXPECT_EQ(frameMoves.n, 0);
+  QTest::mouseMove(&host, views.ViewOf(frame)->mapTo(&host, QPoint(150, 80)));
+  EXPECT_EQ(frameMoves.n, 1);
+
+  // tabs that do not fit one row take several, the selected one's row next to the page
+  auto* strip = qobject_cast<qtview::TabStripView*>(views.ViewOf(tabs));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_GT(strip->HeaderHeight(), strip->TabRect(0).height());
+  EXPECT_EQ(strip->TabRect(0).bottom() + 1, strip->HeaderHeight());
+  for (int i = 0; i < strip->Count(); ++i) EXPECT_LE(strip->TabRect(i).right(), 299) << i;
+  const int last = strip->Count() - 1;
+  QTest::mouseClick(strip, Qt::LeftButton, {}, strip->TabRect(last).center());
+  EXPECT_EQ(tabs.SelectedIndex(), last);
+  EXPECT_EQ(tabClicks.n, 1);
+  EXPECT_EQ(strip->TabRect(last).bottom() + 1, strip->HeaderHeight());
+  tabs.SetSelectedIndex(0);  // from code: the view follows, one event
+  EXPECT_EQ(strip->CurrentIndex(), 0);
+  EXPECT_EQ(tabClicks.n, 2);
 }

@@ -10,7 +10,6 @@
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
-#include "hub/pending/song.h"
 #include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
 

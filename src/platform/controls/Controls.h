@@ -196,11 +196,15 @@ class Label : public Control {
   // False: "&" is an ordinary character.
   bool UseMnemonic() const { return useMnemonic_; }
   void SetUseMnemonic(bool on);
+  // 0 none, 1 a sunken border around the text. Read when the view is made.
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int style) { borderStyle_ = style == 0 ? 0 : 1; }
   void UserClick();
 
  private:
   int backStyle_ = 1;
   bool useMnemonic_ = true;
+  int borderStyle_ = 0;
 };
 
 class CommandButton : public Control {

@@ -42,7 +42,30 @@ QWidget* MakeCommandButtonView(ctl::CommandButton& model, QWidget* parent) {
   return w;
 }
 
+namespace {
+// A graphical check box (style 1, read when the view is made): a push button that stays down while
+// ticked.
+QWidget* MakePushCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
+  auto* w = new QPushButton(parent);
+  w->setCheckable(true);
+  auto show = [w, &model] {
+    QSignalBlocker quiet(w);
+    w->setChecked(model.Value() == ctl::vbChecked);
+  };
+  BindView(w, model, [w, &model, show] {
+    w->setText(MnemonicCaption(model.Caption()));
+    show();
+  });
+  QObject::connect(w, &QPushButton::clicked, [&model, show] {
+    model.UserClick();
+    show();
+  });
+  return w;
+}
+}  // namespace
+
 QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
+  if (model.Style() == 1) return MakePushCheckBoxView(model, parent);
   auto* w = new WholeAreaButton<QCheckBox>(parent);
   auto show = [w, &model] {
     QSignalBlocker quiet(w);

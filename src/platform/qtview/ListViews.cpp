@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabBar>
 
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/KindViews.h"
@@ -103,36 +102,6 @@ QWidget* MakeSliderView(ctl::Slider& model, QWidget* parent) {
   BindView(w, model, show);
   QObject::connect(w, &QSlider::valueChanged, [&model, show](int v) {
     model.UserScroll(v);
-    show();
-  });
-  return w;
-}
-
-QWidget* MakeTabStripView(ctl::TabStrip& model, QWidget* parent) {
-  auto* w = new QTabBar(parent);
-  w->setExpanding(false);
-  w->setDrawBase(true);
-  auto show = [w, &model] {
-    QSignalBlocker quiet(w);
-    while (w->count() > model.TabCount()) w->removeTab(w->count() - 1);
-    while (w->count() < model.TabCount()) w->addTab(QString());
-    const auto& pictures = model.TabPictures();
-    for (int i = 0; i < model.TabCount(); ++i) {
-      w->setTabText(i, MnemonicCaption(model.TabCaption(i)));
-      size_t k = static_cast<size_t>(i);
-      if (k < pictures.size() && pictures[k] && !pictures[k]->Empty()) {
-        QImage img = ToQImage(*pictures[k], model.TabPictureMaskColor());
-        w->setTabIcon(i, QIcon(QPixmap::fromImage(img)));
-        w->setIconSize(img.size());
-      } else {
-        w->setTabIcon(i, QIcon());
-      }
-    }
-    w->setCurrentIndex(model.SelectedIndex());
-  };
-  BindView(w, model, show);
-  QObject::connect(w, &QTabBar::currentChanged, [&model, show](int i) {
-    model.UserSelect(i);
     show();
   });
   return w;

@@ -40,8 +40,10 @@ QWidget* MakeLabelView(ctl::Label& model, QWidget* parent) {
   auto* w = new LabelView(model, parent);
   w->setTextFormat(Qt::PlainText);
   w->setWordWrap(true);
+  if (model.BorderStyle() == 1) w->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   BindView(w, model, [w, &model] {
-    QString caption = Qs(model.Caption());
+    // CR LF (the program's line break) is one line break on screen
+    QString caption = Qs(model.Caption()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     w->setText(model.UseMnemonic() ? WithoutMnemonics(caption) : caption);
     w->setAlignment(AlignmentOf(model.Alignment()) | Qt::AlignTop);
     w->setAutoFillBackground(model.BackStyle() == 1 && model.BackColor() >= 0);

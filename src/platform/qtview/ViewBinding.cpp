@@ -57,6 +57,10 @@ void ApplyCommon(QWidget* w, const ctl::Control& model) {
 
 namespace {
 
+// Marks the widgets bound to a model, so that a container can tell its own mouse events from those a
+// child view passed on to it.
+constexpr const char* kBoundView = "korvilBoundView";
+
 int ButtonOf(Qt::MouseButtons b) {
   int out = 0;
   if (b & Qt::LeftButton) out |= ctl::vbLeftButton;
@@ -73,31 +77,43 @@ int ShiftOf(Qt::KeyboardModifiers m) {
   return out;
 }
 
+bool IsMouse(QEvent::Type t) {
+  return t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease ||
+         t == QEvent::MouseButtonDblClick;
+}
+
 // Passes mouse and focus events on to the model; the widget still handles them as usual.
 class ModelEvents : public QObject {
  public:
-  ModelEvents(QWidget* w, ctl::Control& model) : QObject(w), model_(model) {}
+  ModelEvents(QWidget* w, ctl::Control& model) : QObject(w), model_(model) {
+    // a picture box measures from the inside of its border, where its drawing area starts
+    if (model.GetKind() == ctl::Kind::PictureBox && static_cast<ctl::PictureBox&>(model).BorderStyle() != 0)
+      origin_ = QPointF(2, 2);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (IsMouse(e->type()) &&
+        MouseFromChildView(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(e)->position().toPoint()))
+      return QObject::eventFilter(watched, e);
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
-        QPointF p = m->position();
+        QPointF p = m->position() - origin_;
         model_.UserMouseDown(ButtonOf(m->button()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
                              static_cast<float>(p.y()));
         break;
       }
       case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
-        QPointF p = m->position();
+        QPointF p = m->position() - origin_;
         model_.UserMouseMove(ButtonOf(m->buttons()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
                              static_cast<float>(p.y()));
         break;
       }
       case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
-        QPointF p = m->position();
+        QPointF p = m->position() - origin_;
         model_.UserMouseUp(ButtonOf(m->button()), ShiftOf(m->modifiers()), static_cast<float>(p.x()),
                            static_cast<float>(p.y()));
         break;
@@ -116,9 +132,16 @@ class ModelEvents : public QObject {
 
  private:
   ctl::Control& model_;
+  QPointF origin_;
 };
 
 }  // namespace
+
+bool MouseFromChildView(QWidget* container, QPoint pos) {
+  for (QWidget* c = container->childAt(pos); c != nullptr && c != container; c = c->parentWidget())
+    if (c->isEnabled() && c->property(kBoundView).toBool()) return true;
+  return false;
+}
 
 void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn) {
   QPointer<QWidget> view(w);
@@ -128,6 +151,9 @@ void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn)
     if (refreshOwn) refreshOwn();
   };
   model.ViewRefresh = refresh;
+  w->setProperty(kBoundView, true);
+  // the model's name (array members: name(index)), for finding a view and for style rules
+  w->setObjectName(Qs(model.Index() < 0 ? model.Name() : model.Name() + "(" + std::to_string(model.Index()) + ")"));
   w->setMouseTracking(true);
   w->installEventFilter(new ModelEvents(w, model));
   refresh(model);

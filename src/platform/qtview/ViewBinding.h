@@ -23,6 +23,11 @@ void ApplyCommon(QWidget* w, const ctl::Control& model);
 // model's User* calls. Runs the refresh once now.
 void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn);
 
+// Whether a mouse event at pos (container's pixels) was passed on to the container by an enabled child
+// view: Qt hands a mouse event a widget leaves unused to its parent, while a classic control's mouse
+// events are its own. A disabled child's events belong to its container, as in the classic windows.
+bool MouseFromChildView(QWidget* container, QPoint pos);
+
 // "&&" -> "&", "&x" -> "x": the classic mnemonic marks, for widgets that show plain text.
 QString WithoutMnemonics(const QString& caption);
 // The caption in Qt's own mnemonic notation (both use "&" and "&&").

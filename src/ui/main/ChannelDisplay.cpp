@@ -13,7 +13,6 @@
 #include "core/LangMessages.h"
 #include "core/StatusLine.h"
 #include "hub/MainForm.h"
-#include "hub/pending/config.h"
 #include "platform/qtview/Gdi.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/FrameLoop.h"

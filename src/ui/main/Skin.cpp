@@ -11,13 +11,12 @@
 #include "core/TextUtils.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
-#include "hub/pending/synth.h"
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/PosBar.h"
 #include "ui/main/SoundChannelWindow.h"
 
 namespace {
@@ -135,7 +134,8 @@ void LoadSkinConfigIcons(const std::string& SkinName) {
   tabs.SetTabPictures({});  // detached while the list changes
   for (size_t i = 0; i < 9; ++i)
     S.ilTabs[i] = LoadListImage(SkinName, std::string("icon/config/") + kTabIcons[i], kTabIconWidth, kTabIconHeight);
-  tabs.SetTabPictures(std::vector<ctl::BitmapPtr>(S.ilTabs.begin(), S.ilTabs.end()));
+  // the icons stand on magenta, the image list's mask colour, as the settings button's picture does
+  tabs.SetTabPictures(std::vector<ctl::BitmapPtr>(S.ilTabs.begin(), S.ilTabs.end()), 0xFF00FF);
 }
 
 void CreateGDIHandles() {

@@ -36,6 +36,32 @@ struct UiState {
   // instrument, and it keeps that value afterwards.
   uint8_t GUIMIDIChanClicked = 0;
 
+  // The position bar inside picScroll (its width, PosBarWidth, is the song's).
+  int32_t PosBarHeight = 28;
+  int32_t PosBarLeft = 5;
+  int32_t PosBarTop = 1;
+
+  // The two popup menus of the hidden menu bar, the instrument submenu and the fixed command ids,
+  // read from the menus by SetUpInstMenuHandles.
+  int32_t ChanMenuHandle = 0;
+  int32_t GenMenuHandle = 0;
+  int32_t InstMenuRoot = 0;
+  int32_t MenuIDEnabled = 0;
+  int32_t MenuIDMOVol = 0;
+  int32_t MenuIDMOExpression = 0;
+  int32_t MenuIDMOOther = 0;
+  int32_t MenuIDMOInst = 0;
+  int32_t MenuIDIsPerc = 0;
+  // The instrument item checked last (handle 0: none) and the variation popup entry checked with it.
+  int32_t InstMenuCheckHandle = 0;
+  int32_t InstMenuCheckID = 0;
+  int32_t InstMenuCheckParent = 0;
+  int32_t InstMenuCheckPos = 0;
+  // The main window's menu drawing: hooked once the menus are owner-drawn; the colours of a category entry.
+  bool MenuHooked = false;
+  int32_t MenuHighlightColour = 0;
+  int32_t MenuBackColour = 0;
+
   // Frame loop: consecutive frames with the mixer at full load (negative: grace frames after a start),
   // and the two templates every flag record is copied from.
   int32_t CPULowCount = 0;
