@@ -401,7 +401,16 @@ TEST_F(OfflineMixer, WaveDataHoldsTheNewestValuesOldestFirst) {
   EXPECT_EQ(Peak(Wave(quiet, 88)), 0.0f);  // this read starts the recording
   Mix(2);
   EXPECT_GT(Peak(Wave(quiet, 88)), 0.5f);
+  // and only until it is stopped: after that nothing of the old data is left, and a read starts it again
+  EXPECT_EQ(GroupStopWaveData(quiet), OK);
+  Mix(2);
+  EXPECT_EQ(Peak(Wave(quiet, kWaveHistoryFrames)), 0.0f);
+  Mix(2);
+  auto again = Wave(quiet, 176);
+  EXPECT_EQ(Peak(std::vector<float>(again.begin(), again.begin() + 88)), 0.0f);
+  EXPECT_GT(Peak(std::vector<float>(again.begin() + 88, again.end())), 0.5f);
   ChannelStop(ch2);
+  EXPECT_EQ(GroupStopWaveData(0), ERR_INVALID_HANDLE);
   std::vector<float> v(8);
   EXPECT_EQ(GroupGetWaveData(g, v.data(), kWaveHistoryFrames + 1, 0), ERR_INVALID_PARAM);
   EXPECT_EQ(GroupGetWaveData(g, v.data(), 8, 2), ERR_INVALID_PARAM);

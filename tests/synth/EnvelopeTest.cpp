@@ -183,6 +183,28 @@ TEST_F(EnvelopeTest, ReleaseStopsAtTheSilenceFloor) {
   }
 }
 
+TEST_F(EnvelopeTest, EveryBusyVoiceStepsWhereverItSitsAmongIdleOnes) {
+  // idle voices are passed over eight at a time: a busy one at either end of a group of eight, or in
+  // the part after the last whole group, still moves
+  Prepare(30);
+  MIDIInstrument inst = TestInst(0);
+  inst.ReleaseIsLin = true;
+  inst.ReleaseSpeed = 0.1f;
+  for (int32_t v : {0, 7, 8, 13, 23, 24, 29}) {
+    SCOPED_TRACE(v);
+    h().SC.Inst[v] = inst;
+    h().SC.Level[v] = 0.5f;
+    h().SC.Releasing[v] = true;
+    mix.calls.clear();
+    Steps(1);
+    EXPECT_FLOAT_EQ(Level(v), 0.4f);
+    EXPECT_EQ(mix.Count("volume", ChanHandle(v)), 1);
+    EXPECT_EQ(mix.calls.size(), 1u);  // the idle voices are not touched
+    h().SC.Releasing[v] = false;
+    h().SC.Level[v] = 0.0f;
+  }
+}
+
 TEST_F(EnvelopeTest, ExponentialAttackFromZeroWaitsForTheRelease) {
   MIDIInstrument inst = TestInst(0);
   inst.AttackIsLin = false;
