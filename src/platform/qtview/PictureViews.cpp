@@ -129,11 +129,14 @@ class FrameView : public QWidget {
     QColor light = QColor::fromRgb(gdi::ToQRgb(gdi::Colour3DHighlight));
     // A check box or option button standing on the top line (a caption that can be ticked) covers it, as
     // the classic opaque box did: the line stops at its edges instead of striking through its text.
+    // The box may be the frame's own child or stand beside it, over its edge.
     QRegion border(rect());
-    for (QObject* o : children()) {
-      auto* child = qobject_cast<QAbstractButton*>(o);
-      if (!child || !child->isVisibleTo(this) || qobject_cast<QPushButton*>(child)) continue;
-      const QRect g = child->geometry();
+    QObjectList near = children();
+    if (parentWidget() != nullptr) near += parentWidget()->children();
+    for (QObject* o : near) {
+      auto* box = qobject_cast<QAbstractButton*>(o);
+      if (!box || qobject_cast<QPushButton*>(box) || box->isHidden()) continue;
+      const QRect g = box->parentWidget() == this ? box->geometry() : box->geometry().translated(-pos());
       if (g.top() <= top + 1 && g.bottom() >= top) border -= QRect(g.left(), top, g.width(), 2);
     }
     p.setClipRegion(border);
