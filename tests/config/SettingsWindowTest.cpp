@@ -27,6 +27,7 @@ namespace {
 
 TEST_F(SettingsWindow, OpensFromItsModelsSwitchesTabsAndHidesOnClose) {
   QWidget* w = Open();
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Configuration");
   EXPECT_EQ(w->size(), QSize(521, 401));
   EXPECT_TRUE(View("frmSoundSystem")->isVisible());
