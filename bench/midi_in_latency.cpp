@@ -2,9 +2,10 @@
 // JACK delivers, through the whole road (input port, window-thread hand-over, the 1-ms update pass, the
 // mixer thread's ring, the device callback). A JACK server of its own with the dummy driver and 256-frame
 // periods; the lowest buffer setting. Reports the median and the 99th percentile.
-// Goal: median under 10 ms, 99th percentile under 15 ms.
+// Goal: median under 10 ms, 99th percentile under 15 ms. Also counts the device callbacks that found the
+// ring short (underruns) meanwhile.
 //
-//   bench_midi_in_latency [notes]      (default 200)
+//   bench_midi_in_latency [notes] [buffer setting]      (default 200, the lowest setting)
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
@@ -33,6 +34,7 @@
 #include "output/SoundSystem.h"
 #include "platform/midiio/PortSystem.h"
 #include "platform/midiio/RtMidiPorts.h"
+#include "platform/sound/Mixer.h"
 #include "support/JackServer.h"
 
 namespace {
@@ -128,7 +130,8 @@ int main(int argc, char** argv) {
   }
   AddHiResTimers();
   cbSoundDriverModel().Clear();
-  SF().Sld("sldSoundBufferNum").SetValue(SF().Sld("sldSoundBufferNum").Min());  // the lowest setting
+  ctl::Slider& buffers = SF().Sld("sldSoundBufferNum");
+  buffers.SetValue(argc > 2 ? std::max(buffers.Min(), std::atoi(argv[2])) : buffers.Min());
   int32_t driver = kDriverJACK, device = 0;
   if (FMODInit(driver, device)) return Fail("the sound system did not start on JACK");
   ResetMIDIArrays();
@@ -149,6 +152,8 @@ int main(int argc, char** argv) {
   send({0xB0, 91, 0});
   send({0xB0, 93, 0});
 
+  int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns0, errors, xruns);
   std::vector<double> ms, toEngine;
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> phase(0, 5800);  // a key is pressed at any moment of a JACK period
@@ -167,12 +172,16 @@ int main(int argc, char** argv) {
     send({0x80, 60, 0});
     send({0xB0, 120, 0});  // all sound off
   }
+  int64_t blocks1 = 0, underruns1 = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns1, errors, xruns);
   std::printf("midi_in_latency: %d notes, median %.2f ms, 99th percentile %.2f ms (goal: under 10 and 15 ms)\n",
               notes, Percentile(ms, 0.5), Percentile(ms, 0.99));
 
   std::printf("  of which to the engine (the input port and the update pass): median %.2f ms, 99th percentile "
               "%.2f ms\n",
               Percentile(toEngine, 0.5), Percentile(toEngine, 0.99));
+  std::printf("  buffer setting %d: %lld underruns in %lld blocks mixed\n", buffers.Value(),
+              static_cast<long long>(underruns1 - underruns0), static_cast<long long>(blocks1 - blocks0));
   SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
   RemoveHiResTimers();
   FMODShutDown();

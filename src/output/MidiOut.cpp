@@ -153,6 +153,9 @@ void SortUsingMIDIOut() {
 }
 
 void MIDIOutAllNotesOff() {
+  // a stop inside an update pass comes before that pass's flush: what the pass queued (a last note-on
+  // among it) must not reach the device after the All Notes Off, or its note hangs there
+  if (Hub().MIDIOutIsOpen) MIDIOutFlushRing();
   for (uint8_t ch = 0; ch < 16; ++ch) MIDIOutSendShort(123, 0, static_cast<uint8_t>(0xB0 + ch));
 }
 

@@ -2,6 +2,7 @@
 // the ALSA sequencer where /dev/snd/seq exists. A peer client of the test plays into "Korvil in" and
 // records what "Korvil out" delivers.
 #include <fcntl.h>
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -93,6 +95,34 @@ class Peer {
   RtMidiIn synth_;
   std::mutex lock_;
   std::vector<Bytes> received_;
+};
+
+// Counts the cycles the JACK graph missed. A client that misses a cycle (a server without real-time
+// scheduling on a busy machine) loses the MIDI events of that cycle between any two clients, whoever sent
+// them; what arrives then says nothing about the sender.
+class JackXrunWatch {
+ public:
+  JackXrunWatch() {
+    jack_status_t status{};
+    client_ = jack_client_open("test xrun watch", JackNoStartServer, &status);
+    if (!client_) return;
+    jack_set_xrun_callback(
+        client_,
+        [](void* self) {
+          static_cast<JackXrunWatch*>(self)->count_ += 1;
+          return 0;
+        },
+        this);
+    jack_activate(client_);
+  }
+  ~JackXrunWatch() {
+    if (client_) jack_client_close(client_);
+  }
+  int Count() const { return count_; }
+
+ private:
+  jack_client_t* client_ = nullptr;
+  std::atomic<int> count_{0};
 };
 
 // The list entry whose text contains `part`, or -1.
@@ -220,6 +250,26 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
 
   static void RunEventsFor(int ms) { RunEventsUntil([] { return false; }, ms); }
 
+  // Plays `round` (which returns what the peer received) again while what arrived is not `want` and the
+  // JACK graph missed a cycle meanwhile; what a try without a missed cycle received is returned. False in
+  // `judged` when every try lost cycles.
+  std::vector<Bytes> DeliveredRound(const std::function<std::vector<Bytes>()>& round,
+                                    const std::function<bool(const std::vector<Bytes>&)>& want, bool& judged) {
+    std::unique_ptr<JackXrunWatch> watch;
+    if (GetParam().api == RtMidi::UNIX_JACK) watch = std::make_unique<JackXrunWatch>();
+    std::vector<Bytes> got;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const int before = watch ? watch->Count() : 0;
+      got = round();
+      judged = !watch || watch->Count() == before;
+      if (judged || want(got)) {
+        judged = true;
+        return got;
+      }
+    }
+    return got;
+  }
+
   JackServer server_;
   fs::path folder_;
   std::vector<MsgBoxRequest> boxes_;
@@ -299,7 +349,7 @@ TEST_P(MidiDevices, OutputDeliversResetsSongAndAllNotesOffInOrder) {
   song.ControlChange(t, 10, 1, 7, 80);
   song.Sysex(t, 10, {0x7D, 0x01, 0x02, 0xF7});
   song.NoteOff(t, 10, 1, 60);
-  song.EndOfTrack(t, 20);  // the stop comes in a later pass than the last message
+  song.EndOfTrack(t, 0);  // the stop comes in the pass of the last message, after it
   const std::vector<Bytes> songMessages = {
       {0x91, 60, 90}, {0xB1, 7, 80}, {0xF0, 0x7D, 0x01, 0x02, 0xF7}, {0x81, 60, 0}};
 
@@ -321,32 +371,51 @@ TEST_P(MidiDevices, OutputDeliversResetsSongAndAllNotesOffInOrder) {
       want.push_back(reset);
     }
     want.insert(want.end(), songMessages.begin(), songMessages.end());
-    want.push_back({0xB0, 123, 0});  // the stop at the end: All Notes Off
-    const std::vector<Bytes> got = ReceivedAtLeast(want.size() + 15);
-    ASSERT_EQ(got.size(), want.size() + 15) << "reset type " << type;
-    EXPECT_EQ(std::vector<Bytes>(got.begin(), got.begin() + static_cast<long>(want.size())), want)
-        << "reset type " << type;
+    for (uint8_t n = 0; n < 16; ++n)  // the stop at the end: All Notes Off
+      want.push_back({static_cast<uint8_t>(0xB0 + n), 123, 0});
+    bool judged = false;
+    const std::vector<Bytes> got = DeliveredRound(
+        [&] {
+          peer_->Forget();
+          PlayToTheEnd(song);
+          return ReceivedAtLeast(want.size());
+        },
+        [&](const std::vector<Bytes>& g) { return g == want; }, judged);
+    if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try (reset type " << type << ")";
+    EXPECT_EQ(got, want) << "reset type " << type;
   }
 
   // without system-exclusive sending neither the song's nor a system-exclusive reset goes out
   SF().Cbo("cbMIDIOutResetTrans").SetListIndex(4);
   SF().Chk("chkMIDIOutSendSysEx").SetValue(ctl::vbUnchecked);
   EXPECT_EQ(H.UsingMIDIOutReset, -1);
-  peer_->Forget();
-  PlayToTheEnd(song);
-  std::vector<Bytes> got = ReceivedAtLeast(3 + 16);
-  ASSERT_EQ(got.size(), 3u + 16u);
-  EXPECT_EQ(got[0], songMessages[0]);
-  EXPECT_EQ(got[1], songMessages[1]);
-  EXPECT_EQ(got[2], songMessages[3]);
+  std::vector<Bytes> allNotesOff;
+  for (uint8_t n = 0; n < 16; ++n) allNotesOff.push_back({static_cast<uint8_t>(0xB0 + n), 123, 0});
+  std::vector<Bytes> want = {songMessages[0], songMessages[1], songMessages[3]};
+  want.insert(want.end(), allNotesOff.begin(), allNotesOff.end());
+  bool judged = false;
+  std::vector<Bytes> got = DeliveredRound(
+      [&] {
+        peer_->Forget();
+        PlayToTheEnd(song);
+        return ReceivedAtLeast(want.size());
+      },
+      [&](const std::vector<Bytes>& g) { return g == want; }, judged);
+  if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
+  EXPECT_EQ(got, want);
 
   // closing sends controller 123 on all 16 channels
-  peer_->Forget();
-  SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
-  EXPECT_FALSE(H.MIDIOutIsOpen);
-  got = ReceivedAtLeast(16);
-  ASSERT_EQ(got.size(), 16u);
-  for (uint8_t n = 0; n < 16; ++n) EXPECT_EQ(got[n], (Bytes{static_cast<uint8_t>(0xB0 + n), 123, 0}));
+  got = DeliveredRound(
+      [&] {
+        if (!H.MIDIOutIsOpen) OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth");
+        peer_->Forget();
+        SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
+        EXPECT_FALSE(H.MIDIOutIsOpen);
+        return ReceivedAtLeast(16);
+      },
+      [&](const std::vector<Bytes>& g) { return g == allNotesOff; }, judged);
+  if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
+  EXPECT_EQ(got, allNotesOff);
 }
 
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {

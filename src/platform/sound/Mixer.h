@@ -154,7 +154,8 @@ Result SystemUpdate(Handle system);
 Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underruns, int64_t& deviceErrors,
                             int64_t& xruns);
 
-// The ring between the mixer thread and a device, and the device's period, in frames (0 without a device).
+// How far the mixer thread mixes ahead of what a device plays, and the device's period, in frames (0 without
+// a device).
 Result SystemGetOutputBuffering(Handle system, int64_t& ringFrames, int64_t& periodFrames);
 
 // True while the device has stopped taking sound (its server went away, its stream failed); the mixer then

@@ -189,7 +189,7 @@ class Output {
   virtual void Stop() = 0;
   // Errors the device's stream reported since Start.
   virtual int64_t StreamErrors() const { return 0; }
-  // Frames the ring between the mixer thread and the device holds, and the device's period (0 without a device).
+  // Frames mixed ahead of what the device plays, and the device's period (0 without a device).
   virtual int64_t RingFrames() const { return 0; }
   virtual int64_t PeriodFrames() const { return 0; }
 };

@@ -1,7 +1,7 @@
 // Outputs: offline (SystemUpdate mixes), no sound (a clocked mixer thread that discards), and the
 // devices through RtAudio. A device output has a mixer thread that mixes ahead, block by block under
-// the lock, into a ring of buffer-count x 44 frames; the device callback only copies from the ring and
-// plays silence (counted as an underrun) when the ring runs empty.
+// the lock, buffer-count x 44 frames ahead of what the device is playing; the device callback only
+// copies from the ring and plays silence (counted as an underrun) when the ring runs empty.
 #include <RtAudio.h>
 #include <samplerate.h>
 #include <dlfcn.h>
@@ -162,20 +162,24 @@ class DeviceOutput : public Output {
       dac_.reset();
       return false;
     }
-    // The ring holds the chosen buffers, but never less than two of the device's own periods (the device
-    // decides its period; JACK's is the server's): a ring shorter than one period would leave a gap of
-    // silence in every callback. It is counted in device frames.
+    // The mixer stays the chosen buffers ahead of what the device plays, the period the device is
+    // playing included (the buffer setting is the whole delay), but never less than one of the device's
+    // own periods and a block (the device decides its period; JACK's is the server's): then each callback
+    // finds its whole period mixed, with a block to spare for the mixer thread's own lateness. Counted in
+    // device frames.
     period_ = frames;
     const uint64_t period = std::max<uint64_t>(frames, blockOut_);
-    const uint64_t least = (2 * period + blockOut_ - 1) / blockOut_ * blockOut_;
+    const uint64_t least = (period + blockOut_ + blockOut_ - 1) / blockOut_ * blockOut_;
     const uint64_t buffers = static_cast<uint64_t>(std::max(2, s_.bufferCount));
-    capacity_ = std::max<uint64_t>(buffers * blockOut_, least);
+    ahead_ = std::max<uint64_t>(buffers * blockOut_, least);
+    // room for what is mixed ahead, the period being played and the block being written
+    capacity_ = ahead_ + period + blockOut_;
     ring_.assign(capacity_ * 2, 0.0f);
     stop_.store(false);
     thread_ = std::thread([this] { Run(); });
     // let the mixer fill the ring before the device asks for it
     auto until = Clock::now() + std::chrono::milliseconds(500);
-    while (!RingFull() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!MixedAhead() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
     try {
       dac_->startStream();
     } catch (const RtAudioError&) {
@@ -187,7 +191,7 @@ class DeviceOutput : public Output {
   }
 
   int64_t StreamErrors() const override { return gStreamErrors.load() - errorBase_; }
-  int64_t RingFrames() const override { return static_cast<int64_t>(capacity_); }
+  int64_t RingFrames() const override { return static_cast<int64_t>(ahead_); }
   int64_t PeriodFrames() const override { return period_; }
 
   void Stop() override {
@@ -218,8 +222,29 @@ class DeviceOutput : public Output {
     return true;
   }
 
-  bool RingFull() const {
-    return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire) + blockOut_ > capacity_;
+  // Where the device is playing now, in device frames: a callback takes a whole period at once, which
+  // then plays out at the device's rate until the next callback. Never past what has been taken.
+  uint64_t PlayPosition() const {
+    for (;;) {
+      const uint64_t seen = callbacks_.load(std::memory_order_acquire);
+      const uint64_t read = read_.load(std::memory_order_acquire);
+      const uint64_t taken = lastTaken_.load(std::memory_order_relaxed);
+      const int64_t at = lastCallbackAt_.load(std::memory_order_relaxed);
+      if (callbacks_.load(std::memory_order_acquire) != seen) continue;  // a callback came meanwhile
+      if (seen == 0) return read;
+      const double elapsed = static_cast<double>(Clock::now().time_since_epoch().count() - at) *
+                             Clock::period::num / Clock::period::den;
+      const double played = std::max(0.0, elapsed) * deviceRate_;
+      return read - taken + std::min<uint64_t>(taken, static_cast<uint64_t>(played));
+    }
+  }
+
+  // Mixed far enough ahead of the device, or the ring has no room for another block.
+  bool MixedAhead() const {
+    const uint64_t w = write_.load(std::memory_order_acquire);
+    if (w - read_.load(std::memory_order_acquire) + blockOut_ > capacity_) return true;
+    const uint64_t playing = PlayPosition();
+    return w > playing && w - playing >= ahead_;
   }
 
   bool DeviceFailed() const { return gStreamFailures.load() != failureBase_; }
@@ -242,7 +267,7 @@ class DeviceOutput : public Output {
           s_.deviceLost.store(false);
         }
       }
-      if (!lost && RingFull()) {
+      if (!lost && MixedAhead()) {
         // the wait for a device still starting is no stall
         if (started_.load()) stalled += std::min<Clock::duration>(now - lastLook, kLongestCountedWait);
         lastLook = now;
@@ -253,7 +278,9 @@ class DeviceOutput : public Output {
           s_.deviceLost.store(true);
           next = now;
         } else {
-          std::this_thread::sleep_for(std::chrono::microseconds(500));  // about half a block
+          // until about a quarter block has played: the next block is then mixed close to when it is
+          // due, so that what changed meanwhile (a new note) is heard as early as the buffers allow
+          std::this_thread::sleep_for(std::chrono::microseconds(250));
           continue;
         }
       }
@@ -318,6 +345,8 @@ class DeviceOutput : public Output {
       std::memset(out + take * 2, 0, sizeof(float) * 2 * (nFrames - take));
       self->s_.underruns.fetch_add(1, std::memory_order_relaxed);
     }
+    self->lastTaken_.store(take, std::memory_order_relaxed);
+    self->lastCallbackAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     self->read_.store(r + take, std::memory_order_release);
     self->callbacks_.fetch_add(1, std::memory_order_release);
     return 0;
@@ -330,6 +359,7 @@ class DeviceOutput : public Output {
   uint64_t blockOut_ = N;            // device frames one block gives at most
   std::vector<float> interleaved_;   // the block handed to the resampler
   std::vector<float> resampled_;     // and what it gave back
+  uint64_t ahead_ = 0;       // device frames mixed ahead of the play position; set before the thread starts
   uint64_t capacity_ = 0;    // device frames; set before the mixer thread starts
   int64_t period_ = 0;       // the device's frames per callback
   std::vector<float> ring_;  // interleaved stereo
@@ -337,6 +367,8 @@ class DeviceOutput : public Output {
   std::atomic<uint64_t> write_{0};
   std::atomic<uint64_t> read_{0};
   std::atomic<uint64_t> callbacks_{0};
+  std::atomic<uint64_t> lastTaken_{0};      // frames the last callback took
+  std::atomic<int64_t> lastCallbackAt_{0};  // and when (steady clock ticks)
   std::unique_ptr<RtAudio> dac_;
   int64_t errorBase_ = 0;
   int64_t failureBase_ = 0;
