@@ -197,7 +197,9 @@ class DeviceOutput : public Output {
   void Stop() override {
     if (dac_) {
       try {
-        if (dac_->isStreamRunning()) dac_->stopStream();
+        // Abort rather than stop: stopping waits for the device to take the last buffer, and a server
+        // that has gone away never takes it, so the shutdown would hang.
+        if (dac_->isStreamRunning()) dac_->abortStream();
         if (dac_->isStreamOpen()) dac_->closeStream();
       } catch (const RtAudioError&) {
         s_.deviceErrors.fetch_add(1);
