@@ -1,5 +1,6 @@
-// One 1-ms update pass (UpdateSynth, no events due) with 256 sounding voices on 16 channels and the
-// modulation wheel up on every channel. Target: under 20 microseconds.
+// One 1-ms update pass (UpdateSynth, no events due) with the modulation wheel up on every channel.
+//   UpdateSynth/256/256 : 256 voices, all sounding, 16 on each of the 16 channels (goal: under 8 us)
+//   UpdateSynth/24/4    : the default 24 voices, 4 of them sounding (goal: under 1 us)
 #include <benchmark/benchmark.h>
 
 #include "core/Instrument.h"
@@ -44,7 +45,9 @@ MIDIInstrument BusyInst(uint8_t program) {
   return i;
 }
 
-void BM_UpdateSynth256Voices(benchmark::State& state) {
+void BM_UpdateSynth(benchmark::State& state) {
+  const int voices = static_cast<int>(state.range(0));
+  const int notes = static_cast<int>(state.range(1));
   ResetHub();
   MainForm& h = Hub();
   SetUpMIDINoteHz();
@@ -62,8 +65,8 @@ void BM_UpdateSynth256Voices(benchmark::State& state) {
   mixer::SystemSetSoftwareChannels(system, 512);
   mixer::SystemInit(system, 512, 0);
   h.FMODSystem = system;
-  h.MaxNumOscs = 256;
-  h.MaxOscIndex = 255;
+  h.MaxNumOscs = voices;
+  h.MaxOscIndex = voices - 1;
   ReDimSCArrays();
   FMODCreateOscsAndEffects();
   h.LastUpdateTime = 10000;
@@ -73,16 +76,17 @@ void BM_UpdateSynth256Voices(benchmark::State& state) {
     h.MIDIChan[ch].Enabled = true;
     SetMIDIChanProgNum(ch, ch, false);
     SetMIDIChanMod(ch, 127);
-    for (uint8_t n = 0; n < 16; ++n) MIDINoteStart(ch, static_cast<uint8_t>(36 + n * 3), 100);
   }
+  for (int i = 0; i < notes; ++i)  // spread over the channels, each channel's notes a minor third apart
+    MIDINoteStart(static_cast<uint8_t>(i % 16), static_cast<uint8_t>(36 + (i / 16) * 3), 100);
   h.UpdateElapsedMs = 1;
   for (int i = 0; i < 1000; ++i) {  // past the attack and the vibrato's fade-in
     h.LastUpdateTime += 10;
     UpdateSynth();
   }
   int sounding = 0;
-  for (int v = 0; v < 256; ++v) sounding += h.SC.Held[v] && h.SC.Level[v] >= 0.003f ? 1 : 0;
-  if (sounding != 256) state.SkipWithError("not every voice is sounding");
+  for (int v = 0; v < voices; ++v) sounding += h.SC.Held[v] && h.SC.Level[v] >= 0.003f ? 1 : 0;
+  if (sounding != notes) state.SkipWithError("not every note is sounding");
 
   for (auto _ : state) {
     h.LastUpdateTime += 10;
@@ -92,7 +96,7 @@ void BM_UpdateSynth256Voices(benchmark::State& state) {
   mixer::SystemRelease(system);
   h.FMODSystem = 0;
 }
-BENCHMARK(BM_UpdateSynth256Voices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateSynth)->Args({256, 256})->Args({24, 4})->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

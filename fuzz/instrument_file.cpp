@@ -16,7 +16,6 @@
 #include "core/PathHelpers.h"
 #include "core/PercMap.h"
 #include "hub/MainForm.h"
-#include "hub/pending/instruments.h"
 #include "platform/system/FpTraps.h"
 
 namespace fs = std::filesystem;

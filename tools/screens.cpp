@@ -3,6 +3,8 @@
 // the main window idle after start-up, mid-song with busy channels, and in scope mode with a GS text and
 // dot page; the two internal windows mid-song.
 #include <QApplication>
+#include <QMenu>
+#include <QPainter>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -21,8 +23,13 @@
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
+#include "ui/main/ChannelColours.h"
+#include "ui/main/ChannelMenus.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/MenuView.h"
+#include "ui/main/OverrideOther.h"
+#include "ui/main/OverrideOtherView.h"
 #include "ui/main/MessageWindowView.h"
 #include "ui/main/SoundChannelWindowView.h"
 #include "ui/main/SoundCanvas.h"
@@ -55,6 +62,39 @@ fs::path ScratchProgramFolder() {
     if (name != "debuglog.txt" && name != "startup.cfg") fs::create_symlink(e.path(), folder / name);
   }
   return folder;
+}
+
+// A popup menu for channel ch as it opens, with the submenu of entry `open` beside it (-1: none).
+bool SaveMenu(const fs::path& out, const char* name, int32_t hMenu, uint8_t ch, int open) {
+  CheckGUIMIDIChanMenu(ch);
+  Hub().GUIMIDIChanClicked = ch;
+  QMenu* menu = BuildPopupMenu(hMenu);
+  menu->popup(QPoint(0, 0));
+  Wait(200);
+  QImage shot = menu->grab().toImage();
+  if (open >= 0 && open < menu->actions().size()) {
+    QAction* entry = menu->actions()[open];
+    const QRect at = menu->actionGeometry(entry);
+    menu->setActiveAction(entry);
+    if (QMenu* sub = entry->menu()) {
+      sub->popup(menu->mapToGlobal(at.topRight()));
+      Wait(200);
+      const QImage inner = sub->grab().toImage();
+      QImage both(shot.width() + inner.width(), std::max(shot.height(), at.top() + inner.height()),
+                  QImage::Format_RGB32);
+      both.fill(Qt::darkGray);
+      QPainter p(&both);
+      p.drawImage(0, 0, menu->grab().toImage());
+      p.drawImage(shot.width(), at.top(), inner);
+      p.end();
+      shot = both;
+    }
+  }
+  delete menu;
+  const fs::path file = out / name;
+  const bool ok = shot.save(QString::fromStdString(file.string()), "PNG");
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.string().c_str());
+  return ok;
 }
 
 }  // namespace
@@ -90,6 +130,17 @@ int main(int argc, char** argv) {
   Wait(1000);
   ok = Save(out, "internal-sound-midi-channels.png", SoundChannelWindowWidget()) && ok;
   internal.SetListIndex(0);
+
+  // the channel menu, the instrument menu with the clicked channel's category open, the override window
+  // with the channel's row lit
+  MainForm& M = Hub();
+  ok = SaveMenu(out, "menu-channel.png", M.ChanMenuHandle, 1, -1) && ok;
+  ok = SaveMenu(out, "menu-instrument.png", M.InstMenuRoot, 1, 3 + M.MIDIChan[1].ProgNum / 8) && ok;
+  mnuGUIMOOther_Click();
+  StartFade(1, GetLineCol(1));
+  Wait(500);
+  ok = Save(out, "override-window.png", OverrideOtherWidget()) && ok;
+  frmOverrideOther().RequestUnload();
 
   SF().Opt("optGUIVolWaveform").SetValue(true);
   SetSCText("Korvil on Linux!");

@@ -16,7 +16,6 @@
 #include "engine/ModWaveTable.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/ChannelOverrides.h"
 

@@ -7,7 +7,6 @@
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MessageWindow.h"
 #include "ui/main/SoundChannelWindow.h"
-#include "hub/pending/startup.h"
 #include "ui/main/FrameLoop.h"
 
 void sldGUIFPS_Scroll() {

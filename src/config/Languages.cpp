@@ -20,7 +20,6 @@
 #include "core/TextUtils.h"
 #include "engine/SongLoader.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MessageWindow.h"

@@ -17,7 +17,6 @@
 #include "engine/Tables.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/SpeakerPorts.h"
 #include "ui/main/SoundChannelWindow.h"
 #include "platform/sound/Mixer.h"

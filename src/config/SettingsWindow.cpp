@@ -47,6 +47,19 @@ class SettingsWindow : public QWidget {
     setFixedSize(f.Width(), f.Height());
     setMouseTracking(true);
     views_ = qtview::MakeFormViews(f, this);
+    // A box standing on the edge of a frame made after it, as that frame's title ("Mix with shape #2"),
+    // lies over the frame, so that it takes its clicks even while the frame it governs is disabled.
+    for (ctl::Control* c : f.Controls()) {
+      if (c->GetKind() != ctl::Kind::CheckBox) continue;
+      QWidget* box = views_.ViewOf(*c);
+      if (box == nullptr || box->parentWidget() == nullptr) continue;
+      for (ctl::Control* other : f.Controls()) {
+        QWidget* frame = other->GetKind() == ctl::Kind::Frame ? views_.ViewOf(*other) : nullptr;
+        if (frame != nullptr && frame->parentWidget() == box->parentWidget() &&
+            frame->geometry().intersects(box->geometry()))
+          box->raise();
+      }
+    }
     f.ViewRefresh = [this](ctl::Form& form) { Refresh(form); };
     // The window sees every key before its controls (and does not take it from them).
     qApp->installEventFilter(this);

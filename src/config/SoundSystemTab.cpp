@@ -17,10 +17,10 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/MidiIn.h"
 #include "output/SoundSystem.h"
 #include "ui/main/FrameLoop.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "ui/main/ChannelOverrides.h"

@@ -17,7 +17,6 @@
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/MidiIn.h"
 #include "output/MidiOut.h"
@@ -29,8 +28,10 @@
 #include "platform/controls/Form.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/InstMenus.h"
+#include "ui/main/MessageWindow.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/Skin.h"
+#include "ui/main/ChannelStripClicks.h"
 
 namespace {
 
@@ -100,13 +101,15 @@ void tmrSilence_Timer() {
   }
   if (hub.RunningInvisible) {
     LogText("Playback has ended while invisible - shutting down in a moment...");
-    RequestProgramShutdown();
+    int cancel = 0;
+    Form_Unload(cancel);
   }
 }
 
-void RequestProgramShutdown() {
+void Form_Unload(int& Cancel) {
   MainForm& hub = Hub();
   LogText("Shutdown has been requested.");
+  Cancel = 1;  // the window never closes by itself: the program ends itself later
   if (hub.ProgramIsStarting) return;
   if (hub.PITDumpStarted) {
     // A running timer-interval recording: the speaker stops, and the user decides whether it is kept.
@@ -121,6 +124,7 @@ void RequestProgramShutdown() {
   hub.UsingDoEventsInDI = false;
   SetMainWindowEnabled(false);
   if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);
+  if (ctl::Form* messages = DebugMIDIMessagesFormModel()) messages->SetEnabled(false);
   tmrShutdown().SetEnabled(true);
 }
 

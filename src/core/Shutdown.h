@@ -19,9 +19,9 @@ bool IsFinalMixFlat();
 // Every third sample: flat when the largest and smallest differ by at most 2^-16.
 bool IsWaveDataFlat(const std::vector<float>& samples);
 
-// The main window's close request: logs, refuses the unload, and (unless the program is still
+// The main window's close request: logs, refuses the unload (Cancel), and (unless the program is still
 // starting) sets ProgramIsEnding, disables the windows and starts tmrShutdown.
-void RequestProgramShutdown();
+void Form_Unload(int& Cancel);
 
 // The shutdown: windows, hooks, settings, devices, timers, PC speaker, sound system; ends the process.
 [[noreturn]] void DoShutdownStuff();

@@ -30,7 +30,6 @@
 #include "engine/Tables.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/MidiIn.h"
 #include "output/MidiOut.h"
 #include "output/PCSpeaker.h"
@@ -43,6 +42,8 @@
 #include "ui/main/MainWindowView.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/FrameLoop.h"
+#include "ui/main/PosBar.h"
+#include "ui/main/ChannelStripClicks.h"
 #include "ui/main/NumberStrings.h"
 #include "ui/main/StatsPaste.h"
 

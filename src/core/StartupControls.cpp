@@ -1,7 +1,6 @@
 #include "core/StartupControls.h"
 
 #include "config/SettingsForm.h"
-#include "hub/pending/startup.h"
 #include "platform/controls/Form.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/OverrideOther.h"

@@ -260,6 +260,9 @@ void SetSCPan(int32_t sc, float UsingPan) {
 
 void SortSCPanAll() {
   MainForm& h = Hub();
+  bool anyDirty = false;  // most passes move no pan: the voices are then not looked at
+  for (const MIDIChanState& c : h.MIDIChan) anyDirty = anyDirty || c.PanDirty;
+  if (!anyDirty) return;
   const int32_t n = static_cast<int32_t>(h.SC.Held.size());
   for (int32_t v = 0; v < n; ++v) {
     if (!h.SC.Held[v]) continue;

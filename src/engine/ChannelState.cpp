@@ -12,7 +12,6 @@
 #include "engine/ProgramSelect.h"
 #include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"
 #include "output/PCSpeaker.h"

@@ -30,9 +30,18 @@ void UpdateAutoMod(MainForm& h, int32_t sc, const MIDIInstrument& I, MIDIChanSta
 }  // namespace
 
 void UpdateSCEnvAll(int32_t Ms) {
-  const int32_t n = static_cast<int32_t>(Hub().SC.Held.size());
+  const SCState& s = Hub().SC;
+  const int32_t n = static_cast<int32_t>(s.Held.size());
   for (int32_t step = 0; step < Ms; ++step) {
     for (int32_t sc = 0; sc < n; ++sc) {
+      // An idle voice has no envelope to move; its volume and filter are set afresh at its next note.
+      const size_t v = static_cast<size_t>(sc);
+      if (sc % 8 == 0 && sc + 8 <= n && EightVoicesClear(s.Held, v) && EightVoicesClear(s.Releasing, v) &&
+          EightVoicesClear(s.IsRetroPerc, v)) {
+        sc += 7;
+        continue;
+      }
+      if (!s.Held[sc] && !s.Releasing[sc] && !s.IsRetroPerc[sc]) continue;
       bool volDirty = false;
       UpdateSCEnv(sc, volDirty);
     }

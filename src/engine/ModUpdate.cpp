@@ -24,8 +24,13 @@ void UpdateSCPortaAll(int32_t Ms) {
   MainForm& h = Hub();
   SCState& s = h.SC;
   const size_t n = s.Gliding.size();
-  for (size_t v = 0; v < n; ++v)
+  for (size_t v = 0; v < n; ++v) {
+    if (v % 8 == 0 && v + 8 <= n && EightVoicesClear(s.Gliding, v)) {
+      v += 7;
+      continue;
+    }
     if (s.Gliding[v]) s.PortaCountdown[v] = s.PortaCountdown[v] - h.MIDIChan[s.Chan[v] & 15].PortaRate * static_cast<float>(Ms);
+  }
 }
 
 void UpdateSCFreqAll() {

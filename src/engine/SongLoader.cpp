@@ -17,7 +17,6 @@
 #include "engine/Sequencer.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/ChannelOverrides.h"

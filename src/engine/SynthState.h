@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/Instrument.h"
@@ -142,6 +144,15 @@ struct SCState {
   std::vector<uint8_t> RetroPercNote;  // drum of a built-in percussion voice; 255 = tone voice
   std::vector<uint8_t> IsRetroPerc;    // bool
 };
+
+// True when the flags of the eight voices from `v` on are all clear: the per-millisecond passes skip
+// idle voices eight at a time.
+inline bool EightVoicesClear(const std::vector<uint8_t>& flags, size_t v) {
+  const std::span<const uint8_t> eight = std::span<const uint8_t>(flags).subspan(v, 8);
+  uint64_t word = 0;
+  std::memcpy(&word, eight.data(), sizeof(word));
+  return word == 0;
+}
 
 struct SynthState {
   std::array<MIDIChanState, 16> MIDIChan{};

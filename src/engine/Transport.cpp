@@ -13,12 +13,12 @@
 #include "engine/Sequencer.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "output/MidiOut.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/FrameLoop.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 bool MainWindowShown() { return MainWindow().Visible(); }

@@ -17,7 +17,6 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "output/MidiIn.h"
 #include "output/MidiOut.h"
 #include "output/MotorOutput.h"

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "config/SoundSystemTab.h"
 #include "core/ChildProcess.h"
@@ -28,7 +31,6 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "hub/pending/startup.h"
 #include "output/EffectGraph.h"
 #include "output/MidiIn.h"
 #include "output/OggPipe.h"
@@ -43,6 +45,16 @@ namespace {
 constexpr int32_t kWAVBufferBlocks = 1000;
 // After the song's end the render waits for the sound to die away, but never longer than this.
 constexpr int64_t kMaxTailFrames = int64_t(120) * 44100;
+
+// A value well inside the int32 range to the nearest integer in the current rounding mode (halves to
+// even by default), as nearbyint does, without its call and its saving of the floating-point state.
+inline int32_t RoundToInt(float x) {
+#if defined(__SSE__)
+  return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+  return int32_t(std::nearbyint(x));
+#endif
+}
 
 void PutLong(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
@@ -207,7 +219,7 @@ void ConvertWaveData(const float* wave, uint8_t* block, bool IsRight) {
     else if (x <= -32767.0f)
       v = -32767;
     else
-      v = int32_t(std::nearbyint(x));  // the default rounding: halves to even
+      v = RoundToInt(x);  // the default rounding: halves to even
     uint16_t u = uint16_t(int16_t(v));
     size_t at = size_t(i) * 4 + (IsRight ? 2 : 0);
     block[at] = uint8_t(u & 0xFF);

@@ -20,13 +20,12 @@
 #include "engine/NoteStartStop.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
-#include "hub/pending/startup.h"
 #include "ui/main/SoundChannelWindow.h"
 #include "output/EffectGraph.h"
 #include "output/MidiOut.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
+#include "ui/main/PosBar.h"
 
 namespace {
 

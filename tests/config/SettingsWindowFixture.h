@@ -14,6 +14,7 @@
 #include "config/SettingsForm.h"
 #include "config/SettingsWindow.h"
 #include "hub/MainForm.h"
+#include "ui/main/MainWindowControls.h"
 
 class SettingsWindow : public ConfigTest {
  protected:
@@ -26,14 +27,21 @@ class SettingsWindow : public ConfigTest {
     StartWithSettings(settings);
     Hub().ProgramIsStarting = false;
     HookAllCombos();
-    ShowSettingsForm();
+    cmdSettings_Click();
     QWidget* w = SettingsFormView();
-    EXPECT_NE(w, nullptr);
+    if (w == nullptr) {
+      ADD_FAILURE() << "the settings button showed no configuration window";
+      return nullptr;
+    }
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
     return w;
   }
   template <class W = QWidget>
   W* View(const char* name) {
+    if (SettingsFormView() == nullptr) {
+      ADD_FAILURE() << "no configuration window to find " << name << " in";
+      return nullptr;
+    }
     W* w = SettingsFormView()->findChild<W*>(name);
     if (w == nullptr) ADD_FAILURE() << "no view of " << name;
     return w;

@@ -3,6 +3,7 @@
 // its pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,6 +28,7 @@ namespace {
 
 TEST_F(SettingsWindow, OpensFromItsModelsSwitchesTabsAndHidesOnClose) {
   QWidget* w = Open();
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Configuration");
   EXPECT_EQ(w->size(), QSize(521, 401));
   EXPECT_TRUE(View("frmSoundSystem")->isVisible());
@@ -74,6 +76,33 @@ TEST_F(SettingsWindow, OpensFromItsModelsSwitchesTabsAndHidesOnClose) {
   EXPECT_EQ(View<qtview::TabStripView>("tsConfig")->CurrentIndex(), 3);
   EXPECT_TRUE(View("frmModShape")->isVisible());
   EXPECT_TRUE(animation->Enabled());
+}
+
+TEST_F(SettingsWindow, EveryBoxAndButtonIsReachedByTheMouseOnEveryTab) {
+  // A box standing on a frame's edge as its title ("Mix with shape #2") lies over the frame, not under it:
+  // a click on it ticks it even while the frame it governs is disabled.
+  QWidget* w = Open();
+  ASSERT_NE(w, nullptr);
+  int checked = 0;
+  for (int tab = 0; tab < 9; ++tab) {
+    SelectTab(tab);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || b->objectName().isEmpty()) continue;
+      const QPoint middle = b->mapTo(w, b->rect().center());
+      QWidget* hit = w->childAt(middle);
+      EXPECT_TRUE(hit == b || b->isAncestorOf(hit))
+          << "tab " << tab << ": " << b->objectName().toStdString() << " lies under "
+          << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 60);
+  SelectTab(3);
+  auto* mix = View<QAbstractButton>("chkMWS2Using");
+  ASSERT_NE(mix, nullptr);
+  QTest::mouseClick(w->childAt(mix->mapTo(w, mix->rect().center())), Qt::LeftButton);
+  EXPECT_EQ(SF().Chk("chkMWS2Using").Value(), ctl::vbChecked);
+  EXPECT_TRUE(SF().Frm("frmMWS2").Enabled());
 }
 
 TEST_F(SettingsWindow, NumberBoxesRoundRewriteAndRefuseAsTheModelSays) {

@@ -98,6 +98,31 @@ TEST_F(InstrumentChecks, EveryRuleWithItsTexts) {
        ":\r\n    DistAfterVol = Higher than 0"},
       {"16 noise", [](auto& i) { i.NoiseBaseFreq = 50.0f; }, "    NoiseBaseFreq = 50",
        ":\r\n    NoiseBaseFreq = 0\r\n    NoiseBaseFreq = Higher than 50"},
+      // the other side of each range, and the first value past each boundary
+      {"4 first style past 2", [](auto& i) { i.DecayStyle = 3; }, "    DecayStyle =   3",
+       ":\r\n    DecayStyle = 1 (linear)\r\n    DecayStyle = 0 (multiply towards 0)\r\n"
+       "    DecayStyle = 2 (multiply towards SustainLevel)"},
+      {"6 style 2 speed", [](auto& i) { i.DecayStyle = 2; i.DecaySpeed = 0.0f; },
+       "    DecayStyle = 2\r\n    DecaySpeed = 0", " when DecayStyle = 2 or 1:\r\n    DecaySpeed = Higher than 0"},
+      {"7a style 2 speed 1", [](auto& i) { i.DecayStyle = 2; i.DecaySpeed = 1.0f; },
+       "    DecayStyle =2\r\n    DecaySpeed = 1", " when SustainLevel < 1:\r\n    DecaySpeed = Lower than 1 (can't be instant)"},
+      {"8 negative sustain", [](auto& i) { i.SustainLevel = -0.5f; }, "    SustainLevel = -0.5",
+       ":\r\n    SustainLevel = Minimum of 0, maximum of 1"},
+      {"9b release above 1", [](auto& i) { i.ReleaseSpeed = 1.5f; }, "    ReleaseIsLin = 0\r\n    ReleaseSpeed = 1.5",
+       " when ReleaseIsLin = 0:\r\n    ReleaseSpeed = Lower than 1"},
+      {"10 negative vel ratio", [](auto& i) { i.LPVelRatio = -0.25f; }, "    LPFVelRatio = -0.25",
+       ":\r\n    LPFVelRatio = Minimum of 0, maximum of 1"},
+      {"11 negative vel curve", [](auto& i) { i.LPVelCurve = -1.0f; }, "    LPFVelCurve = -1",
+       ":\r\n    LPFVelCurve = Minimum of 0, maximum of 16"},
+      {"12 resonance above 8", [](auto& i) { i.LPResonance = 8.5f; }, "    LPResonance = 8.5",
+       ":\r\n    LPResonance = Minimum of 0.5, maximum of 8"},
+      {"13 negative volboost", [](auto& i) { i.VolBoost = -0.5f; }, "    VolBoost = -0.5", ":\r\n    VolBoost = Higher than 0"},
+      {"14 dist level above 1", [](auto& i) { i.DistLevel = 1.25f; }, "    DistLevel = 1.25",
+       ":\r\n    DistLevel = Minimum of 0, maximum of 1"},
+      {"15 negative dist after", [](auto& i) { i.DistAfterVol = -1.0f; }, "    DistAfterVol = -1",
+       ":\r\n    DistAfterVol = Higher than 0"},
+      {"16 noise just above 0", [](auto& i) { i.NoiseBaseFreq = 0.5f; }, "    NoiseBaseFreq = 0.5",
+       ":\r\n    NoiseBaseFreq = 0\r\n    NoiseBaseFreq = Higher than 50"},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,6 +161,13 @@ TEST_F(InstrumentChecks, BoundariesThatPass) {
       [](auto& i) { i.OscWave = 5; },           [](auto& i) { i.SustainLevel = 1.0f; i.DecaySpeed = 0.0f; },
       [](auto& i) { i.DecayStyle = 2; i.SustainLevel = 1.0f; i.DecaySpeed = 1.0f; },
       [](auto& i) { i.ReleaseSpeed = 0.0f; },   [](auto& i) { i.AttackIsLin = false; i.AttackSpeed = 0.0f; },
+      [](auto& i) { i.AttackStart = 1.0f; },    [](auto& i) { i.SustainLevel = 0.0f; },
+      [](auto& i) { i.LPVelRatio = 0.0f; },     [](auto& i) { i.LPVelRatio = 1.0f; },
+      [](auto& i) { i.LPVelCurve = 0.0f; },     [](auto& i) { i.LPVelCurve = 16.0f; },
+      [](auto& i) { i.DistLevel = 0.0f; },      [](auto& i) { i.DistLevel = 1.0f; },
+      [](auto& i) { i.DecayStyle = 1; i.DecaySpeed = 0.001f; },
+      [](auto& i) { i.DecayStyle = 2; i.DecaySpeed = 0.999f; },
+      [](auto& i) { i.ReleaseIsLin = true; i.ReleaseSpeed = 0.001f; },
   };
   for (size_t n = 0; n < passing.size(); ++n) {
     SCOPED_TRACE(n);

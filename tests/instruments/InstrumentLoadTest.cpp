@@ -45,6 +45,8 @@ TEST_F(InstrumentLoad, KeysAndConversions) {
   WriteInst("002", "  VolBoost\t1  \nmodtovol 0.5\nlpfreqmin 200\n\nunknownkey 5\nsustainlevel 0");
   WriteInst("003", "attackspeed 0.2\nattackspeed 0.25\nattackislin true\nreleaseislin 1\nsustainlevel 0.5\n"
                    "distlevel 0.4\nnoisebasefreq 60\noscwave 5");
+  WriteInst("004", "oscwave 2\nlpenvlink 1\ndistlevel 0\nnoisebasefreq 0");  // a linked filter needs a filter
+  WriteInst("005", "lpusing 1\nlpenvlink 1\noscwave 4");
   LoadMIDIInstruments();
 
   // A sine is a square filtered at its fundamental, a little louder than the default.
@@ -73,6 +75,15 @@ TEST_F(InstrumentLoad, KeysAndConversions) {
   EXPECT_TRUE(c.DistUsing);
   EXPECT_TRUE(c.NoiseUsing);
   EXPECT_EQ(c.WaveFactor, 0.5f);
+
+  const MIDIInstrument& d = Rec(4);
+  EXPECT_EQ(d.WaveFactor, 1.0f);
+  EXPECT_FALSE(d.LPEnvLink);
+  EXPECT_FALSE(d.DistUsing);
+  EXPECT_FALSE(d.NoiseUsing);
+  EXPECT_TRUE(Rec(5).LPEnvLink);
+  EXPECT_EQ(Rec(5).WaveFactor, 1.0f);
+  EXPECT_EQ(Rec(5).BankKey, 5 * 65536);
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -11,6 +11,12 @@
 #include "ui/main/InstMenus.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/OverrideOther.h"
+#include "ui/main/MenuView.h"
+#include "ui/main/Skin.h"
+#include "platform/qtview/ControlViews.h"
+
+#include <QMenu>
+#include <QImage>
 
 namespace {
 
@@ -180,6 +186,31 @@ TEST_F(Menus, ShiftLocksEveryChannelToTheChosenInstrument) {
     EXPECT_EQ(Hub().MIDIChan[ch].ProgNum, 3) << ch;
   }
   EXPECT_TRUE(Logged("MO: All channels, Instrument -> 003 (Inst 3)"));
+}
+
+TEST_F(Menus, CategoryEntriesAreDrawnWithTheSkinsGlyphs) {
+  const auto solid = [](QColor c) {
+    QImage i(16, 16, QImage::Format_RGB32);
+    i.fill(c);
+    return qtview::ToBitmap(i);
+  };
+  SkinPictures().ilMenuText = {solid(Qt::darkYellow), solid(Qt::yellow), solid(Qt::blue), solid(Qt::cyan)};
+  SetUpInstMenuOwnerDraw();
+  Hub().MenuBackColour = 0x00E0E0E0;
+  Hub().MIDIChan[3].ProgNum = 9;
+  Hub().GUIMIDIChanClicked = 3;
+  QMenu* menu = BuildPopupMenu(Hub().InstMenuRoot);
+  menu->popup(QPoint(0, 0));
+  ASSERT_EQ(menu->actions().size(), 19);
+  const QRect piano = menu->actionGeometry(menu->actions()[3]);
+  const QRect chromatic = menu->actionGeometry(menu->actions()[4]);
+  EXPECT_EQ(piano.height(), 17);
+  EXPECT_GE(piano.width(), 220);
+  const QImage shot = menu->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(chromatic.topLeft() + QPoint(5, 5)), QColor(Qt::blue));  // the tick: program 9
+  EXPECT_EQ(shot.pixelColor(piano.topLeft() + QPoint(5, 5)), QColor(0xE0, 0xE0, 0xE0));
+  EXPECT_EQ(shot.pixelColor(piano.topLeft() + QPoint(50, 6)), QColor(Qt::darkYellow));  // the range glyph
+  delete menu;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "ui/main/ChannelColours.h"
 #include "support/TestFolder.h"
 #include "ui/main/ChannelMenus.h"
+#include "ui/main/ChannelColours.h"
+#include "ui/main/FrameLoop.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/OverrideOther.h"
@@ -28,7 +30,8 @@ void OverrideTest::SetUp() {
   ResetMainWindowForTests();
   ResetOverrideOtherForTests();
   SetUpVolCurve();
-  SetUpLineCol();  // the channel colours, as the start-up makes them
+  FillChanChangedFlags(Hub().ChanFlagsAllTrue, true);
+  SetUpLineCol();
   MainForm& h = Hub();
   h.FMODSystem = 1;
   for (int p = 0; p < 128; ++p) {

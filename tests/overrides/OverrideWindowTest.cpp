@@ -8,6 +8,9 @@
 #include "hub/MainForm.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/OverrideOther.h"
+#include "ui/main/OverrideOtherView.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -16,18 +19,19 @@ class OverrideWindow : public OverrideTest {
   void SetUp() override {
     OverrideTest::SetUp();
     std::filesystem::create_directories(folder_ / "image");
-    // free and locked looks told apart by size; each file of the test's own (the shipped pictures are
-    // linked in, and writing through a link would change the source tree)
-    const auto save = [this](QImage image, const char* name) {
-      const std::filesystem::path path = folder_ / "image" / name;
-      std::filesystem::remove(path);
-      image.save(QString::fromStdString(path.string()));
-    };
-    save(QImage(11, 18, QImage::Format_RGB32), "slider_tab_n.ico");
-    save(QImage(11, 18, QImage::Format_RGB32), "slider_tab_mo.ico");
-    save(QImage(92, 14, QImage::Format_RGB32), "slider_rail92_n.bmp");
-    save(QImage(92, 15, QImage::Format_RGB32), "slider_rail92_mo.bmp");
+    // free and locked looks told apart by size and colour
+    Save("slider_tab_n.ico", 11, 18, Qt::red);
+    Save("slider_tab_mo.ico", 11, 18, Qt::green);
+    Save("slider_rail92_n.bmp", 92, 14, Qt::gray);
+    Save("slider_rail92_mo.bmp", 92, 15, Qt::darkGreen);
     ShowOverrideOther();
+  }
+  void Save(const char* name, int w, int h, Qt::GlobalColor colour) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(colour);
+    const std::filesystem::path file = folder_ / "image" / name;
+    std::filesystem::remove(file);  // a link to the shipped picture: replaced, never written through
+    picture.save(QString::fromStdString(file.string()));
   }
   OverrideOtherForm& f() { return frmOverrideOther(); }
   bool LockedLook(const ucSlider& s) { return s.RailImage().height() == 15; }
@@ -123,6 +127,24 @@ TEST_F(OverrideWindow, HighlightFadesOutInEighths) {
   EXPECT_EQ(f().RowBackColour[9], 0);
   EXPECT_FALSE(f().tmrFadeSelected.Enabled());
   EXPECT_EQ(f().Get<ctl::Label>("lblChanNum", 9).ForeColor(), GetLineCol(9));
+}
+
+TEST_F(OverrideWindow, WindowShowsEachSliderWithItsLook) {
+  QWidget* w = OverrideOtherWidget();
+  ASSERT_NE(w, nullptr);
+  ucSlider& s = f().ucsReverb[3];
+  const int y = OverrideOtherForm::SliderTop(3) + s.TabTop() + 5;
+  const int rightEnd = OverrideOtherForm::ReverbLeft + s.Width() - s.TabWidth() + 5;
+  QImage before = w->grab().toImage();
+  EXPECT_EQ(before.pixelColor(OverrideOtherForm::ReverbLeft + 5, y), QColor(Qt::red));  // free tab at 0
+  EXPECT_NE(before.pixelColor(rightEnd, y), QColor(Qt::red));
+  Drag(s, 200);  // to the far right: locked
+  QImage after = w->grab().toImage();
+  EXPECT_EQ(after.pixelColor(rightEnd, y), QColor(Qt::green));
+  EXPECT_EQ(after.pixelColor(0, 136), QColor(0x40, 0x40, 0x40));  // a separator line
+  int cancel = 0;
+  f().Unload(cancel);
+  EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
+#include "engine/ChannelState.h"
 #include "engine/Transport.h"
 #include "core/Shutdown.h"
 #include "core/StartupControls.h"
@@ -78,6 +79,11 @@ TEST(CommandLineWords, PrePassTable) {
        false, false},
       {"/console /infolevel  2 \"a\"", "/console /infolevel  2  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
        false, false},
+      {"/console /infolevel 12 \"a\"", "/console /infolevel 12  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       true, false},  // one digit is read
+      {"/console /infolevel 0 \"a\"", "/console /infolevel 0  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       false, false},
+      {"/consoles \"a\"", "/consoles  /new /loop 0 /playnow 2 /nosave \"a\"", true, true, false, false},
       {"/infolevel 2 \"a\"", "/infolevel 2  \"a\"", false, false, false, false},
       {"/INVISIBLE \"A.mid\"", "/invisible  /new /loop 0 /playnow 2 /nosave \"A.mid\"", true, false, false, false},
       {"/writewavonly <c:/Out.wav> \"a.mid\"", "/writewavonly [c:/Out.wav]  /new \"a.mid\"", false, false, false,
@@ -100,6 +106,17 @@ TEST(CommandLineWords, PrePassTable) {
   CommandLinePreProcess(scan);
   EXPECT_TRUE(Hub().ScanWinMMOverride);
   EXPECT_FALSE(Hub().ScanWinMMValue);
+  for (const char* noScan : {"/scanwinmm 2 \"a\"", "/scanwinmm  0 \"a\""}) {
+    ResetHub();
+    scan = noScan;
+    CommandLinePreProcess(scan);
+    EXPECT_FALSE(Hub().ScanWinMMOverride) << noScan;
+  }
+  ResetHub();
+  scan = "/scanwinmm 1 \"a\"";
+  CommandLinePreProcess(scan);
+  EXPECT_TRUE(Hub().ScanWinMMOverride);
+  EXPECT_TRUE(Hub().ScanWinMMValue);
   ResetHub();
   std::string empty;
   CommandLinePreProcess(empty);
@@ -277,6 +294,26 @@ TEST(CommandLineSeek, FormsOfThePosition) {
   EXPECT_EQ(Hub().EventIndex, 0);
   EXPECT_EQ(boxes, 1);
   SetMsgBoxAnswerHook(nullptr);
+  ResetHub();
+}
+
+TEST(CommandLineOverrides, EachTakesItsChannelAndClampsItsValue) {
+  ResetHub();
+  MainForm& hub = Hub();
+  ResetMIDIArrays();
+  // the channel's lock is on, as the override switches leave it
+  for (MIDIChanState& c : hub.MIDIChan) c.MOVol = c.MOExpr = c.MOInst = c.MOReverb = c.MOChorus = true;
+  CommandLineProcess("/playnow 0 /ocv 20 200 /ocv 0 64 /oce 3 50 /ocr 5 127 /occ 6 0 /ocp 10 0 /ocp 11 2 "
+                     "/ocp 12 1 ");
+  EXPECT_FLOAT_EQ(hub.MIDIChan[15].Vol01, 1.0f);         // channel 16, at most 127
+  EXPECT_FLOAT_EQ(hub.MIDIChan[0].Vol01, 64.0f / 127.0f);  // channel 0 is channel 1
+  EXPECT_FLOAT_EQ(hub.MIDIChan[2].Expr01, 50.0f / 127.0f);
+  EXPECT_FLOAT_EQ(hub.MIDIChan[3].Expr01, 1.0f);  // the neighbours keep theirs
+  EXPECT_FLOAT_EQ(hub.MIDIChan[4].Reverb, 1.0f);
+  EXPECT_FLOAT_EQ(hub.MIDIChan[5].Chorus, 0.0f);
+  EXPECT_FALSE(hub.MIDIChan[9].IsPerc);   // 0 turns channel 10's percussion off
+  EXPECT_FALSE(hub.MIDIChan[10].IsPerc);  // only exactly 1 turns it on
+  EXPECT_TRUE(hub.MIDIChan[11].IsPerc);
   ResetHub();
 }
 

@@ -75,6 +75,31 @@ TEST_P(Render, MutedChannelsAreSilentAndOthersPlay) {
   EXPECT_FALSE(AllZero(half.left));
 }
 
+TEST_P(Render, AChannelPannedHardLeftSoundsOnlyOnTheLeftAndTheTailEndsWhenSilent) {
+  ProgramFolder pf(GetParam());
+  SmfWriter song(1, 480);  // 120 bpm: 480 ticks = 500 ms
+  int t = song.AddTrack();
+  song.ProgramChange(t, 0, 0, 8);
+  song.ControlChange(t, 0, 0, 10, 0);  // hard left
+  song.ControlChange(t, 0, 0, 91, 0);  // no reverb or chorus, which would spread it
+  song.ControlChange(t, 0, 0, 93, 0);
+  song.NoteOn(t, 0, 0, 69, 100);
+  song.NoteOff(t, 480, 0, 69);
+  ASSERT_TRUE(song.Save(pf.Path("left.mid")));
+  RunResult r = pf.Run({"/console", "/infolevel", "1", "/stereowidth", "100", "/writewavonly", "[left.wav]",
+                        pf.Path("left.mid")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Writing fade-out..."), std::string::npos) << r.out;  // the song's end, then its tail
+  WavData w = ReadWav(pf.Path("left.wav"));
+  ASSERT_TRUE(w.valid);
+  EXPECT_FALSE(AllZero(w.left));
+  EXPECT_TRUE(AllZero(w.right));
+  // The release tail is rendered, and the render ends once it has died away, long before its limit.
+  ASSERT_GT(w.left.size(), 22050u + 441u);
+  EXPECT_FALSE(AllZero(std::vector<int16_t>(w.left.begin() + 22050 + 88, w.left.end())));
+  EXPECT_LT(w.left.size(), size_t(44100 * 10)) << "the render ran on after the sound had died away";
+}
+
 TEST_P(Render, SongWithoutNotesStillGivesASilentBlock) {
   ProgramFolder pf(GetParam());
   SmfWriter song(1, 480);  // a program change, then only a controller half a second later

@@ -388,3 +388,48 @@ TEST(ControlViews, GraphicalCheckBoxesContainersAndTabRows) {
   EXPECT_EQ(strip->CurrentIndex(), 0);
   EXPECT_EQ(tabClicks.n, 2);
 }
+
+TEST(ControlViews, AFramesTopLineStopsAtTheCheckBoxStandingOnIt) {
+  // A frame whose caption is a check box placed over its top line: the line stops at the box, as behind
+  // the classic opaque box, instead of striking through its text; a box lower down changes nothing.
+  Form form{"TestForm"};
+  Frame& frame = form.Add<Frame>("frmPCSpk");
+  frame.Move(8, 8, 220, 80);
+  CheckBox& use = form.Add<CheckBox>("chkPCSpkUse", -1, &frame);
+  use.SetCaption("&Use PC speaker");
+  use.Move(8, 0, 150, 17);
+  OptionButton& opt = form.Add<OptionButton>("optLower", -1, &frame);
+  opt.SetCaption("Lower");
+  opt.Move(8, 40, 150, 17);
+  QWidget host;
+  host.resize(240, 100);
+  qtview::FormViews views = qtview::MakeFormViews(form, &host);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+  QWidget* frameView = views.ViewOf(frame);
+  const QImage img = frameView->grab().toImage();
+  const int top = QFontMetrics(frameView->font()).height() / 2;
+  const QRgb shadow = qRgb(128, 128, 128);
+  EXPECT_EQ(img.pixel(200, top), shadow);  // beside the box
+  for (int x : {9, 100, 150}) EXPECT_NE(img.pixel(x, top), shadow) << x;  // under the box
+  EXPECT_EQ(img.pixel(0, 50), shadow);     // the left side runs on past the lower option
+  EXPECT_EQ(img.pixel(200, 78), shadow);   // and the bottom line is whole
+
+  // a box beside the frame, standing on its edge as its title
+  Form side{"SideForm"};
+  Frame& frm2 = side.Add<Frame>("frmMWS2");
+  frm2.Move(8, 8, 220, 80);
+  CheckBox& mix = side.Add<CheckBox>("chkMWS2Using");
+  mix.SetCaption("Mix with shape #2");
+  mix.Move(16, 8, 150, 17);
+  QWidget host2;
+  host2.resize(240, 100);
+  qtview::FormViews views2 = qtview::MakeFormViews(side, &host2);
+  views2.ViewOf(mix)->raise();
+  host2.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host2));
+  const QImage img2 = views2.ViewOf(frm2)->grab().toImage();
+  EXPECT_EQ(img2.pixel(200, top), shadow);
+  for (int x : {9, 100, 150}) EXPECT_NE(img2.pixel(x, top), shadow) << x;
+}

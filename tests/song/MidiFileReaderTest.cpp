@@ -32,6 +32,13 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
   w.Sysex(t2, 5, {0x41, 0x10, 0x42, 0xF7});
   w.NoteOff(t2, 200, 2, 60);     // a new status after a sysex
   w.PitchBend(t2, 0x81, 2, 0x2000);  // two-byte delta
+  // one data byte (channel pressure) and two (note aftertouch, controller), each also under running status
+  w.Message(t2, 3, {0xD2, 40});
+  w.Message(t2, 1, {0xD2, 41});
+  w.Message(t2, 2, {0xA2, 60, 50});
+  w.Message(t2, 0, {0xA2, 61, 51});
+  w.ControlChange(t2, 4, 2, 7, 99);
+  w.Sysex(t2, 0x0FFFFFFF, {0x43, 0x12}, true);  // an escape (F7h) after the largest, four-byte delta
 
   MidiFileReader r;
   ASSERT_TRUE(OpenWriter(r, w)) << r.ErrorText();
@@ -57,13 +64,15 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
   EXPECT_EQ(r.Data1(), 0x2F);
 
   r.SelectTrack(2);
-  ASSERT_EQ(r.MessageCount(), 7);
+  ASSERT_EQ(r.MessageCount(), 13);
   struct Want {
     uint32_t delta;
     int status, d1, d2;
-  } want[] = {{0, 0x92, 60, 100}, {10, 0x92, 64, 90}, {0, 0xC2, 7, 0}, {5, 0xF0, 0, 0},
-              {200, 0x82, 60, 0}, {0x81, 0xE2, 0x00, 0x40}, {0, 0xFF, 0x2F, 0}};
-  for (int i = 0; i < 7; ++i) {
+  } want[] = {{0, 0x92, 60, 100}, {10, 0x92, 64, 90}, {0, 0xC2, 7, 0},   {5, 0xF0, 0, 0},
+              {200, 0x82, 60, 0}, {0x81, 0xE2, 0x00, 0x40}, {3, 0xD2, 40, 0}, {1, 0xD2, 41, 0},
+              {2, 0xA2, 60, 50},  {0, 0xA2, 61, 51},  {4, 0xB2, 7, 99},  {0x0FFFFFFF, 0xF7, 0, 0},
+              {0, 0xFF, 0x2F, 0}};
+  for (int i = 0; i < 13; ++i) {
     r.SelectMessage(i + 1);
     EXPECT_EQ(r.DeltaTicks(), want[i].delta) << i;
     EXPECT_EQ(r.Status(), want[i].status) << i;
@@ -73,11 +82,13 @@ TEST(MidiFileReader, ReadsEveryKindOfMessageOnceWithRunningStatus) {
   r.SelectMessage(4);
   EXPECT_EQ(r.SysexText(), Chars({0xF0, 0x41, 0x10, 0x42, 0xF7}));
   EXPECT_EQ(r.MetaText(), "");
+  r.SelectMessage(12);
+  EXPECT_EQ(r.SysexText(), Chars({0x43, 0x12}));  // an escape's bytes as they stand
 
   // outside the ranges: nothing selected, no failure
   r.SelectMessage(0);
   EXPECT_EQ(r.Status(), 0);
-  r.SelectMessage(8);
+  r.SelectMessage(14);
   EXPECT_EQ(r.Status(), 0);
   r.SelectTrack(3);
   EXPECT_EQ(r.MessageCount(), 0);
@@ -114,6 +125,17 @@ TEST(MidiFileReader, FormatsZeroAndTwoAndOddButValidLayouts) {
     b.insert(b.begin() + 14, junk.begin(), junk.end());
     MidiFileReader r;
     ASSERT_TRUE(r.OpenBytes(b.data(), b.size())) << r.ErrorText();
+    r.SelectTrack(1);
+    ASSERT_EQ(r.MessageCount(), 1);
+    r.SelectMessage(1);
+    EXPECT_EQ(r.SysexText(), Chars({0xF0, 0x7E, 0x7F, 0xF7}));
+
+    // a header longer than its six bytes: the tracks begin after all of it
+    std::vector<uint8_t> longer = w.Bytes();
+    longer[7] = 8;
+    longer.insert(longer.begin() + 14, {0xAA, 0xBB});
+    ASSERT_TRUE(r.OpenBytes(longer.data(), longer.size())) << r.ErrorText();
+    EXPECT_EQ(r.TicksPerQuarterNote(), 480);
     r.SelectTrack(1);
     ASSERT_EQ(r.MessageCount(), 1);
     r.SelectMessage(1);

@@ -2,6 +2,8 @@
 #include <malloc.h>
 
 #include "SongFixture.h"
+#include "engine/MidiDispatch.h"
+#include "engine/NoteStartStop.h"
 #include "engine/Sequencer.h"
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
@@ -154,4 +156,57 @@ TEST_F(SongTest, LoopingDisplayTextsHoldNoMoreMemoryPassAfterPass) {
   ASSERT_TRUE(H.IsPlaying);
   // 50,000 texts kept would take megabytes; the log's file handling and the like stay far below this
   EXPECT_LT(mallinfo2().uordblks, inUse + 256 * 1024);
+}
+
+TEST_F(SongTest, TheEndOfTheSongKeepsNotesHeldOnALiveKeyboard) {
+  for (const bool liveInput : {true, false}) {
+    SCOPED_TRACE(liveInput ? "live input open" : "live input closed");
+    ASSERT_FALSE(Load(ControllerSong({{0, 1, 1}}, 96)));
+    MainForm& H = Hub();
+    H.MIDIInIsOpen = liveInput;
+    const int64_t start = ClockMs();
+    cmdPlay_Click();
+    // a key held on the keyboard while the song plays
+    ProcessMIDIMessage(60, 100, 0x90);
+    const int32_t v = H.MIDIChan[0].NoteSC[60];
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, int32_t(H.SC.Held.size()));
+    ASSERT_TRUE(H.SC.Held[size_t(v)]);
+    RunUntil(start + 200);
+    ASSERT_FALSE(H.IsPlaying);
+    EXPECT_EQ(H.SC.Held[size_t(v)], liveInput);
+    H.MIDIInIsOpen = false;
+    MIDINoteStopAll(true);
+  }
+}
+
+TEST_F(SongTest, ALoopBackReleasesTheSongsNotesButNotTheLiveKeyboards) {
+  for (const bool liveInput : {false, true}) {
+    SCOPED_TRACE(liveInput ? "live input open" : "live input closed");
+    SmfWriter w(0, 480);  // 480 ticks = 500 ms
+    int t = w.AddTrack();
+    w.ControlChange(t, 0, 0, 111, 0);  // loop start at the next event: no reset at the loop
+    w.NoteOn(t, 24, 0, 60, 100);       // never released by the song
+    w.EndOfTrack(t, 456);
+    ASSERT_FALSE(Load(w));
+    MainForm& H = Hub();
+    H.UsingLoop = true;
+    H.MIDIInIsOpen = liveInput;
+    const int64_t start = ClockMs();
+    cmdPlay_Click();
+    ProcessMIDIMessage(62, 100, 0x90);  // a key held on the keyboard
+    TickAt(start + 100);
+    const int32_t song = H.MIDIChan[0].NoteSC[60], live = H.MIDIChan[0].NoteSC[62];
+    ASSERT_TRUE(song >= 0 && song < int32_t(H.SC.Held.size()));
+    ASSERT_TRUE(live >= 0 && live < int32_t(H.SC.Held.size()));
+    ASSERT_TRUE(H.SC.Held[size_t(song)]);
+    TickAt(start + 505);  // the end: back to the event after the loop start
+    ASSERT_TRUE(H.IsPlaying);
+    ASSERT_EQ(H.EventIndex, 1);
+    EXPECT_EQ(H.SC.Held[size_t(song)], liveInput);
+    EXPECT_EQ(H.SC.Held[size_t(live)], liveInput);
+    H.MIDIInIsOpen = false;
+    cmdStop_Click();
+    MIDINoteStopAll(true);
+  }
 }

@@ -7,7 +7,6 @@
 #include "engine/SongLoader.h"
 #include "engine/Tables.h"
 #include "engine/UpdateTick.h"
-#include "hub/pending/song.h"
 #include "platform/controls/Form.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"

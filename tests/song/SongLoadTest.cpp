@@ -7,11 +7,12 @@
 
 #include "SongFixture.h"
 #include "config/SettingsForm.h"
+#include "core/HiResTimers.h"
 #include "engine/Sequencer.h"
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
-#include "hub/pending/song.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/ChannelOverrides.h"
 #include "ui/main/MainWindowModel.h"
 
 TEST_F(SongTest, DurationsAndTimesFollowTheTempoMap) {
@@ -268,6 +269,51 @@ TEST_F(SongTest, FilesThatCannotBeOpenedLeaveNoSongAndNoWayToReadOutsideIt) {
   EXPECT_EQ(Hub().EventCount, 2);
 }
 
+TEST_F(SongTest, EveryLoadUnmutesAllSixteenChannelsWhenTheSettingAsks) {
+  SmfWriter good(0, 480);
+  good.NoteOn(good.AddTrack(), 480, 0, 60, 1);
+  MainForm& H = Hub();
+  const std::string bad = std::string(KORVIL_SOURCE_DIR) + "/tests/fixtures/midifile/hostile-timecode.mid";
+  for (const bool setting : {false, true}) {
+    for (const bool opens : {true, false}) {
+      SCOPED_TRACE(std::string(setting ? "unmute on" : "unmute off") + (opens ? ", a good file" : ", a failed open"));
+      H.GUIMIDIChanAutoUnmute = setting;
+      for (auto& c : H.MIDIChan) c.Enabled = c.Changed.Enabled = false;
+      if (opens) {
+        EXPECT_FALSE(Load(good));
+      } else {
+        EXPECT_FALSE(LoadNewMIDI(bad));
+      }
+      for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(H.MIDIChan[ch].Enabled, setting) << "channel " << ch + 1;
+      for (int ch = 0; ch < 16; ++ch) EXPECT_FALSE(H.MIDIChan[ch].Changed.Enabled) << "channel " << ch + 1;
+    }
+  }
+  EXPECT_TRUE(Logged("Auto-unmuting..."));
+}
+
+TEST_F(SongTest, ALoadGivesTheTimersAndTheWindowBackAsTheyWere) {
+  SmfWriter good(0, 480);
+  good.NoteOn(good.AddTrack(), 480, 0, 60, 1);
+  MainWindowModel& W = MainWindow();
+  // e.g. live input open: the update and redraw timers run, the speaker's does not
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "update timers on" : "update timers off");
+    cTmr().SetEnabled("u", on);
+    cTmr().SetEnabled("g", on);
+    cTmr().SetEnabled("p", !on);
+    ASSERT_FALSE(Load(good));
+    EXPECT_EQ(cTmr().Enabled("u"), on);
+    EXPECT_EQ(cTmr().Enabled("g"), on);
+    EXPECT_EQ(cTmr().Enabled("p"), !on);
+    EXPECT_TRUE(W.Enabled());
+    EXPECT_TRUE(W.cmdBrowse.Enabled());
+    EXPECT_TRUE(W.mnuGUIGenWriteOGG.Enabled());
+  }
+  cTmr().SetEnabled("u", false);
+  cTmr().SetEnabled("g", false);
+  cTmr().SetEnabled("p", false);
+}
+
 TEST_F(SongTest, LoadingWhilePlayingRestartsWithTheNewSong) {
   SmfWriter a(0, 480);
   int ta = a.AddTrack();
@@ -344,4 +390,19 @@ TEST_F(SongTest, AutoPlayStartsTheSongOnceLoaded) {
   EXPECT_TRUE(Hub().IsPlaying);
   EXPECT_EQ(CountLogged("Starting playback..."), 1);
   SetAutoPlay(false);
+}
+
+TEST_F(SongTest, LoadingReleasesTheManualOverridesOfEveryChannel) {
+  MainForm& H = Hub();
+  H.GUIMIDIChanAutoMODisable = true;
+  for (uint8_t ch = 0; ch < 16; ++ch) {
+    MOVolEnable(ch, true);
+    MOExpressionEnable(ch, true);
+    ASSERT_TRUE(H.MIDIChan[ch].MOVol && H.MIDIChan[ch].MOExpr) << int(ch);
+  }
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 1}}, 96)));
+  for (uint8_t ch = 0; ch < 16; ++ch) {
+    EXPECT_FALSE(H.MIDIChan[ch].MOVol) << "channel " << ch + 1;
+    EXPECT_FALSE(H.MIDIChan[ch].MOExpr) << "channel " << ch + 1;
+  }
 }

@@ -155,6 +155,14 @@ TEST_F(OfflineMixer, BypassPassesInputWhileInactiveIsSilentAndPullsNothing) {
   UnitSetOutputLevel(dist, 1.0f);
   Mix(3);
   EXPECT_GT(Rms(Wave(master, 100)), Rms(a) * 2.0 * 1.2);  // distortion squares the wave up
+
+  // the top of the level range (an instrument may ask for 1) still gives a bounded, finite wave
+  UnitSetParameter(dist, 0, 1.0f);
+  Mix(3);
+  const auto full = Wave(master, 100);
+  for (float x : full) ASSERT_TRUE(std::isfinite(x)) << "distortion at level 1 gave " << x;
+  EXPECT_GT(Peak(full), 0.9f);
+  EXPECT_LE(Peak(full), 1.0f + 1e-5f);
 }
 
 TEST_F(OfflineMixer, InputLevelsByIndexAndOutputLevel) {
@@ -393,7 +401,16 @@ TEST_F(OfflineMixer, WaveDataHoldsTheNewestValuesOldestFirst) {
   EXPECT_EQ(Peak(Wave(quiet, 88)), 0.0f);  // this read starts the recording
   Mix(2);
   EXPECT_GT(Peak(Wave(quiet, 88)), 0.5f);
+  // and only until it is stopped: after that nothing of the old data is left, and a read starts it again
+  EXPECT_EQ(GroupStopWaveData(quiet), OK);
+  Mix(2);
+  EXPECT_EQ(Peak(Wave(quiet, kWaveHistoryFrames)), 0.0f);
+  Mix(2);
+  auto again = Wave(quiet, 176);
+  EXPECT_EQ(Peak(std::vector<float>(again.begin(), again.begin() + 88)), 0.0f);
+  EXPECT_GT(Peak(std::vector<float>(again.begin() + 88, again.end())), 0.5f);
   ChannelStop(ch2);
+  EXPECT_EQ(GroupStopWaveData(0), ERR_INVALID_HANDLE);
   std::vector<float> v(8);
   EXPECT_EQ(GroupGetWaveData(g, v.data(), kWaveHistoryFrames + 1, 0), ERR_INVALID_PARAM);
   EXPECT_EQ(GroupGetWaveData(g, v.data(), 8, 2), ERR_INVALID_PARAM);

@@ -2,9 +2,11 @@
 // per-millisecond envelope update.
 #include "SynthFixture.h"
 #include "engine/ChannelSetters.h"
+#include "engine/Controllers.h"
 #include "engine/EnvelopeUpdate.h"
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
+#include "engine/SynthTables.h"
 
 namespace {
 class EnvelopeTest : public SynthTest {
@@ -82,6 +84,63 @@ TEST_F(EnvelopeTest, DecayStylesReachTheirEnds) {
   }
 }
 
+TEST_F(EnvelopeTest, EachDecayStyleTakesItsOwnFirstStep) {
+  struct Case {
+    uint8_t style;
+    float speed, level;  // the level after one decay step from 1
+  } cases[] = {
+      {0, 0.98f, 0.98f},                    // multiplied
+      {1, 0.01f, 0.99f},                    // subtracted
+      {2, 0.05f, 1.0f - 0.5f * 0.05f},      // the gap to the sustain level shrinks by the speed
+      {7, 0.05f, 1.0f},                     // an unknown style leaves the level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    MIDIInstrument inst = TestInst(0);
+    inst.AttackStart = 1.0f;  // straight into the decay
+    inst.DecayStyle = c.style;
+    inst.DecaySpeed = c.speed;
+    const int32_t v = Start(inst);
+    ASSERT_TRUE(v >= 0 && v < 24);
+    ASSERT_TRUE(h().SC.InDecay[v]);
+    h().SC.Level[v] = 1.0f;  // note start took a first step already
+    Steps(1);
+    EXPECT_FLOAT_EQ(Level(v), c.level);
+    MIDISoundStopAll();
+  }
+}
+
+TEST_F(EnvelopeTest, GainTakesVelocityBoostTremoloAndMovesALinkedCutoff) {
+  MIDIInstrument inst = HeldInst(0);
+  inst.VolBoost = 0.5f;
+  inst.ModToVol = 0.5f;
+  inst.ModAutoDepth = 2.0f;
+  inst.LPUsing = true;
+  inst.LPEnvLink = true;
+  inst.LPFreqRange = 8000.0f;
+  inst.LPFreqMin = 200.0f;
+  inst.LPFreqNote = 2.0f;
+  const int32_t v = Start(inst, 64);
+  ASSERT_TRUE(v >= 0 && v < 24);
+  ASSERT_NE(h().SC.FMODFiltLowID[v], 0);
+  SCState& s = h().SC;
+  s.Level[v] = 0.5f;
+  s.AutoModRamp[v] = 0.25f;
+  h().MIDIChan[0].LFOValue = 0.4f;
+  SetMIDIChanMod(0, 127);
+  h().MIDIChan[0].FreqDirty = true;  // the tremolo re-applies the gain although the level stays
+  mix.calls.clear();
+  Steps(1);
+  const float tremolo = 1.0f + 0.5f * (0.4f * 1.0f + 0.25f * 2.0f);
+  EXPECT_FLOAT_EQ(mix.Last("volume", ChanHandle(v))->value, VolCurveAt(64) * 0.5f * 0.5f * tremolo);
+  // cutoff = base x level + lowest + the note's frequency x its share
+  EXPECT_FLOAT_EQ(mix.Last("param", s.FMODFiltLowID[v], 0)->value, 8000.0f * 0.5f + 200.0f + s.FreqHz[v] * 2.0f);
+  s.Level[v] = 1.0f;
+  s.FiltCutoffBase[v] = 40000.0f;
+  Steps(1);
+  EXPECT_FLOAT_EQ(mix.Last("param", s.FMODFiltLowID[v], 0)->value, 22000.0f);
+}
+
 TEST_F(EnvelopeTest, FullSustainLevelHoldsAtOne) {
   MIDIInstrument inst = HeldInst(0);
   const int32_t v = Start(inst);
@@ -121,6 +180,28 @@ TEST_F(EnvelopeTest, ReleaseStopsAtTheSilenceFloor) {
       EXPECT_FLOAT_EQ(mix.Last("volume", ChanHandle(v))->value, 0.0031f);
     }
     MIDISoundStopAll();
+  }
+}
+
+TEST_F(EnvelopeTest, EveryBusyVoiceStepsWhereverItSitsAmongIdleOnes) {
+  // idle voices are passed over eight at a time: a busy one at either end of a group of eight, or in
+  // the part after the last whole group, still moves
+  Prepare(30);
+  MIDIInstrument inst = TestInst(0);
+  inst.ReleaseIsLin = true;
+  inst.ReleaseSpeed = 0.1f;
+  for (int32_t v : {0, 7, 8, 13, 23, 24, 29}) {
+    SCOPED_TRACE(v);
+    h().SC.Inst[v] = inst;
+    h().SC.Level[v] = 0.5f;
+    h().SC.Releasing[v] = true;
+    mix.calls.clear();
+    Steps(1);
+    EXPECT_FLOAT_EQ(Level(v), 0.4f);
+    EXPECT_EQ(mix.Count("volume", ChanHandle(v)), 1);
+    EXPECT_EQ(mix.calls.size(), 1u);  // the idle voices are not touched
+    h().SC.Releasing[v] = false;
+    h().SC.Level[v] = 0.0f;
   }
 }
 
@@ -171,3 +252,34 @@ TEST_F(EnvelopeTest, TremoloReappliesTheGainWhileTheWheelIsUp) {
 }
 
 }  // namespace
+
+TEST_F(EnvelopeTest, AllNotesOffLetsNotesFadeWhereAllSoundOffCutsThem) {
+  const int32_t v = Start(HeldInst(0));
+  ProcessControlChange(0, 123, 0);
+  EXPECT_FALSE(h().SC.Held[v]);
+  EXPECT_TRUE(h().SC.Releasing[v]);  // the release tail plays on
+  Steps(1);
+  EXPECT_FLOAT_EQ(Level(v), 0.9f);
+  ProcessControlChange(0, 120, 0);
+  EXPECT_FALSE(h().SC.Releasing[v]);
+  EXPECT_EQ(Level(v), 0.0f);
+  EXPECT_EQ(mix.Last("paused", ChanHandle(v))->value, 1.0f);
+}
+
+TEST_F(EnvelopeTest, SoftNotesGetALowerCutoff) {
+  MIDIInstrument inst = HeldInst(0);
+  inst.LPUsing = true;
+  inst.LPFreqRange = 8000.0f;
+  inst.LPVelRatio = 0.5f;
+  inst.LPVelCurve = 1.0f;
+  float previous = 0.0f;
+  for (const uint8_t velocity : {1, 64, 127}) {
+    const int32_t v = Start(inst, velocity);
+    const float cutoff = h().SC.FiltCutoffBase[v];
+    EXPECT_GE(cutoff, 8000.0f * (1.0f - 0.5f)) << int(velocity);  // at most the ratio's share is taken off
+    EXPECT_GT(cutoff, previous) << int(velocity);
+    previous = cutoff;
+    MIDISoundStopAll();
+  }
+  EXPECT_FLOAT_EQ(previous, 8000.0f);  // full velocity: the whole range
+}

@@ -6,10 +6,12 @@
 #include "SynthFixture.h"
 #include "engine/ChannelSetters.h"
 #include "engine/ChannelState.h"
+#include "engine/Controllers.h"
 #include "engine/EnvelopeUpdate.h"
 #include "engine/ModUpdate.h"
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
+#include "engine/SynthTables.h"
 #include "platform/sound/Mixer.h"
 
 namespace {
@@ -123,6 +125,18 @@ TEST_F(OfflineTest, ANoteRisesSustainsAndFadesOut) {
   MIDINoteStop(0, 69, true);
   x = Render(100);
   EXPECT_LT(Peak(x, 44 * 60, 44 * 100), 1e-6f);  // stopped below the floor and paused
+}
+
+TEST_F(OfflineTest, ExpressionScalesWhatTheChannelSounds) {
+  UseOnChannel0(HeldInst(0));
+  MIDINoteStart(0, 69, 127);
+  const float full = Peak(Render(50), 44 * 20, 44 * 50);
+  ASSERT_GT(full, 0.1f);
+  ProcessControlChange(0, 11, 64);
+  const float half = Peak(Render(50), 44 * 20, 44 * 50);
+  EXPECT_NEAR(half / full, VolCurveAt(64), 0.01f);
+  ProcessControlChange(0, 11, 127);
+  EXPECT_NEAR(Peak(Render(50), 44 * 20, 44 * 50), full, full * 0.01f);
 }
 
 TEST_F(OfflineTest, ABuiltInDrumSoundsAndFallsSilent) {

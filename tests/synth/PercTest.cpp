@@ -70,10 +70,12 @@ TEST_F(PercTest, EveryBuiltInDrumStartsAndTakesItsFirstStep) {
     EXPECT_EQ(mix.Last("param", OscHandle(v), 0)->value, d.oscType);
     EXPECT_EQ(mix.Last("param", OscHandle(v), 1)->value, d.rate);
     EXPECT_FLOAT_EQ(s.FreqMult[v], 44100.0f / d.rate);
-    const MixCall* freq = mix.Last("frequency", ChanHandle(v));
+    const MixCall* freq = mix.Find("frequency", ChanHandle(v));
     if (d.startFreq > 0) {
+      ASSERT_NE(freq, nullptr) << "no start frequency set";
       EXPECT_FLOAT_EQ(freq->value, s.FreqMult[v] * d.startFreq);
     } else if (d.startFreq < 0) {  // the note's own frequency
+      ASSERT_NE(freq, nullptr) << "no start frequency set";
       EXPECT_FLOAT_EQ(freq->value, s.FreqMult[v] * h().MIDINoteHz[d.note]);
     } else {
       EXPECT_EQ(freq, nullptr);

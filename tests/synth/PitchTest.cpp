@@ -57,6 +57,23 @@ TEST_F(PitchTest, VibratoFadesInOverTheFirstEighthOfASecond) {
   EXPECT_FALSE(h().MIDIChan[0].FreqDirty);
 }
 
+TEST_F(PitchTest, AutomaticVibratoSwingsByItsRangeNotItsDepthSetting) {
+  MIDIInstrument vib = HeldInst(0);
+  vib.ModToFreq = 1.0f;
+  vib.ModAutoDepth = 1.0f;
+  vib.ModAutoDelay = 0.5f;
+  UseOnChannel0(vib);
+  const int32_t v = Start(69);
+  const float range = h().SC.Inst[v].ModAutoRange;  // the depth scaled to octaves of pitch
+  ASSERT_GT(range, 0.0f);
+  ASSERT_NE(range, h().SC.Inst[v].ModAutoDepth);
+  h().LastUpdateTime = h().SC.NoteOnTime[v] + 20000;  // long after the delay: no fade-in
+  h().SC.AutoModRamp[v] = 0.4f;
+  h().MIDIChan[0].FreqDirty = true;
+  UpdateSCFreqAll();
+  EXPECT_FLOAT_EQ(h().SC.FreqHz[v], 440.0f * std::exp2(0.4f * range));
+}
+
 TEST_F(PitchTest, GlideStartsFromThePreviousNoteAndEndsOnTarget) {
   UseOnChannel0(HeldInst(0));
   MIDIChanState& c = h().MIDIChan[0];
@@ -108,10 +125,49 @@ TEST_F(PitchTest, BendsMoveHeldVoicesAndReleasedOnesKeepTheirs) {
 TEST_F(PitchTest, DetuneSpreadsVoicesWithinTheRange) {
   SetFMODChanFreqOffsetMax(0.5f);  // 50 cents
   EXPECT_FLOAT_EQ(h().FreqOffsetMax, 0.5f / 12.0f);
-  for (uint8_t n = 60; n < 70; ++n) {
+  float lowest = 2, highest = 0;
+  for (uint8_t n = 50; n < 90; ++n) {
     const int32_t v = Start(n);
-    EXPECT_GE(h().SC.Detune[v], 1.0f - h().FreqOffsetHalf);
-    EXPECT_LE(h().SC.Detune[v], 1.0f + h().FreqOffsetHalf);
+    ASSERT_TRUE(v >= 0 && v < 24);
+    const float d = h().SC.Detune[v];
+    EXPECT_GE(d, 1.0f - h().FreqOffsetHalf);
+    EXPECT_LE(d, 1.0f + h().FreqOffsetHalf);
+    lowest = std::min(lowest, d);
+    highest = std::max(highest, d);
+    // the voice's channel plays the note detuned
+    EXPECT_FLOAT_EQ(mix.Last("frequency", ChanHandle(v))->value, h().SC.FreqMult[v] * h().SC.FreqHz[v] * d);
+  }
+  // both sides of the note, across most of the range
+  EXPECT_LT(lowest, 1.0f - h().FreqOffsetHalf / 2.0f);
+  EXPECT_GT(highest, 1.0f + h().FreqOffsetHalf / 2.0f);
+}
+
+TEST_F(PitchTest, KeyTrackedCutoffFollowsTheFrequency) {
+  for (const bool envLink : {false, true}) {
+    SCOPED_TRACE(envLink ? "envelope-linked" : "fixed base");
+    Prepare(24);
+    MIDIInstrument inst = HeldInst(0);
+    inst.LPUsing = true;
+    inst.LPEnvLink = envLink;
+    inst.LPFreqRange = 3000.0f;
+    inst.LPFreqMin = 100.0f;
+    inst.LPFreqNote = 4.0f;
+    UseOnChannel0(inst);
+    const int32_t v = Start(69);
+    ASSERT_TRUE(v >= 0 && v < 24);
+    ASSERT_TRUE(h().SC.FiltKeyTrack[v]);
+    h().SC.Level[v] = 0.5f;
+    h().MIDIChan[0].BendPos = 1.0f;  // two semitones up
+    SortMIDIChanBend(0);
+    UpdateSCFreqAll();
+    const float hz = 440.0f * std::pow(2.0f, 2.0f / 12.0f);
+    ASSERT_FLOAT_EQ(h().SC.FreqHz[v], hz);
+    const float want = envLink ? 3000.0f * 0.5f + hz * 4.0f + 100.0f : hz * 4.0f + 3000.0f;
+    EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[v], 0)->value, want);
+    // a high note's cutoff is capped at 22 kHz
+    const int32_t high = Start(120);
+    ASSERT_TRUE(high >= 0 && high < 24);
+    EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[high], 0)->value, 22000.0f);
   }
 }
 
@@ -125,7 +181,7 @@ TEST_F(PitchTest, PanReachesOnlyHeldVoicesOfDirtyChannels) {
   mix.calls.clear();
   SortSCPanAll();
   EXPECT_FLOAT_EQ(mix.Last("pan", ChanHandle(held))->value, 0.5f);
-  EXPECT_EQ(mix.Last("pan", ChanHandle(released)), nullptr);
+  EXPECT_EQ(mix.Find("pan", ChanHandle(released)), nullptr);
   EXPECT_FALSE(h().MIDIChan[0].PanDirty);
 }
 

@@ -1,5 +1,7 @@
 #include "SynthFixture.h"
 
+#include <limits>
+
 #include "engine/ChannelState.h"
 #include "engine/EnvelopeUpdate.h"
 #include "engine/ModUpdate.h"
@@ -7,10 +9,17 @@
 #include "engine/ProgramSelect.h"
 #include "engine/Tables.h"
 
-const MixCall* RecordingMixer::Last(const std::string& op, int32_t handle, int32_t index) const {
+const MixCall* RecordingMixer::Find(const std::string& op, int32_t handle, int32_t index) const {
   for (auto it = calls.rbegin(); it != calls.rend(); ++it)
     if (it->op == op && it->handle == handle && (index < 0 || it->index == index)) return &*it;
   return nullptr;
+}
+
+RecordingMixer::Expected RecordingMixer::Last(const std::string& op, int32_t handle, int32_t index) const {
+  if (const MixCall* found = Find(op, handle, index)) return {*found};
+  ADD_FAILURE() << "the mixer got no \"" << op << "\" call on handle " << handle
+                << (index >= 0 ? " for parameter " + std::to_string(index) : std::string());
+  return {MixCall{op, handle, index, std::numeric_limits<float>::quiet_NaN()}};
 }
 
 int RecordingMixer::Count(const std::string& op, int32_t handle) const {

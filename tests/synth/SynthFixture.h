@@ -40,7 +40,14 @@ class RecordingMixer final : public SynthMixerOps {
   void ChannelSetGroup(int32_t channel, int32_t group) override { calls.push_back({"group", channel, 0, static_cast<float>(group)}); }
 
   // The last call of a kind on a handle (and parameter index); nullptr when there was none.
-  const MixCall* Last(const std::string& op, int32_t handle, int32_t index = -1) const;
+  const MixCall* Find(const std::string& op, int32_t handle, int32_t index = -1) const;
+  // The same for a call the test expects: a missing one fails the test with a message (and reads as a
+  // call with value NaN) instead of ending the test program.
+  struct Expected {
+    MixCall call;
+    const MixCall* operator->() const { return &call; }
+  };
+  Expected Last(const std::string& op, int32_t handle, int32_t index = -1) const;
   int Count(const std::string& op, int32_t handle) const;
 };
 

@@ -98,6 +98,110 @@ TEST_F(VoiceTest, NoteStartSetsUpTheVoiceAndUnpausesIt) {
   EXPECT_EQ(mix.calls.back().op, "paused");
 }
 
+TEST_F(VoiceTest, NoteStartSetsTheFilterFromTheInstrumentAndTheVelocity) {
+  struct Case {
+    const char* what;
+    bool envLink;
+    float freqNote, velRatio;
+    uint8_t velocity;
+    float cutoff;  // the unit's cutoff from the instrument; 0 = set by the envelope or the note instead
+    bool keyTrack;
+  } cases[] = {
+      {"fixed cutoff, no velocity share", false, 0, 0.0f, 1, 10000.0f, false},
+      {"loudest note keeps the whole range", false, 0, 0.5f, 127, 10000.0f, false},
+      {"silent velocity loses the velocity share", false, 0, 0.5f, 0, 5000.0f, false},
+      {"key-tracked cutoff", false, 1.0f, 0.0f, 100, 0.0f, true},
+      {"envelope-linked, not key-tracked", true, 0, 0.0f, 100, 0.0f, false},
+      {"envelope-linked and key-tracked", true, 1.0f, 0.0f, 100, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare(24);
+    MIDIInstrument inst = TestInst(0);
+    inst.LPUsing = true;
+    inst.LPFreqRange = 10000.0f;
+    inst.LPResonance = 2.0f;
+    inst.LPEnvLink = c.envLink;
+    inst.LPFreqNote = c.freqNote;
+    inst.LPVelRatio = c.velRatio;
+    inst.LPVelCurve = 2.0f;
+    UseOnChannel0(inst);
+    MIDINoteStart(0, 60, c.velocity);
+    const int32_t v = h().MIDIChan[0].NoteSC[60];
+    ASSERT_TRUE(v >= 0 && v < 24);
+    const int32_t lp = h().SC.FMODFiltLowID[v];
+    ASSERT_NE(mix.Find("newlowpass", ChanHandle(v)), nullptr);  // a new low-pass unit on the voice
+    ASSERT_NE(lp, 0);
+    EXPECT_EQ(mix.Last("param", lp, 1)->value, 2.0f);
+    if (c.cutoff > 0) {
+      EXPECT_FLOAT_EQ(mix.Last("param", lp, 0)->value, c.cutoff);
+    } else if (!c.keyTrack) {
+      EXPECT_EQ(mix.Find("param", lp, 0), nullptr);  // the envelope pass sets it
+    }
+    EXPECT_EQ(h().SC.FiltKeyTrack[v], c.keyTrack);
+  }
+  // A cutoff range above what the filter takes is capped at 22 kHz; a middling velocity lies between.
+  Prepare(24);
+  MIDIInstrument wide = TestInst(0);
+  wide.LPUsing = true;
+  wide.LPFreqRange = 30000.0f;
+  wide.LPVelRatio = 0.5f;
+  wide.LPVelCurve = 2.0f;
+  UseOnChannel0(wide);
+  MIDINoteStart(0, 60, 127);
+  MIDINoteStart(0, 62, 64);
+  const int32_t loud = h().MIDIChan[0].NoteSC[60], soft = h().MIDIChan[0].NoteSC[62];
+  ASSERT_TRUE(loud >= 0 && loud < 24 && soft >= 0 && soft < 24);
+  EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[loud], 0)->value, 22000.0f);
+  const float middle = h().SC.FiltCutoffBase[soft];
+  EXPECT_GT(middle, 15000.0f);
+  EXPECT_LT(middle, 30000.0f);
+}
+
+TEST_F(VoiceTest, NoteStartPitchFollowsTheWaveAndPanCanBeRandom) {
+  struct Case {
+    const char* what;
+    int32_t wave;
+    bool noiseBase, glitches;
+    float rate;  // the oscillator's rate for note 69 (wave factor 1)
+  } cases[] = {
+      {"tone", 0, false, false, 440.0f},
+      {"noise follows the note five times higher", 5, false, false, 2200.0f},
+      {"noise at its base frequency", 5, true, false, 1000.0f},
+      {"glitched square", 1, false, true, 440.0f * 12.0f + 500.0f},
+      {"glitched sine", 0, false, true, 440.0f * 10.0f + 500.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare(24);
+    h().UsingGlitches = c.glitches;
+    MIDIInstrument inst = TestInst(0);
+    inst.OscWave = c.wave;
+    inst.NoiseUsing = c.noiseBase;
+    inst.NoiseBaseFreq = 1000.0f;
+    UseOnChannel0(inst);
+    MIDINoteStart(0, 69, 100);
+    const int32_t v = h().MIDIChan[0].NoteSC[69];
+    ASSERT_TRUE(v >= 0 && v < 24);
+    EXPECT_FLOAT_EQ(mix.Last("param", OscHandle(v), 1)->value, c.rate);
+  }
+  // Random pan: every note of the channel somewhere else, across the whole width.
+  Prepare(24);
+  h().StereoWidth = 1.0f;
+  h().MIDIChan[1].PanRandom = true;
+  float lowest = 1, highest = -1;
+  for (uint8_t n = 40; n < 80; ++n) {
+    MIDINoteStart(1, n, 100);
+    const float pan = mix.Last("pan", ChanHandle(h().MIDIChan[1].NoteSC[n]))->value;
+    EXPECT_GE(pan, -1.0f);
+    EXPECT_LE(pan, 1.0f);
+    lowest = std::min(lowest, pan);
+    highest = std::max(highest, pan);
+  }
+  EXPECT_LT(lowest, -0.2f);
+  EXPECT_GT(highest, 0.2f);
+}
+
 TEST_F(VoiceTest, NoteRowsDescribeTheVoiceChoice) {
   h().UsingSDIMM = h().SDIQShowNotes = true;
   ClearQueuedRows();

@@ -1,7 +1,10 @@
 // Views that draw: picture boxes (they only blit their persistent picture), shapes, lines and frames.
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRegion>
 
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
@@ -124,10 +127,24 @@ class FrameView : public QWidget {
     int top = fm.height() / 2;
     QColor shadow = QColor::fromRgb(gdi::ToQRgb(gdi::Colour3DShadow));
     QColor light = QColor::fromRgb(gdi::ToQRgb(gdi::Colour3DHighlight));
+    // A check box or option button standing on the top line (a caption that can be ticked) covers it, as
+    // the classic opaque box did: the line stops at its edges instead of striking through its text.
+    // The box may be the frame's own child or stand beside it, over its edge.
+    QRegion border(rect());
+    QObjectList near = children();
+    if (parentWidget() != nullptr) near += parentWidget()->children();
+    for (QObject* o : near) {
+      auto* box = qobject_cast<QAbstractButton*>(o);
+      if (!box || qobject_cast<QPushButton*>(box) || box->isHidden()) continue;
+      const QRect g = box->parentWidget() == this ? box->geometry() : box->geometry().translated(-pos());
+      if (g.top() <= top + 1 && g.bottom() >= top) border -= QRect(g.left(), top, g.width(), 2);
+    }
+    p.setClipRegion(border);
     p.setPen(light);
     p.drawRect(1, top + 1, width() - 2, height() - top - 2);
     p.setPen(shadow);
     p.drawRect(0, top, width() - 2, height() - top - 2);
+    p.setClipping(false);
     if (caption.isEmpty()) return;
     QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
     p.fillRect(text, palette().color(QPalette::Window));

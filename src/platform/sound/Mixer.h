@@ -229,8 +229,11 @@ Result GroupGetName(Handle group, std::string& name);
 // Channels of a released group move to the master group. The master group cannot be released.
 Result GroupRelease(Handle group);
 // The newest `count` output values (0..kWaveHistoryFrames) of output channel `channel` (0 left,
-// 1 right) of the group's head, oldest first. A group keeps its wave data from its first read on (a
-// read of 0 values starts it); before that, and for the blocks before it, it reads as silence.
+// 1 right) of the group's head, oldest first. A group keeps its wave data only while something reads
+// it: from its first read on (a read of 0 values starts it) until GroupStopWaveData. Before that, and
+// for the blocks before it, it reads as silence.
 Result GroupGetWaveData(Handle group, float* values, int32_t count, int32_t channel);
+// Stops keeping the group's wave data and frees it; the next GroupGetWaveData starts again from silence.
+Result GroupStopWaveData(Handle group);
 
 }  // namespace mixer

@@ -37,22 +37,23 @@ struct Conn {
 
 inline constexpr int32_t kMaxParams = 5;
 
-// Aligned so that what the mixer reads every block (type, parameters, flags, level) shares one line.
+// Aligned so that what the mixer reads on every visit of every block (type, flags, level, memo, inputs,
+// group) shares one line: the graph walk then costs one cache line per unit.
 struct alignas(64) Unit {
   int32_t type = UNIT_MIXER;
-  std::array<std::atomic<float>, kMaxParams> param{};
   std::atomic<bool> bypass{false};
   std::atomic<bool> active{true};
   std::atomic<bool> resetRequested{false};
   std::atomic<float> outLevel{1.0f};
   uint64_t doneBlock = 0;          // render side: the block `result` belongs to
   const Stereo* result = nullptr;  // this block's output (out, or an input handed on); nullptr = silent
+  std::vector<Conn*> inputs;       // in the order they were added
+  Group* headOf = nullptr;         // the group whose head this is
+
+  std::array<std::atomic<float>, kMaxParams> param{};  // read by the units that have an effect
   Handle handle = 0;
   System* system = nullptr;
-
-  std::vector<Conn*> inputs;   // in the order they were added
   std::vector<Conn*> outputs;
-  Group* headOf = nullptr;       // the group whose head this is
   Channel* playedBy = nullptr;   // the channel that plays it
   Channel* chainOf = nullptr;    // the channel whose chain holds it
 
@@ -63,10 +64,14 @@ struct alignas(64) Unit {
   std::unique_ptr<dsp::Reverb> reverb;
   std::unique_ptr<dsp::Chorus> chorus;
   std::array<float, kMaxParams> appliedParam{};  // the values the reverb/chorus were last set from
+  uint64_t walkMark = 0;  // the graph version whose walk list holds this unit
 };
 
+// What the mixer reads of a paused channel every block (paused, wasSounding, source, group) sits on
+// its first line.
 struct alignas(64) Channel {
   std::atomic<bool> paused{true};
+  bool wasSounding = false;  // render side
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{static_cast<float>(kSampleRate)};
   std::atomic<float> pan{0.0f};
@@ -82,19 +87,18 @@ struct alignas(64) Channel {
   float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
   float panFor = 2.0f;         // the pan panL and panR were worked out for (2: none yet)
   float panL = 0, panR = 0;
-  bool wasSounding = false;
 };
 
 struct Group {
+  uint64_t chanSumBlock = 0;  // render side: block in which chanSum holds this block's channels
+  std::atomic<float> volume{1.0f};
   Handle handle = 0;
+  Unit* head = nullptr;
   System* system = nullptr;
   std::string name;
-  Unit* head = nullptr;
-  std::atomic<float> volume{1.0f};
 
   // render side
   Stereo chanSum{};
-  uint64_t chanSumBlock = 0;  // block in which chanSum holds this block's channels
   std::atomic<bool> recording{false};  // wave data kept from the group's first wave-data read on
   std::vector<float> histL, histR;
   int32_t histPos = 0;          // next write position
@@ -153,6 +157,13 @@ struct System {
 
   uint64_t blockCounter = 0;
   Stereo lastOut{};  // the master output of the last block
+
+  // The graph walk chases pointers (unit, its inputs, their connections); what it will read is fetched
+  // ahead at the start of each walk, from a list made again after every change of the graph.
+  uint64_t graphVersion = 1;            // control side, under the lock: bumped by every change
+  uint64_t walkVersion = 0;             // render side: the version walkLines was made for
+  std::vector<const void*> walkLines;   // capacity made at SystemInit; never grows while mixing
+  std::vector<Unit*> walkStack;
 
   std::unique_ptr<Output> output;
   std::array<std::vector<DriverInfo>, 9> drivers;  // by output type, listed once per system

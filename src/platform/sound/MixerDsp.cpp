@@ -7,6 +7,14 @@
 #include <xmmintrin.h>
 #endif
 
+// A second copy of a hot function compiled for AVX2, chosen when the program loads where the processor
+// has it (no FMA: the arithmetic stays exactly that of the default copy).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KORVIL_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVIL_AVX2_CLONE
+#endif
+
 namespace mixer::dsp {
 
 namespace {
@@ -64,9 +72,7 @@ void RenderNoise(float* __restrict out, float posFrac, float speed, uint32_t bas
 
 // Every voice runs this each block: where the processor has AVX2 a second copy of it, compiled for it,
 // is chosen when the program loads (eight samples per step; the same operations, so the same samples).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+KORVIL_AVX2_CLONE
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* out) {
   double inc = static_cast<double>(rate) / kSampleRate;
   if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
@@ -87,6 +93,39 @@ void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* ou
   double ph = c.phase + whole * inc;
   c.phase = ph - std::floor(ph);
   c.noiseBase += static_cast<uint32_t>(static_cast<int64_t>(whole));
+}
+
+// ---- Block arithmetic ------------------------------------------------------------------------------
+// Every sounding voice (the ramps) and the sends of every MIDI channel into the reverb, the chorus and the
+// dry mix run these each block: where the processor has AVX2 they take eight samples per step (the same
+// operations, so the same samples).
+
+KORVIL_AVX2_CLONE
+void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
+  for (int n = 0; n < N; ++n) dst.l[n] = src.l[n] * level;
+  for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
+}
+
+KORVIL_AVX2_CLONE
+void AddScaledBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
+  for (int n = 0; n < N; ++n) dst.l[n] += src.l[n] * level;
+  for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
+}
+
+KORVIL_AVX2_CLONE
+void ScaleBlockInPlace(Stereo& x, float level) {
+  for (int n = 0; n < N; ++n) x.l[n] *= level;
+  for (int n = 0; n < N; ++n) x.r[n] *= level;
+}
+
+KORVIL_AVX2_CLONE
+void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
+  for (int n = 0; n < N; ++n) dst[n] = src[n] * (g + d * static_cast<float>(n + 1));
+}
+
+KORVIL_AVX2_CLONE
+void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) {
+  for (int n = 0; n < N; ++n) dst[n] += src[n] * (g + d * static_cast<float>(n + 1));
 }
 
 // ---- Filters ---------------------------------------------------------------------------------------
@@ -241,9 +280,11 @@ void AllPassRun(float* __restrict buf, float* __restrict acc, int count) {
   }
 }
 
-// The damping of the 16 combs over one block: store = y x damp2 + store x damp1, and the line takes
-// x + store x feedback. Each comb is a feedback chain of its own; four combs share a vector.
-void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store, float damp1, float damp2,
+// The damping of the 16 combs over one block: y is what each comb's line holds at its next N positions,
+// store = y x damp2 + store x damp1, and the line takes x + store x feedback in y's place. Each comb is a
+// feedback chain of its own; four combs share a vector. The values read are also kept in `out` (the
+// combs' outputs this block), since their places in the lines are written over.
+void DampCombs(float* const* line, float (*out)[N], const float* x, float* store, float damp1, float damp2,
                float feedback) {
 #if defined(__SSE__)
   static_assert(N % 4 == 0);
@@ -253,7 +294,10 @@ void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store,
   for (int n = 0; n < N; n += 4) {
     __m128 v[4][4];
     for (int m = 0; m < 4; ++m) {
-      for (int i = 0; i < 4; ++i) v[m][i] = _mm_load_ps(y[4 * m + i] + n);
+      for (int i = 0; i < 4; ++i) {
+        v[m][i] = _mm_loadu_ps(line[4 * m + i] + n);
+        _mm_store_ps(out[4 * m + i] + n, v[m][i]);
+      }
       _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
     }
     for (int i = 0; i < 4; ++i) {
@@ -265,7 +309,7 @@ void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store,
     }
     for (int m = 0; m < 4; ++m) {
       _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
-      for (int i = 0; i < 4; ++i) _mm_store_ps(w[4 * m + i] + n, v[m][i]);
+      for (int i = 0; i < 4; ++i) _mm_storeu_ps(line[4 * m + i] + n, v[m][i]);
     }
   }
   for (int m = 0; m < 4; ++m) _mm_store_ps(store + 4 * m, st[m]);
@@ -273,8 +317,10 @@ void DampCombs(const float (*y)[N], float (*w)[N], const float* x, float* store,
   for (int c = 0; c < 16; ++c) {
     float st = store[c];
     for (int n = 0; n < N; ++n) {
-      st = y[c][n] * damp2 + st * damp1;
-      w[c][n] = x[n] + st * feedback;
+      const float y = line[c][n];
+      out[c][n] = y;
+      st = y * damp2 + st * damp1;
+      line[c][n] = x[n] + st * feedback;
     }
     store[c] = st;
   }
@@ -325,46 +371,52 @@ void Reverb::Clear() {
 
 bool Reverb::Process(const Stereo* in, Stereo& out) {
   if (in == nullptr && cleared_) return false;
+  // `in` may be `out` itself: what the mix needs of the input is taken before anything is written
   alignas(32) float input[N];
-  if (in != nullptr) {
+  alignas(32) float dryL[N], dryR[N];
+  const bool has = in != nullptr;
+  if (has) {
+    const float dry = dry_;
     for (int n = 0; n < N; ++n) input[n] = (in->l[n] + in->r[n]) * kInputGain;
+    for (int n = 0; n < N; ++n) dryL[n] = in->l[n] * dry;
+    for (int n = 0; n < N; ++n) dryR[n] = in->r[n] * dry;
     cleared_ = false;
   } else {
     std::fill(input, input + N, 0.0f);
   }
   // Every comb line is longer than a block, so a block's outputs are the values at the line's next N
-  // positions, none of them written before it is read: the lines are read a block at a time, the
-  // damping runs for all 16 combs side by side, and the new values go back a block at a time.
+  // positions, none of them written before it is read: the damping runs for all 16 combs side by side,
+  // reading and writing the lines in place (a block that wraps round a line's end goes through `wrap`).
   constexpr int kCombs = 16;
-  alignas(16) float y[kCombs][N];  // each comb's output this block
-  alignas(16) float w[kCombs][N];  // what each comb writes back
+  alignas(16) float y[kCombs][N];     // each comb's output this block
+  alignas(16) float wrap[kCombs][N];  // the next N values of a line they do not lie in one piece in
   alignas(16) float store[kCombs];
+  std::array<float*, kCombs> lines;
   for (int c = 0; c < kCombs; ++c) {
-    const Comb& cb = combs_[c];
+    Comb& cb = combs_[c];
     const int32_t first = static_cast<int32_t>(cb.buf.size()) - cb.pos;
-    if (first >= N) {  // the usual case: one whole block, copied as such
-      std::memcpy(y[c], cb.buf.data() + cb.pos, sizeof(y[c]));
+    if (first >= N) {  // the usual case
+      lines[c] = cb.buf.data() + cb.pos;
     } else {
-      std::copy_n(cb.buf.data() + cb.pos, first, y[c]);
-      std::copy_n(cb.buf.data(), N - first, y[c] + first);
+      std::copy_n(cb.buf.data() + cb.pos, first, wrap[c]);
+      std::copy_n(cb.buf.data(), N - first, wrap[c] + first);
+      lines[c] = wrap[c];
     }
     store[c] = cb.store;
   }
-  DampCombs(y, w, input, store, damp1_, damp2_, feedback_);
-  alignas(32) float side[2][N];
+  DampCombs(lines.data(), y, input, store, damp1_, damp2_, feedback_);
   for (int c = 0; c < kCombs; ++c) {
     Comb& cb = combs_[c];
     const int32_t len = static_cast<int32_t>(cb.buf.size());
     const int32_t first = len - cb.pos;
-    if (first >= N) {
-      std::memcpy(cb.buf.data() + cb.pos, w[c], sizeof(w[c]));
-    } else {
-      std::copy_n(w[c], first, cb.buf.data() + cb.pos);
-      std::copy_n(w[c] + first, N - first, cb.buf.data());
+    if (first < N) {
+      std::copy_n(wrap[c], first, cb.buf.data() + cb.pos);
+      std::copy_n(wrap[c] + first, N - first, cb.buf.data());
     }
     cb.pos = cb.pos + N < len ? cb.pos + N : cb.pos + N - len;
     cb.store = store[c];
   }
+  alignas(32) float side[2][N];
   for (int n = 0; n < N; ++n) {  // pairwise sums: short dependency chains
     side[0][n] = ((y[0][n] + y[1][n]) + (y[2][n] + y[3][n])) + ((y[4][n] + y[5][n]) + (y[6][n] + y[7][n]));
     side[1][n] = ((y[8][n] + y[9][n]) + (y[10][n] + y[11][n])) + ((y[12][n] + y[13][n]) + (y[14][n] + y[15][n]));
@@ -386,19 +438,20 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
       a.pos = pos;
     }
   }
-  float peak = 0;
-  for (int n = 0; n < N; ++n) {
-    float l = side[0][n] * wet1_ + side[1][n] * wet2_;
-    float r = side[1][n] * wet1_ + side[0][n] * wet2_;
-    if (in != nullptr) {
-      l += in->l[n] * dry_;
-      r += in->r[n] * dry_;
-    }
-    out.l[n] = l;
-    out.r[n] = r;
-    peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
+  const float wet1 = wet1_, wet2 = wet2_;
+  float* __restrict outL = out.l;
+  float* __restrict outR = out.r;
+  for (int n = 0; n < N; ++n) outL[n] = side[0][n] * wet1 + side[1][n] * wet2;
+  for (int n = 0; n < N; ++n) outR[n] = side[1][n] * wet1 + side[0][n] * wet2;
+  if (has) {
+    for (int n = 0; n < N; ++n) outL[n] += dryL[n];
+    for (int n = 0; n < N; ++n) outR[n] += dryR[n];
+    quietFrames_ = 0;
+    return true;
   }
-  if (in != nullptr || peak >= kQuietPeak) {
+  float peak = 0;  // only a tail without input can fall silent
+  for (int n = 0; n < N; ++n) peak = std::max(peak, std::max(std::fabs(outL[n]), std::fabs(outR[n])));
+  if (peak >= kQuietPeak) {
     quietFrames_ = 0;
     return true;
   }
@@ -458,6 +511,44 @@ bool Chorus::Process(const Stereo* in, Stereo& out) {
   float dr0 = delayAt(lfoPhase_, offR), dr1 = delayAt(ph1, offR);
   lfoPhase_ = ph1 - std::floor(ph1);
   constexpr int32_t mask = kChorusLine - 1;
+  auto tap = [&](const std::vector<float>& line, int32_t at, float d) {
+    float rp = static_cast<float>(at) - d + kChorusLine;
+    int32_t i0 = static_cast<int32_t>(rp);
+    float f = rp - static_cast<float>(i0);
+    float a = line[i0 & mask];
+    float b = line[(i0 + 1) & mask];
+    return a + (b - a) * f;
+  };
+  const float lo = std::min(std::min(dl0, dl1), std::min(dr0, dr1));
+  const float hi = std::max(std::max(dl0, dl1), std::max(dr0, dr1));
+  if (lo > N + 1 && hi < kChorusLine - 2 * N) {
+    // Every tap of this block reads behind what the block writes: the block goes into the lines
+    // first, then the taps are read in a loop of their own (the same values as sample by sample).
+    for (int n = 0; n < N; ++n) {
+      lineL_[(pos_ + n) & mask] = in ? in->l[n] : 0.0f;
+      lineR_[(pos_ + n) & mask] = in ? in->r[n] : 0.0f;
+    }
+    alignas(32) float wetL[N], wetR[N];
+    for (int n = 0; n < N; ++n) {
+      const float t = static_cast<float>(n) / N;
+      const int32_t at = (pos_ + n) & mask;
+      wetL[n] = tap(lineL_, at, dl0 + (dl1 - dl0) * t);
+      wetR[n] = tap(lineR_, at, dr0 + (dr1 - dr0) * t);
+    }
+    const float dry = dry_, wet = wet_;
+    if (in != nullptr) {
+      alignas(32) float xl[N], xr[N];  // `in` may be `out`
+      std::copy_n(in->l, N, xl);
+      std::copy_n(in->r, N, xr);
+      for (int n = 0; n < N; ++n) out.l[n] = xl[n] * dry + wetL[n] * wet;
+      for (int n = 0; n < N; ++n) out.r[n] = xr[n] * dry + wetR[n] * wet;
+    } else {
+      for (int n = 0; n < N; ++n) out.l[n] = 0.0f * dry + wetL[n] * wet;
+      for (int n = 0; n < N; ++n) out.r[n] = 0.0f * dry + wetR[n] * wet;
+    }
+    pos_ = (pos_ + N) & mask;
+    return true;
+  }
   for (int n = 0; n < N; ++n) {
     float xl = in ? in->l[n] : 0.0f;
     float xr = in ? in->r[n] : 0.0f;
@@ -466,16 +557,8 @@ bool Chorus::Process(const Stereo* in, Stereo& out) {
     float t = static_cast<float>(n) / N;
     float dl = dl0 + (dl1 - dl0) * t;
     float dr = dr0 + (dr1 - dr0) * t;
-    auto tap = [&](const std::vector<float>& line, float d) {
-      float rp = static_cast<float>(pos_) - d + kChorusLine;
-      int32_t i0 = static_cast<int32_t>(rp);
-      float f = rp - static_cast<float>(i0);
-      float a = line[i0 & mask];
-      float b = line[(i0 + 1) & mask];
-      return a + (b - a) * f;
-    };
-    out.l[n] = xl * dry_ + tap(lineL_, dl) * wet_;
-    out.r[n] = xr * dry_ + tap(lineR_, dr) * wet_;
+    out.l[n] = xl * dry_ + tap(lineL_, pos_, dl) * wet_;
+    out.r[n] = xr * dry_ + tap(lineR_, pos_, dr) * wet_;
     pos_ = (pos_ + 1) & mask;
   }
   return true;

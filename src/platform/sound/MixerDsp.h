@@ -30,6 +30,15 @@ struct OscCursor {
 // Fills out[0..N) and advances the cursor by N output samples.
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, float* out);
 
+// ---- Block arithmetic of the graph: dst = src x level, dst += src x level, x *= level -----------------
+// (dst and src are different blocks.)
+void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level);
+void AddScaledBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level);
+void ScaleBlockInPlace(Stereo& x, float level);
+// A voice's mono block into (or added to) a group's sum side with its gain ramping from g to g + N x d.
+void RampInto(float* __restrict dst, const float* __restrict src, float g, float d);
+void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d);
+
 // ---- Resonant two-pole filters --------------------------------------------------------------------
 struct Biquad {
   float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;

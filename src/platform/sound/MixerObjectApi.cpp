@@ -2,6 +2,7 @@
 // graph's shape take the system's lock.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/sound/MixerCore.h"
 #include "platform/sound/MixerObjects.h"
@@ -420,6 +421,8 @@ Result GroupRelease(Handle group) {
   FreeUnit(s, *head);
   g->head = nullptr;
   s.liveGroups.erase(std::remove(s.liveGroups.begin(), s.liveGroups.end(), g), s.liveGroups.end());
+  ++s.graphVersion;
+  StopWaveHistory(*g);
   UnregisterObject(g->handle);
   g->handle = 0;
   s.freeGroups.push_back(g);
@@ -431,16 +434,25 @@ Result GroupGetWaveData(Handle group, float* values, int32_t count, int32_t chan
   if (g == nullptr) return ERR_INVALID_HANDLE;
   if (count < 0 || count > kWaveHistoryFrames || channel < 0 || channel > 1 || (count > 0 && values == nullptr))
     return ERR_INVALID_PARAM;
-  g->recording.store(true, std::memory_order_relaxed);
   Locked lock(g->system);
-  const std::vector<float>& hist = channel == 0 ? g->histL : g->histR;
+  if (!g->recording.load(std::memory_order_relaxed)) StartWaveHistory(*g);
+  const std::span<const float> hist(channel == 0 ? g->histL : g->histR);
   int32_t start = g->histPos - count;
   if (start < 0) start += kWaveHistoryFrames;
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t p = start + i;
-    if (p >= kWaveHistoryFrames) p -= kWaveHistoryFrames;
-    values[i] = hist[static_cast<size_t>(p)];
-  }
+  // the newest values in at most two stretches: up to the end of the ring, then from its start
+  const int32_t first = std::min(count, kWaveHistoryFrames - start);
+  const auto older = hist.subspan(static_cast<size_t>(start), static_cast<size_t>(first));
+  const auto newer = hist.first(static_cast<size_t>(count - first));
+  std::copy(older.begin(), older.end(), values);
+  std::copy(newer.begin(), newer.end(), values + first);
+  return OK;
+}
+
+Result GroupStopWaveData(Handle group) {
+  Group* g = G(group);
+  if (g == nullptr) return ERR_INVALID_HANDLE;
+  Locked lock(g->system);
+  StopWaveHistory(*g);
   return OK;
 }
 

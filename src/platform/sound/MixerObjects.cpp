@@ -62,6 +62,9 @@ void BuildPools(System& s) {
   }
   for (size_t i = s.groups.size(); i-- > 0;) s.freeGroups.push_back(s.groups[i].get());
   s.liveGroups.reserve(s.groups.size());
+  s.walkLines.reserve(unitCount * 3 + connCount);
+  s.walkStack.reserve(unitCount);
+  s.walkVersion = 0;
   s.blockCounter = 0;
   s.master = NewGroup(s, "master", nullptr);
 }
@@ -112,6 +115,7 @@ Conn* Connect(System& s, Unit& dst, Unit& src) {
   c->level.store(1.0f);
   dst.inputs.push_back(c);
   src.outputs.push_back(c);
+  ++s.graphVersion;
   return c;
 }
 
@@ -120,6 +124,7 @@ void FreeConn(System& s, Conn* c) {
   Detach(c->src->outputs, c);
   c->src = c->dst = nullptr;
   s.freeConns.push_back(c);
+  ++s.graphVersion;
 }
 
 void FreeUnit(System& s, Unit& u) {
@@ -136,6 +141,22 @@ void FreeUnit(System& s, Unit& u) {
   UnregisterObject(u.handle);
   u.handle = 0;
   s.freeUnits.push_back(&u);
+}
+
+void StartWaveHistory(Group& g) {
+  g.histL.assign(kWaveHistoryFrames, 0.0f);
+  g.histR.assign(kWaveHistoryFrames, 0.0f);
+  g.histPos = 0;
+  g.silentFrames = kWaveHistoryFrames;
+  g.recording.store(true, std::memory_order_relaxed);
+}
+
+void StopWaveHistory(Group& g) {
+  g.recording.store(false, std::memory_order_relaxed);
+  std::vector<float>().swap(g.histL);
+  std::vector<float>().swap(g.histR);
+  g.histPos = 0;
+  g.silentFrames = kWaveHistoryFrames;
 }
 
 Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
@@ -155,18 +176,10 @@ Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
   head->headOf = g;
   g->volume.store(1.0f);
   g->chanSumBlock = 0;
-  if (g->histL.empty()) {
-    g->histL.assign(kWaveHistoryFrames, 0.0f);
-    g->histR.assign(kWaveHistoryFrames, 0.0f);
-  } else {
-    std::fill(g->histL.begin(), g->histL.end(), 0.0f);
-    std::fill(g->histR.begin(), g->histR.end(), 0.0f);
-  }
-  g->histPos = 0;
-  g->silentFrames = kWaveHistoryFrames;
-  g->recording.store(false);
+  StopWaveHistory(*g);  // wave data is kept only from the group's first read on
   if (parentHead != nullptr) Connect(s, *parentHead, *head);
   s.liveGroups.push_back(g);
+  ++s.graphVersion;
   return g;
 }
 

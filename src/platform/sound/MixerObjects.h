@@ -12,6 +12,9 @@ Unit* NewUnit(System& s, int32_t type);
 void FreeUnit(System& s, Unit& u);
 // A channel group whose head feeds `parentHead` (none for the master).
 Group* NewGroup(System& s, const std::string& name, Unit* parentHead);
+// Wave data of a group: made silent and kept from now on, or no longer kept (its memory freed).
+void StartWaveHistory(Group& g);
+void StopWaveHistory(Group& g);
 // A connection from src into dst, or nullptr when the pool is empty.
 Conn* Connect(System& s, Unit& dst, Unit& src);
 void FreeConn(System& s, Conn* c);

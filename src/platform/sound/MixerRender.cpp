@@ -27,24 +27,6 @@ inline bool TakeReset(Unit& u) {
   return true;
 }
 
-inline void ScaleInto(Stereo& dst, const Stereo& src, float level) {
-  for (int n = 0; n < N; ++n) dst.l[n] = src.l[n] * level;
-  for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
-}
-inline void AddScaled(Stereo& dst, const Stereo& src, float level) {
-  for (int n = 0; n < N; ++n) dst.l[n] += src.l[n] * level;
-  for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
-}
-
-// A voice into its group's sum with its gain ramping from g to g + N x d (separate pointers so that the
-// loops vectorise).
-void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
-  for (int n = 0; n < N; ++n) dst[n] = src[n] * (g + d * static_cast<float>(n + 1));
-}
-void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) {
-  for (int n = 0; n < N; ++n) dst[n] += src[n] * (g + d * static_cast<float>(n + 1));
-}
-
 void PrepareFilter(Unit& u) {
   u.filter.Prepare(u.param[0].load(kRelaxed), u.param[1].load(kRelaxed), u.type == UNIT_HIGHPASS);
 }
@@ -105,6 +87,12 @@ bool ApplyEffect(Unit& u, bool has) {
 
 const Stereo* ProcessUnit(System& s, Unit& u);
 
+// A unit already processed this block answers from its memo without a call (most units are reached
+// from several places: every send of every MIDI channel, and the group walk of the block's end).
+inline const Stereo* Visit(System& s, Unit& u) {
+  return u.doneBlock == s.blockCounter ? u.result : ProcessUnit(s, u);
+}
+
 bool HasEffect(const Unit& u) { return u.type != UNIT_MIXER && !u.bypass.load(kRelaxed); }
 
 // Pulls the inputs. A unit with one sounding input and nothing of its own to do hands that input on
@@ -118,15 +106,15 @@ const Stereo* Pull(System& s, Unit& u) {
     count = 1;
   }
   for (Conn* c : u.inputs) {
-    const Stereo* in = ProcessUnit(s, *c->src);
+    const Stereo* in = Visit(s, *c->src);
     float level = c->level.load(kRelaxed);
     if (in == nullptr || level == 0.0f) continue;
     if (count == 0) {
       single = in;
       singleLevel = level;
     } else {
-      if (count == 1) ScaleInto(u.out, *single, singleLevel);
-      AddScaled(u.out, *in, level);
+      if (count == 1) dsp::ScaleBlock(u.out, *single, singleLevel);
+      dsp::AddScaledBlock(u.out, *in, level);
     }
     ++count;
   }
@@ -136,14 +124,14 @@ const Stereo* Pull(System& s, Unit& u) {
     float level = singleLevel * outLevel;
     if (level == 1.0f) return single;
     if (level == 0.0f) return nullptr;
-    ScaleInto(u.out, *single, level);
+    dsp::ScaleBlock(u.out, *single, level);
     return &u.out;
   }
-  if (count == 1) ScaleInto(u.out, *single, singleLevel);
+  if (count == 1) dsp::ScaleBlock(u.out, *single, singleLevel);
   bool any = count > 0;
   if (effect) any = ApplyEffect(u, any);
   if (!any || outLevel == 0.0f) return nullptr;
-  if (outLevel != 1.0f) ScaleInto(u.out, u.out, outLevel);
+  if (outLevel != 1.0f) dsp::ScaleBlockInPlace(u.out, outLevel);
   return &u.out;
 }
 
@@ -179,7 +167,7 @@ bool StartChannel(System& s, Channel& c, float* mono, float& targetL, float& tar
   Group* g = c.group;
   Unit* src = c.source;
   if (g == nullptr || src == nullptr || c.paused.load(kRelaxed) || !src->active.load(kRelaxed)) {
-    c.wasSounding = false;
+    if (c.wasSounding) c.wasSounding = false;  // a paused channel's line is only read
     return false;
   }
   float gain = c.volume.load(kRelaxed) * g->volume.load(kRelaxed) * src->outLevel.load(kRelaxed);
@@ -231,21 +219,23 @@ void FinishChannel(System& s, Channel& c, const float* mono, float targetL, floa
   Stereo& sum = g->chanSum;
   if (g->chanSumBlock != s.blockCounter) {
     g->chanSumBlock = s.blockCounter;
-    RampInto(sum.l, mono, gl, dl);
-    RampInto(sum.r, mono, gr, dr);
+    dsp::RampInto(sum.l, mono, gl, dl);
+    dsp::RampInto(sum.r, mono, gr, dr);
   } else {
-    RampAdd(sum.l, mono, gl, dl);
-    RampAdd(sum.r, mono, gr, dr);
+    dsp::RampAdd(sum.l, mono, gl, dl);
+    dsp::RampAdd(sum.r, mono, gr, dr);
   }
   c.gainL = targetL;
   c.gainR = targetR;
   c.wasSounding = true;
 }
 
-// Channels are mixed a batch at a time: every channel's source first, then the units of their chains
-// stage by stage (the filters of one stage side by side, a channel per vector lane), then the sums in
-// channel order. Each channel's own steps and each sum's additions keep their order, so the mix is the
-// same as one channel at a time; only a voice's filter no longer waits on its own recursion alone.
+// Channels are mixed a batch at a time: every channel's source first, then the units of their chains in
+// rounds (in each round every channel's next filter, side by side, a channel per vector lane; the units
+// before it that are bypassed or not filters are done on the way), then the sums in channel order. Each
+// channel's own steps and each sum's additions keep their order, so the mix is the same as one channel at
+// a time; only a voice's filter no longer waits on its own recursion alone, and a voice whose first filter
+// is bypassed shares a round with another voice's first.
 constexpr int kBatch = 64;
 
 struct ChannelBatch {
@@ -253,40 +243,50 @@ struct ChannelBatch {
   std::array<Channel*, kBatch> chan;
   std::array<float, kBatch> targetL, targetR;
   std::array<bool, kBatch> alive;
+  std::array<uint32_t, kBatch> next;  // the next unit of the channel's chain
   int count = 0;
 };
 
+// Moves channel i's cursor to its next filter (taking resets, applying the other effects on the way);
+// false when its chain is done or it fell silent.
+bool AdvanceToFilter(ChannelBatch& b, int i) {
+  Channel& c = *b.chan[i];
+  while (b.next[i] < c.chain.size()) {
+    Unit& u = *c.chain[b.next[i]];
+    if (!u.active.load(kRelaxed)) {
+      c.wasSounding = false;
+      b.alive[i] = false;
+      return false;
+    }
+    if (TakeReset(u)) ClearUnitState(u);
+    if (!u.bypass.load(kRelaxed)) {
+      if (u.type == UNIT_LOWPASS || u.type == UNIT_HIGHPASS) return true;
+      ApplyMonoEffect(u, b.mono[i]);
+    }
+    ++b.next[i];
+  }
+  return false;
+}
+
 void FinishBatch(System& s, ChannelBatch& b) {
-  size_t stages = 0;
   for (int i = 0; i < b.count; ++i) {
-    stages = std::max(stages, b.chan[i]->chain.size());
     b.alive[i] = true;
+    b.next[i] = 0;
   }
   std::array<dsp::Biquad*, kBatch> filters;
   std::array<float*, kBatch> blocks;
-  for (size_t k = 0; k < stages; ++k) {
+  for (;;) {
     int nf = 0;
     for (int i = 0; i < b.count; ++i) {
-      Channel& c = *b.chan[i];
-      if (!b.alive[i] || k >= c.chain.size()) continue;
-      Unit& u = *c.chain[k];
-      if (!u.active.load(kRelaxed)) {
-        c.wasSounding = false;
-        b.alive[i] = false;
-        continue;
-      }
-      if (TakeReset(u)) ClearUnitState(u);
-      if (u.bypass.load(kRelaxed)) continue;
-      if (u.type == UNIT_LOWPASS || u.type == UNIT_HIGHPASS) {
-        PrepareFilter(u);
-        filters[nf] = &u.filter;
-        blocks[nf] = b.mono[i];
-        ++nf;
-      } else {
-        ApplyMonoEffect(u, b.mono[i]);
-      }
+      if (!b.alive[i] || !AdvanceToFilter(b, i)) continue;
+      Unit& u = *b.chan[i]->chain[b.next[i]++];
+      PrepareFilter(u);
+      filters[nf] = &u.filter;
+      blocks[nf] = b.mono[i];
+      ++nf;
     }
-    if (nf > 0) dsp::ProcessMonoFilters(filters.data(), blocks.data(), nf);
+    if (nf == 0) break;
+    dsp::ProcessMonoFilters(filters.data(), blocks.data(), nf);
   }
   for (int i = 0; i < b.count; ++i)
     if (b.alive[i]) FinishChannel(s, *b.chan[i], b.mono[i], b.targetL[i], b.targetR[i]);
@@ -295,7 +295,12 @@ void FinishBatch(System& s, ChannelBatch& b) {
 
 void RenderChannels(System& s) {
   ChannelBatch b;
-  for (Channel* c : s.liveChannels) {
+  const size_t live = s.liveChannels.size();
+  constexpr size_t kAhead = 8;  // most channels are paused: their one line is all the loop waits for
+  for (size_t k = 0; k < std::min(live, kAhead); ++k) __builtin_prefetch(s.liveChannels[k]);
+  for (size_t k = 0; k < live; ++k) {
+    if (k + kAhead < live) __builtin_prefetch(s.liveChannels[k + kAhead]);
+    Channel* c = s.liveChannels[k];
     // a channel playing a graph unit pulls the graph, which may read group sums: the channels before it
     // are finished first
     if (c->source != nullptr && c->source->type != UNIT_OSCILLATOR && b.count > 0) FinishBatch(s, b);
@@ -334,6 +339,41 @@ void WriteHistory(Group& g, const Stereo* out) {
   g.histPos = (pos + N) % cap;
 }
 
+// The list of what the walk from the master's head and every group's head reads: each unit's first line,
+// its input list, its connections and its group. Made without allocating (the capacity is the pools').
+void CollectWalk(System& s) {
+  s.walkLines.clear();
+  s.walkStack.clear();
+  const uint64_t mark = s.graphVersion;
+  auto note = [&](const void* p) {
+    if (p != nullptr && s.walkLines.size() < s.walkLines.capacity()) s.walkLines.push_back(p);
+  };
+  auto reach = [&](Unit* u) {
+    if (u == nullptr || u->walkMark == mark || s.walkStack.size() == s.walkStack.capacity()) return;
+    u->walkMark = mark;
+    s.walkStack.push_back(u);
+  };
+  reach(s.master->head);
+  for (Group* g : s.liveGroups) reach(g->head);
+  while (!s.walkStack.empty()) {
+    Unit* u = s.walkStack.back();
+    s.walkStack.pop_back();
+    note(u);
+    note(u->headOf);
+    note(u->inputs.data());
+    for (Conn* c : u->inputs) {
+      note(c);
+      reach(c->src);
+    }
+  }
+  s.walkVersion = mark;
+}
+
+void FetchWalkAhead(System& s) {
+  if (s.walkVersion != s.graphVersion) CollectWalk(s);
+  for (const void* p : s.walkLines) __builtin_prefetch(p);
+}
+
 }  // namespace
 
 void ClearUnitState(Unit& u) {
@@ -346,9 +386,10 @@ void ClearUnitState(Unit& u) {
 void MixBlock(System& s) {
   ++s.blockCounter;
   RenderChannels(s);
+  FetchWalkAhead(s);
   const Stereo* master = ProcessUnit(s, *s.master->head);
   for (Group* g : s.liveGroups) {
-    const Stereo* out = ProcessUnit(s, *g->head);
+    const Stereo* out = Visit(s, *g->head);
     if (g->recording.load(kRelaxed)) WriteHistory(*g, out);
   }
   if (master != nullptr) {
@@ -369,10 +410,14 @@ void PrepareMixerThread() {
 void MixOneBlockLocked(System& s) {
   // The caller's floating-point state (traps of the checked build, its flags) is set aside while the
   // block mixes: the mixer never traps, and what it raises is not left behind.
+#if defined(__SSE__)
+  // All of the mixer's arithmetic is SSE: its control word alone is switched (every exception masked,
+  // flags cleared, denormals flushed), which costs far less than saving the whole environment.
+  const unsigned callerCsr = _mm_getcsr();
+  _mm_setcsr((callerCsr | 0x1F80u | 0x8040u) & ~0x3Fu);
+#else
   std::fenv_t callerEnv;
   feholdexcept(&callerEnv);
-#if defined(__SSE__)
-  _mm_setcsr(_mm_getcsr() | 0x8040);
 #endif
   auto t0 = std::chrono::steady_clock::now();
   MixBlock(s);
@@ -380,7 +425,11 @@ void MixOneBlockLocked(System& s) {
   float used = std::chrono::duration<float>(t1 - t0).count() / (static_cast<float>(N) / kSampleRate) * 100.0f;
   float old = s.cpuDsp.load(kRelaxed);
   s.cpuDsp.store(old + (used - old) * 0.05f, kRelaxed);  // smoothed over a few dozen blocks
+#if defined(__SSE__)
+  _mm_setcsr(callerCsr);
+#else
   fesetenv(&callerEnv);
+#endif
 }
 
 }  // namespace mixer::core

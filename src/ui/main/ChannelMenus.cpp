@@ -49,9 +49,8 @@ std::string NameWithoutDashes(const MIDIInstrument& inst) {
 
 void SetPopupMenuRunner(PopupMenuRunner runner) { Runner() = std::move(runner); }
 
-void ShowGUIMIDIChanMenu(int32_t hMenu, uint8_t ChanClicked) {
-  MainForm& hub = Hub();
-  const MIDIChanState& c = hub.MIDIChan[ChanClicked & 15];
+void CheckGUIMIDIChanMenu(uint8_t ChanClicked) {
+  const MIDIChanState& c = Hub().MIDIChan[ChanClicked & 15];
   Item("mnuGUIMIDIChanEnabled").SetChecked(c.Enabled);
   // no motor is ever assigned while the motor output is switched off
   for (const char* motor : {"mnuGUIMIDIChanArdStep0", "mnuGUIMIDIChanArdStep1", "mnuGUIMIDIChanArdDC0",
@@ -62,7 +61,11 @@ void ShowGUIMIDIChanMenu(int32_t hMenu, uint8_t ChanClicked) {
   Item("mnuGUIMOInst").SetChecked(c.MOInst);
   Item("mnuGUIIsPerc").SetChecked(c.IsPerc);
   CheckInstMenuItem(c.Inst);
+}
 
+void ShowGUIMIDIChanMenu(int32_t hMenu, uint8_t ChanClicked) {
+  MainForm& hub = Hub();
+  CheckGUIMIDIChanMenu(ChanClicked);
   hub.GUIMIDIChanClicked = ChanClicked;
   hub.UsingDoEvents = false;
   const bool messageWindowWas = hub.UsingSDIMM;

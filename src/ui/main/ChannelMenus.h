@@ -6,6 +6,8 @@
 
 #include "core/Instrument.h"
 
+// The check marks of the channel and instrument menus from channel ChanClicked.
+void CheckGUIMIDIChanMenu(uint8_t ChanClicked);
 // Shows hMenu (ChanMenuHandle, InstMenuRoot or GenMenuHandle) for channel ChanClicked and runs the choice.
 void ShowGUIMIDIChanMenu(int32_t hMenu, uint8_t ChanClicked);
 // A copy of the loaded instrument whose item has the command id; an empty record when none has.

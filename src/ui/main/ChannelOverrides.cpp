@@ -7,21 +7,11 @@
 #include "engine/Controllers.h"
 #include "engine/ProgramSelect.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "ui/main/ChannelDisplay.h"
 
 namespace {
 uint8_t CurrentCC(float value01) { return uint8_t(std::nearbyint(value01 * 127.0f)); }
 
-// Every flag set: the whole strip is drawn again.
-MIDIChanChangedFlags MIDIChanChangedFlagsAll() {
-  MIDIChanChangedFlags f;
-  for (bool* b : {&f.Enabled, &f.ProgNum, &f.Sustain, &f.Vol, &f.Expr, &f.Aftertouch, &f.Pan, &f.ModWheel, &f.Bend,
-                  &f.BendRange, &f.Porta, &f.Reverb, &f.Chorus, &f.Cutoff, &f.Resonance, &f.Attack, &f.Decay,
-                  &f.Release, &f.VibDepth, &f.VibRate, &f.VibDelay})
-    *b = true;
-  return f;
-}
 }  // namespace
 
 bool ShiftKeyDown() {
@@ -37,7 +27,7 @@ void SetMIDIChanEnabled(uint8_t ch, bool Enabled) {
   MIDIChanState& c = Hub().MIDIChan[ch & 15];
   c.Enabled = Enabled;
   c.Changed.Enabled = true;
-  if (Enabled) c.Changed = MIDIChanChangedFlagsAll();
+  if (Enabled) c.Changed = Hub().ChanFlagsAllTrue;
 }
 
 void MOVolEnable(uint8_t ch, bool EnableNow) {

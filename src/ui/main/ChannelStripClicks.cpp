@@ -9,8 +9,17 @@
 #include "hub/MainForm.h"
 #include "ui/main/ChannelMenus.h"
 #include "ui/main/ChannelOverrides.h"
+#include "ui/main/MainWindowModel.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/controls/ComboMouse.h"
 
 namespace {
+
+// The object that watches picMain for its mouse-down events.
+clsComboMouse*& picDOWNMain() {
+  static clsComboMouse* watcher = nullptr;
+  return watcher;
+}
 
 std::string WholeCC(float value01) { return std::to_string(int32_t(std::nearbyint(value01 * 127.0f))); }
 
@@ -103,4 +112,15 @@ void GUIChanStripMouseDown(int16_t Button, int16_t Shift, float X, float Y) {
 
 void picDOWNMain_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
   GUIChanStripMouseDown(Button, Shift, X, Y);
+}
+
+void HookMainPicture() {
+  clsComboMouse*& watcher = picDOWNMain();
+  if (watcher == nullptr) watcher = new clsComboMouse();  // lives for the whole run
+  watcher->MouseDown = picDOWNMain_MouseDown;
+  watcher->HookComboMouse(MainWindowControlView(MainWindow().picMain));
+}
+
+void UnhookMainPicture() {
+  if (clsComboMouse* watcher = picDOWNMain()) watcher->UnhookComboMouse();
 }

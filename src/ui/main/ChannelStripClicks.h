@@ -16,3 +16,6 @@ uint8_t BarValueFromRow(int32_t yy);
 // Button: 1 left, 2 right, 3 both; Shift: 1 Shift, 2 Ctrl, 4 Alt; X and Y in pixels of the display.
 void GUIChanStripMouseDown(int16_t Button, int16_t Shift, float X, float Y);
 void picDOWNMain_MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
+// The display's mouse-down events reach the hit test from the start-up on (not in invisible runs).
+void HookMainPicture();
+void UnhookMainPicture();

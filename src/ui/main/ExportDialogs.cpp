@@ -12,7 +12,6 @@
 
 #include "config/SettingsInterface.h"
 #include "core/LangMessages.h"
-#include "hub/pending/startup.h"
 #include "platform/system/FpTraps.h"
 
 namespace {

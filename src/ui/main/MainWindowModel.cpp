@@ -11,9 +11,11 @@
 #include "hub/MainForm.h"
 #include "platform/qtview/Gdi.h"
 #include "platform/system/FpTraps.h"
-#include "ui/main/MainMenus.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/SoundCanvas.h"
+#include "ui/main/MainMenus.h"
+#include "ui/main/MainWindowView.h"
+#include "ui/main/MainWindowControls.h"
 
 MainWindowModel::MainWindowModel()
     : ctl::Form("MainForm"),
@@ -73,6 +75,7 @@ MainWindowModel::MainWindowModel()
     lblScrollBoundary_MouseDown(Button, Shift, X, Y);
   };
   AddMainMenus(*this);
+  AddMainWindowControls(*this);
 }
 
 void MainWindowModel::SetUpDisplayControls() {
@@ -201,7 +204,10 @@ MainWindowModel& MainWindow() {
   return *h;
 }
 
-void ResetMainWindowForTests() { Holder() = std::make_unique<MainWindowModel>(); }
+void ResetMainWindowForTests() {
+  DestroyMainWindowView();  // a view never outlives its models
+  Holder() = std::make_unique<MainWindowModel>();
+}
 
 // The start-up and the command line reach the main window's models through this.
 ctl::Form* MainWindowFormModel() { return &MainWindow(); }
@@ -222,5 +228,5 @@ void MainWindowCloseRequest() {
   if (MainWindow().Unload)
     MainWindow().Unload(cancel);
   else
-    RequestProgramShutdown();
+    Form_Unload(cancel);
 }

@@ -14,6 +14,7 @@
 #include "hub/MainForm.h"
 #include "platform/qtview/ControlViews.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/FileDrop.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/Skin.h"
 #include "ui/main/WindowRegion.h"
@@ -44,12 +45,14 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     setWindowTitle(Text(m.Caption().empty() ? "Korvil-tan" : m.Caption()));
     setFocusPolicy(Qt::StrongFocus);
     views_ = qtview::MakeFormViews(m, this);
+    AcceptFileDrops(views_.ViewOf(m.picMain));
     if (QWidget* frame = views_.ViewOf(m.frmPlayback)) frame->setAutoFillBackground(true);
     m.ViewRefresh = [this](ctl::Form& f) { SyncFromModel(f); };
     ApplyRegion();
     SetStatusLineView(this);
   }
   ~MainWindowWidgetImpl() override { SetStatusLineView(nullptr); }
+  QWidget* ViewOf(const ctl::Control& model) const { return views_.ViewOf(model); }
 
   void ApplyRegion() {
     QPolygon outline;
@@ -82,7 +85,7 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     if (MainWindow().Unload)
       MainWindow().Unload(cancel);
     else
-      RequestProgramShutdown();
+      Form_Unload(cancel);
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::WindowStateChange) MainWindow().SetMinimised(isMinimized());
@@ -141,6 +144,17 @@ void HideMainWindow() {
 }
 
 QWidget* MainWindowWidget() { return Holder(); }
+
+void DestroyMainWindowView() {
+  FpTrapSuspend qtWork;
+  delete Holder();
+  Holder() = nullptr;
+}
+
+QWidget* MainWindowControlView(const ctl::Control& model) {
+  MainWindowWidgetImpl* w = Holder();
+  return w != nullptr ? w->ViewOf(model) : nullptr;
+}
 
 void ApplyMainWindowRegion() {
   FpTrapSuspend qtWork;

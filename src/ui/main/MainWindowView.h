@@ -5,6 +5,9 @@
 // the user's keys, clicks and window changes back to the models.
 
 class QWidget;
+namespace ctl {
+class Control;
+}
 
 // Shows the window (made on first use); needs a QApplication. Loads the program's fonts the first time.
 void ShowMainWindow();
@@ -12,6 +15,10 @@ void ShowMainWindow();
 void HideMainWindow();
 // The window when it exists (tests and screenshots), else nullptr.
 QWidget* MainWindowWidget();
+// Deletes the window (its models are about to go: tests).
+void DestroyMainWindowView();
+// The view of one of the window's controls while the window exists, else nullptr.
+QWidget* MainWindowControlView(const ctl::Control& model);
 
 // The skin's hooks into the window: the outline for the window's size, a repaint of the window's own
 // picture, and the window shown for the display's first frame. Each does nothing without a window.

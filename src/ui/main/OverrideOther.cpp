@@ -11,6 +11,7 @@
 #include "hub/MainForm.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/ChannelOverrides.h"
+#include "ui/main/OverrideOtherView.h"
 
 namespace {
 
@@ -139,15 +140,26 @@ OverrideOtherForm::OverrideOtherForm()
     : ctl::Form("frmOverrideOther"), tmrFadeSelected(Add<ctl::Timer>("tmrFadeSelected")) {
   SetCaption("Override Other Controls");
   Move(0, 0, 271, 513);
-  Add<ctl::Label>("Label4").SetCaption("Channel:");
-  Add<ctl::Label>("Label2").SetCaption("Chorus:");
-  Add<ctl::Label>("Label3").SetCaption("Reverb:");
-  Add<ctl::Label>("Label1").SetCaption("(Alt-click to lock without changing.)");
+  const auto heading = [this](const char* name, const char* caption, int left, int top, int width, int32_t colour) {
+    ctl::Label& l = Add<ctl::Label>(name);
+    l.SetCaption(caption);
+    l.Move(left, top, width, 17);
+    l.SetForeColor(colour);
+    l.SetBackColor(kBlack);
+    l.SetBackStyle(1);
+    l.SetAlignment(2);  // centred
+  };
+  heading("Label4", "Channel:", 0, 8, 57, kWhite);
+  heading("Label2", "Chorus:", 64, 8, 97, kWhite);
+  heading("Label3", "Reverb:", 168, 8, 97, kWhite);
+  heading("Label1", "(Alt-click to lock without changing.)", 8, 496, 281, 0x808080);
   tmrFadeSelected.SetEnabled(false);
   tmrFadeSelected.OnTimer = tmrFadeSelected_Timer;
   for (uint8_t n = 0; n < 16; ++n) {
     ctl::Label& label = Add<ctl::Label>("lblChanNum", n);
     label.SetBackColor(kBlack);
+    label.SetBackStyle(1);
+    label.SetFontName("MS Sans Serif");
     label.SetFontBold(true);
     for (auto [s, col] : {std::pair{&ucsChorus[n], &kChorus}, std::pair{&ucsReverb[n], &kReverb}}) {
       s->SetBackColor(kBlack);
@@ -171,12 +183,16 @@ OverrideOtherForm& frmOverrideOther() {
   return *h;
 }
 
-void ResetOverrideOtherForTests() { Holder() = std::make_unique<OverrideOtherForm>(); }
+void ResetOverrideOtherForTests() {
+  DestroyOverrideOtherWindow();  // a view never outlives its models
+  Holder() = std::make_unique<OverrideOtherForm>();
+}
 
 void ShowOverrideOther() {
   OverrideOtherForm& f = frmOverrideOther();
   if (!f.RowsBuilt) BuildRows();
   f.SetVisible(true);
+  ShowOverrideOtherWindow();
   SetUsingMOOtherVisible(true);
   for (uint8_t ch = 0; ch < 16; ++ch) {
     const MIDIChanState& c = Hub().MIDIChan[ch];

@@ -11,12 +11,12 @@
 #include "core/TextUtils.h"
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
-#include "hub/pending/song.h"
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/Gdi.h"
 #include "ui/main/ChannelDisplay.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/MainWindowView.h"
+#include "ui/main/PosBar.h"
 #include "ui/main/SoundChannelWindow.h"
 
 namespace {

@@ -36,6 +36,11 @@ struct UiState {
   // instrument, and it keeps that value afterwards.
   uint8_t GUIMIDIChanClicked = 0;
 
+  // The position bar inside picScroll (its width, PosBarWidth, is the song's).
+  int32_t PosBarHeight = 28;
+  int32_t PosBarLeft = 5;
+  int32_t PosBarTop = 1;
+
   // The two popup menus of the hidden menu bar, the instrument submenu and the fixed command ids,
   // read from the menus by SetUpInstMenuHandles.
   int32_t ChanMenuHandle = 0;
@@ -56,6 +61,7 @@ struct UiState {
   bool MenuHooked = false;
   int32_t MenuHighlightColour = 0;
   int32_t MenuBackColour = 0;
+
   // Frame loop: consecutive frames with the mixer at full load (negative: grace frames after a start),
   // and the two templates every flag record is copied from.
   int32_t CPULowCount = 0;

@@ -1,6 +1,0 @@
-#include "hub/pending/song.h"
-
-#include "hub/MainForm.h"
-
-[[gnu::weak]] void DrawPosBar() {}                          // real one: main window
-
