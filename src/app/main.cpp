@@ -2,6 +2,7 @@
 // the application object, the first-run checks, then the start-up.
 #include <clocale>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,6 +22,30 @@
 #include "platform/system/FpTraps.h"
 #include "ui/main/FirstRunWindow.h"
 
+namespace {
+
+// Set but empty counts as not set, as the desktop's own tools take it.
+bool EnvironmentHas(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != 0;
+}
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt ends the process when no platform can be opened (a display that is named but cannot be reached).
+// The user gets the same advice as without a display and the run ends as a failed start, not an abort.
+void PlatformOpenMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (g_qtHandler) g_qtHandler(type, context, message);
+    return;
+  }
+  std::fputs("Korvil: the display could not be opened; \"/console\" plays without a window.\n", stderr);
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A child that goes away (the OGG encoder) must end a write with an error, not the program.
   signal(SIGPIPE, SIG_IGN);
@@ -32,7 +57,7 @@ int main(int argc, char** argv) {
   const std::string lower = LowerCaseText(raw);
   const bool console = lower.find("/console") != std::string::npos;
   const bool invisible = lower.find("/invisible") != std::string::npos;
-  const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool haveDisplay = EnvironmentHas("DISPLAY") || EnvironmentHas("WAYLAND_DISPLAY");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!console && !invisible && !haveDisplay && (platform == nullptr || *platform == 0)) {
     std::fputs("Korvil: no display (DISPLAY and WAYLAND_DISPLAY are not set); \"/console\" plays without a window.\n",
@@ -52,7 +77,9 @@ int main(int argc, char** argv) {
   if (!windows) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   } else {
+    g_qtHandler = qInstallMessageHandler(PlatformOpenMessage);
     app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
   }
   // The application object takes the user's locale. Logs, the settings file and every number the
   // program formats itself use "."; where a text follows the user's notation, the program puts in the

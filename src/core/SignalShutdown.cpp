@@ -56,7 +56,12 @@ void OnTerminationSignal(int signalNumber) {
     std::fflush(nullptr);
     _exit(1);
   }
-  if (hub.ProgramIsEnding || ClosePending()) return;
+  if (hub.ProgramIsEnding || ClosePending()) {
+    // Already on its way out (a question the signal cut short answered as Ctrl+C does): a console or
+    // invisible run still reports that it was stopped.
+    if (hub.RunningInvisible) hub.ExitStatus = 1;
+    return;
+  }
   LogText(SignalName(signalNumber) + " received - ending the program.");
   // A render stops at the next block and closes its file; its caller then goes on as after a whole one.
   if (hub.WriteWAVInProgress) hub.RenderStopRequested = true;

@@ -10,14 +10,14 @@
 #include <cstring>
 
 BackgroundRun::BackgroundRun(const ProgramFolder& pf, const std::string& exe, const std::vector<std::string>& args,
-                             const std::string& cwd, const std::vector<std::string>& extraEnv) {
+                             const std::string& cwd, const std::vector<std::string>& extraEnv, int stdinFd) {
   static int serial = 0;
   errPath_ = pf.Path("stderr-" + std::to_string(++serial) + ".txt");
   const std::string dir = cwd.empty() ? pf.Dir() : cwd;
   const std::string runtime = pf.RuntimeDir();
   pid_ = fork();
   if (pid_ == 0) {
-    int in = open("/dev/null", O_RDONLY);
+    int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
     int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);

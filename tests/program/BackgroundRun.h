@@ -12,9 +12,10 @@
 class BackgroundRun {
  public:
   // Runs exe (a path) with the arguments in folder cwd (the program folder when empty), with the
-  // program folder's private runtime folder and the extra environment entries.
+  // program folder's private runtime folder and the extra environment entries. Standard input is
+  // stdinFd when given (a pipe the test holds open), else empty.
   BackgroundRun(const ProgramFolder& pf, const std::string& exe, const std::vector<std::string>& args,
-                const std::string& cwd = "", const std::vector<std::string>& extraEnv = {});
+                const std::string& cwd = "", const std::vector<std::string>& extraEnv = {}, int stdinFd = -1);
   ~BackgroundRun();  // a run still going is killed
   BackgroundRun(const BackgroundRun&) = delete;
   BackgroundRun& operator=(const BackgroundRun&) = delete;

@@ -161,6 +161,27 @@ TEST_P(ConsoleRun, AWindowRunWithoutADisplayEndsWithOneLine) {
                      "window.\n");
     EXPECT_EQ(r.out, "");
   }
+  // Set but empty is no display either; a display that is named but cannot be reached ends the same way
+  // (Qt's own lines first), not with an abort.
+  const std::string noDisplayLine =
+      "Korvil: no display (DISPLAY and WAYLAND_DISPLAY are not set); \"/console\" plays without a window.\n";
+  const std::string unreachableLine = "Korvil: the display could not be opened; \"/console\" plays without a window.\n";
+  struct Case {
+    std::vector<std::string> env;
+    const std::string& lastLine;
+  } cases[] = {
+      {{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, noDisplayLine},
+      {{"DISPLAY=:64999", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, unreachableLine},
+      {{"DISPLAY", "WAYLAND_DISPLAY=korvil-no-such-display", "QT_QPA_PLATFORM"}, unreachableLine},
+  };
+  for (const Case& c : cases) {
+    RunResult r = pf.Run({pf.Path("song.mid")}, 30000, c.env);
+    ASSERT_FALSE(r.timedOut) << c.env[0];
+    EXPECT_EQ(r.exitCode, 1) << c.env[0] << " " << c.env[1] << r.err;
+    ASSERT_GE(r.err.size(), c.lastLine.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.lastLine.size()), c.lastLine) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ConsoleRun, ::testing::ValuesIn(BothExecutables()),

@@ -40,6 +40,23 @@ TEST(SignalShutdown, AConsoleRunEndsThroughTheShutdownWithStatusOne) {
   }
 }
 
+TEST(SignalShutdown, AConsoleQuestionWaitingForAKeyDoesNotHoldTheSignalBack) {
+  // Standard input stays open and silent, as a pipe from a script that never answers.
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  ProgramFolder pf(KORVIL_BIN_UNOPT);
+  WriteLongSong(pf.Path("long.mid"), 60);
+  BackgroundRun run(pf, pf.Path("korvil-unopt"),
+                    {"/console", "/nosound", "/pitdump", "10", "5", "8000", pf.Path("long.mid")}, "",
+                    {"KORVIL_PORTS=none"}, in[0]);
+  close(in[0]);
+  ASSERT_TRUE(WaitUntil([&] { return run.Err().find("Cancel (3)?") != std::string::npos; }, 30000)) << run.Err();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(30000), 1) << "one signal ends the run; the question takes the Ctrl+C answer" << run.Err();
+  EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << pf.LastLogLine();
+  close(in[1]);
+}
+
 TEST(SignalShutdown, ARenderClosesItsWavFileShorterButWhole) {
   ProgramFolder pf(KORVIL_BIN_OPT);
   WriteLongSong(pf.Path("long.mid"), 1800);

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#include "platform/system/TerminationSignals.h"
 
 bool TerminalIsTty(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
 
@@ -42,11 +46,27 @@ int TerminalReadRawByte(int fd) {
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(fd, TCSANOW, &raw);
   }
+  // A wait for input, unlike a read, is not restarted after a signal: a SIGTERM while the user is asked
+  // ends the wait as end of input does, so that the event loop can take the signal. The termination
+  // signals are held back between the look at the flag and the wait, so none slips in between.
+  sigset_t held;
+  sigset_t previous;
+  sigemptyset(&held);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, s);
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous);
   unsigned char byte = 0;
-  ssize_t n;
-  do {
-    n = ::read(fd, &byte, 1);
-  } while (n < 0 && errno == EINTR);
+  ssize_t n = -1;
+  for (;;) {
+    if (TerminationSignalWaiting()) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::ppoll(&p, 1, nullptr, &previous);
+    if (ready < 0 && errno == EINTR) continue;
+    do {
+      n = ::read(fd, &byte, 1);
+    } while (n < 0 && errno == EINTR);
+    break;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (tty) ::tcsetattr(fd, TCSANOW, &saved);
   return n == 1 ? byte : -1;
 }

@@ -33,6 +33,8 @@ void OnSignal(int number) {
 
 }  // namespace
 
+bool TerminationSignalWaiting() { return g_waiting != 0; }
+
 void InstallTerminationSignals(std::function<void(int)> onEventLoop) {
   if (!g_callback) {
     g_callback = new std::function<void(int)>();  // lives for the whole run

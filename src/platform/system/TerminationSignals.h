@@ -6,3 +6,7 @@
 
 // Installs the handlers once (later calls replace the callback). Needs a Qt application object.
 void InstallTerminationSignals(std::function<void(int signalNumber)> onEventLoop);
+
+// True from a signal's arrival until the event loop has taken it. A blocking read that waits for the user
+// (a console question) gives up when this turns true, since the loop cannot run until it returns.
+bool TerminationSignalWaiting();
