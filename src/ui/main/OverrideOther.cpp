@@ -161,7 +161,8 @@ OverrideOtherForm::OverrideOtherForm()
     label.SetBackStyle(1);
     label.SetFontName("MS Sans Serif");
     label.SetFontBold(true);
-    for (auto [s, col] : {std::pair{&ucsChorus[n], &kChorus}, std::pair{&ucsReverb[n], &kReverb}}) {
+    for (auto [s, column] : {std::pair{&ucsChorus[n], &kChorus}, std::pair{&ucsReverb[n], &kReverb}}) {
+      const auto* col = column;  // a plain variable: clang 14 cannot capture a structured binding
       s->SetBackColor(kBlack);
       s->SetForeColor(kWhite);
       s->SetOrientation(0);
