@@ -37,6 +37,8 @@ const fs::path& Folder() { return FuzzProgramFolder("settings", {"lang/English"}
 std::string ReadAndWriteBack(const std::string& text) {
   FuzzWriteFile(Folder() / "fuzz.cfg", text);
   ResetHub();
+  // as in a console run: no window, so a skin named by the file is chosen but not drawn
+  Hub().RunningInvisible = true;
   ResetMainWindowForTests();
   ResetSettingsFormForTests();
   SetUpMIDINoteHz();
