@@ -30,12 +30,7 @@ JackServer::JackServer(int period, int rate) : period_(std::to_string(period)), 
   Spawn();
 }
 
-namespace {
-
-pid_t SpawnServer(const std::string& name, const std::string& period, const std::string& rate) {
-  const char* path = "/usr/bin/jackd";
-  if (access(path, X_OK) != 0) return -1;
-  std::vector<std::string> args = {path, "--no-realtime", "-n", name, "-d", "dummy", "-r", rate, "-p", period};
+pid_t SpawnQuietly(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -44,9 +39,17 @@ pid_t SpawnServer(const std::string& name, const std::string& period, const std:
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+namespace {
+
+pid_t SpawnServer(const std::string& name, const std::string& period, const std::string& rate) {
+  const char* path = "/usr/bin/jackd";
+  if (access(path, X_OK) != 0) return -1;
+  return SpawnQuietly({path, "--no-realtime", "-n", name, "-d", "dummy", "-r", rate, "-p", period});
 }
 
 // Ends a server with SIGTERM (so that it signs off), SIGKILL after 5 s.

@@ -4,6 +4,10 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
+
+// Starts a program (args[0] is its path) with its standard output and error discarded; its pid, or -1.
+pid_t SpawnQuietly(std::vector<std::string> args);
 
 class JackServer {
  public:
