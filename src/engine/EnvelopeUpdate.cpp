@@ -27,28 +27,8 @@ void UpdateAutoMod(MainForm& h, int32_t sc, const MIDIInstrument& I, MIDIChanSta
     c.FreqDirty = true;
   }
 }
-}  // namespace
 
-void UpdateSCEnvAll(int32_t Ms) {
-  const SCState& s = Hub().SC;
-  const int32_t n = static_cast<int32_t>(s.Held.size());
-  for (int32_t step = 0; step < Ms; ++step) {
-    for (int32_t sc = 0; sc < n; ++sc) {
-      // An idle voice has no envelope to move; its volume and filter are set afresh at its next note.
-      const size_t v = static_cast<size_t>(sc);
-      if (sc % 8 == 0 && sc + 8 <= n && EightVoicesClear(s.Held, v) && EightVoicesClear(s.Releasing, v) &&
-          EightVoicesClear(s.IsRetroPerc, v)) {
-        sc += 7;
-        continue;
-      }
-      if (!s.Held[sc] && !s.Releasing[sc] && !s.IsRetroPerc[sc]) continue;
-      bool volDirty = false;
-      UpdateSCEnv(sc, volDirty);
-    }
-  }
-}
-
-void UpdateSCEnv(int32_t sc, bool& VolDirty) {
+void UpdateSCEnvStep(int32_t sc, bool& VolDirty, bool PitchPassFollows) {
   MainForm& h = Hub();
   SCState& s = h.SC;
   if (s.IsRetroPerc[sc]) {
@@ -110,12 +90,34 @@ void UpdateSCEnv(int32_t sc, bool& VolDirty) {
   float gain = level * I.VolBoost;
   if (I.ModToVol != 0.0f) gain *= 1.0f + I.ModToVol * (c.LFOValue * c.ModWheel01 + s.AutoModRamp[sc] * I.ModAutoDepth);
   SetSCVol(sc, gain);
-  if (I.LPEnvLink) {
+  if (I.LPEnvLink && !(PitchPassFollows && PitchPassSetsCutoff(sc))) {
     float cutoff = s.FiltCutoffBase[sc] * level + I.LPFreqMin;
     if (I.LPFreqNote != 0.0f) cutoff += s.FreqHz[sc] * I.LPFreqNote;
     SynthMixer().DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
   }
 }
+}  // namespace
+
+void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
+  const SCState& s = Hub().SC;
+  const int32_t n = static_cast<int32_t>(s.Held.size());
+  for (int32_t step = 0; step < Ms; ++step) {
+    for (int32_t sc = 0; sc < n; ++sc) {
+      // An idle voice has no envelope to move; its volume and filter are set afresh at its next note.
+      const size_t v = static_cast<size_t>(sc);
+      if (sc % 8 == 0 && sc + 8 <= n && EightVoicesClear(s.Held, v) && EightVoicesClear(s.Releasing, v) &&
+          EightVoicesClear(s.IsRetroPerc, v)) {
+        sc += 7;
+        continue;
+      }
+      if (!s.Held[sc] && !s.Releasing[sc] && !s.IsRetroPerc[sc]) continue;
+      bool volDirty = false;
+      UpdateSCEnvStep(sc, volDirty, PitchPassFollows && step == Ms - 1);
+    }
+  }
+}
+
+void UpdateSCEnv(int32_t sc, bool& VolDirty) { UpdateSCEnvStep(sc, VolDirty, false); }
 
 void SetSCVol(int32_t sc, float Gain) {
   SCState& s = Hub().SC;

@@ -16,22 +16,25 @@ struct Entry {
   std::atomic<void*> object{nullptr};
 };
 
-struct Table {
-  std::array<Entry, kSlots> entries;
+// The entries are set up before any code runs and never torn down (mixer threads may still ask at the
+// end of the process), so a look-up is a plain index without a first-use check.
+constinit std::array<Entry, kSlots> Entries{};
+
+struct Registry {
   std::mutex mutex;
   std::deque<uint32_t> freeSlots;  // oldest first, so a slot rests before it is used again
   uint32_t nextSlot = 1;           // slot 0 is never used
 };
 
-Table& TheTable() {
-  static Table* table = new Table();  // lives to the end of the process (mixer threads may still ask)
-  return *table;
+Registry& TheRegistry() {
+  static Registry* registry = new Registry();  // lives to the end of the process, like the entries
+  return *registry;
 }
 
 }  // namespace
 
 Handle RegisterObject(Kind kind, void* object) {
-  Table& t = TheTable();
+  Registry& t = TheRegistry();
   std::lock_guard<std::mutex> guard(t.mutex);
   uint32_t slot;
   if (t.nextSlot < kSlots) {
@@ -42,7 +45,7 @@ Handle RegisterObject(Kind kind, void* object) {
   } else {
     return 0;
   }
-  Entry& e = t.entries[slot];
+  Entry& e = Entries[slot];
   uint32_t gen = ((e.tag.load() >> 8) + 1) & kGenMask;
   if (gen == 0) gen = 1;
   e.object.store(object, std::memory_order_release);
@@ -52,11 +55,11 @@ Handle RegisterObject(Kind kind, void* object) {
 
 void UnregisterObject(Handle handle) {
   if (handle <= 0) return;
-  Table& t = TheTable();
+  Registry& t = TheRegistry();
   std::lock_guard<std::mutex> guard(t.mutex);
   uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFF;
   uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kGenMask;
-  Entry& e = t.entries[slot];
+  Entry& e = Entries[slot];
   uint32_t tag = e.tag.load();
   if ((tag >> 8) != gen || (tag & 0xFF) == 0) return;
   e.tag.store(gen << 8, std::memory_order_release);  // kind None: no handle of this generation is valid
@@ -69,7 +72,7 @@ void* LookUp(Handle handle, Kind kind) {
   uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFF;
   uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kGenMask;
   if (slot == 0 || gen == 0) return nullptr;
-  Entry& e = TheTable().entries[slot];
+  const Entry& e = Entries[slot];
   if (e.tag.load(std::memory_order_acquire) != (gen << 8 | static_cast<uint32_t>(kind))) return nullptr;
   return e.object.load(std::memory_order_acquire);
 }
