@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/NumberText.h"
+#include "engine/ElapsedTime.h"
 #include "engine/ModUpdate.h"
 #include "engine/PercVoices.h"
 #include "engine/SynthMixer.h"
@@ -10,16 +11,22 @@
 #include "hub/MainForm.h"
 
 namespace {
+// What every voice's step in one pass shares.
+struct EnvPass {
+  MainForm& h;
+  SynthMixerOps& mx;
+  int64_t now;  // SynthClock()
+};
+
 // Automatic modulation (delayed vibrato) of a held voice: nothing before the delay, then a linear
 // fade-in over one delay period, then the channel's full LFO.
-void UpdateAutoMod(MainForm& h, int32_t sc, const MIDIInstrument& I, MIDIChanState& c) {
-  SCState& s = h.SC;
-  const int64_t elapsed = SynthClock() - s.NoteOnTime[sc];  // seconds x 10000
-  const double seconds = static_cast<double>(elapsed) / 10000.0;
-  if (seconds >= static_cast<double>(I.ModAutoDelayTime)) {
+void UpdateAutoMod(const EnvPass& p, int32_t sc, const MIDIInstrument& I, MIDIChanState& c) {
+  SCState& s = p.h.SC;
+  const int64_t elapsed = p.now - s.NoteOnTime[sc];  // seconds x 10000
+  if (SecondsReached(elapsed, I.ModAutoDelayTime)) {
     s.AutoModRamp[sc] = c.LFOValue;
     c.FreqDirty = true;
-  } else if (seconds >= static_cast<double>(I.ModAutoDelay) && I.ModAutoDelay != 0.0f) {
+  } else if (SecondsReached(elapsed, I.ModAutoDelay) && I.ModAutoDelay != 0.0f) {
     const int64_t delayFixed = std::llround(static_cast<double>(I.ModAutoDelay) * 10000.0);
     const double sinceDelay = static_cast<double>(elapsed - delayFixed) / 10000.0;
     s.AutoModRamp[sc] =
@@ -28,8 +35,13 @@ void UpdateAutoMod(MainForm& h, int32_t sc, const MIDIInstrument& I, MIDIChanSta
   }
 }
 
-void UpdateSCEnvStep(int32_t sc, bool& VolDirty, bool PitchPassFollows) {
-  MainForm& h = Hub();
+void SetVoiceGain(const EnvPass& p, int32_t sc, float Gain) {
+  const SCState& s = p.h.SC;
+  p.mx.ChannelSetVolume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
+}
+
+void UpdateSCEnvStep(const EnvPass& p, int32_t sc, bool& VolDirty, bool PitchPassFollows) {
+  MainForm& h = p.h;
   SCState& s = h.SC;
   if (s.IsRetroPerc[sc]) {
     UpdateRetroPercSC(sc);
@@ -70,7 +82,7 @@ void UpdateSCEnvStep(int32_t sc, bool& VolDirty, bool PitchPassFollows) {
         if (I.SustainThreshold <= SilenceLevel) CutSC(sc);
       }
     }
-    if (I.ModAutoRange != 0.0f) UpdateAutoMod(h, sc, I, c);
+    if (I.ModAutoRange != 0.0f) UpdateAutoMod(p, sc, I, c);
   } else if (s.Releasing[sc]) {
     if (level < SilenceLevel) {
       StopSC(sc);
@@ -89,17 +101,18 @@ void UpdateSCEnvStep(int32_t sc, bool& VolDirty, bool PitchPassFollows) {
 
   float gain = level * I.VolBoost;
   if (I.ModToVol != 0.0f) gain *= 1.0f + I.ModToVol * (c.LFOValue * c.ModWheel01 + s.AutoModRamp[sc] * I.ModAutoDepth);
-  SetSCVol(sc, gain);
-  if (I.LPEnvLink && !(PitchPassFollows && PitchPassSetsCutoff(sc))) {
+  SetVoiceGain(p, sc, gain);
+  if (I.LPEnvLink && !(PitchPassFollows && PitchPassSetsCutoff(h, sc))) {
     float cutoff = s.FiltCutoffBase[sc] * level + I.LPFreqMin;
     if (I.LPFreqNote != 0.0f) cutoff += s.FreqHz[sc] * I.LPFreqNote;
-    SynthMixer().DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
+    p.mx.DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
   }
 }
 }  // namespace
 
 void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
-  const SCState& s = Hub().SC;
+  const EnvPass p{Hub(), SynthMixer(), SynthClock()};
+  const SCState& s = p.h.SC;
   const int32_t n = static_cast<int32_t>(s.Held.size());
   for (int32_t step = 0; step < Ms; ++step) {
     for (int32_t sc = 0; sc < n; ++sc) {
@@ -112,14 +125,11 @@ void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
       }
       if (!s.Held[sc] && !s.Releasing[sc] && !s.IsRetroPerc[sc]) continue;
       bool volDirty = false;
-      UpdateSCEnvStep(sc, volDirty, PitchPassFollows && step == Ms - 1);
+      UpdateSCEnvStep(p, sc, volDirty, PitchPassFollows && step == Ms - 1);
     }
   }
 }
 
-void UpdateSCEnv(int32_t sc, bool& VolDirty) { UpdateSCEnvStep(sc, VolDirty, false); }
+void UpdateSCEnv(int32_t sc, bool& VolDirty) { UpdateSCEnvStep({Hub(), SynthMixer(), SynthClock()}, sc, VolDirty, false); }
 
-void SetSCVol(int32_t sc, float Gain) {
-  SCState& s = Hub().SC;
-  SynthMixer().ChannelSetVolume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
-}
+void SetSCVol(int32_t sc, float Gain) { SetVoiceGain({Hub(), SynthMixer(), SynthClock()}, sc, Gain); }

@@ -88,8 +88,7 @@ void SetVoicePitch(MainForm& h, SynthMixerOps& mx, int64_t now, int32_t sc, uint
 }
 }  // namespace
 
-bool PitchPassSetsCutoff(int32_t sc) {
-  const MainForm& h = Hub();
+bool PitchPassSetsCutoff(const MainForm& h, int32_t sc) {
   const SCState& s = h.SC;
   return s.FiltKeyTrack[sc] && s.Level[sc] >= SilenceLevel && s.RetroPercNote[sc] == 255 &&
          (h.MIDIChan[s.Chan[sc] & 15].FreqDirty || s.Gliding[sc]);
