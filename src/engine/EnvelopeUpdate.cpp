@@ -102,7 +102,7 @@ void UpdateSCEnvStep(const EnvPass& p, int32_t sc, bool& VolDirty, bool PitchPas
   float gain = level * I.VolBoost;
   if (I.ModToVol != 0.0f) gain *= 1.0f + I.ModToVol * (c.LFOValue * c.ModWheel01 + s.AutoModRamp[sc] * I.ModAutoDepth);
   SetVoiceGain(p, sc, gain);
-  if (I.LPEnvLink && !(PitchPassFollows && PitchPassSetsCutoff(h, sc))) {
+  if (I.LPEnvLink && !(PitchPassFollows && s.FiltKeyTrack[sc] && PitchPassTakesVoice(s, c, sc))) {
     float cutoff = s.FiltCutoffBase[sc] * level + I.LPFreqMin;
     if (I.LPFreqNote != 0.0f) cutoff += s.FreqHz[sc] * I.LPFreqNote;
     p.mx.DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));

@@ -88,12 +88,6 @@ void SetVoicePitch(MainForm& h, SynthMixerOps& mx, int64_t now, int32_t sc, uint
 }
 }  // namespace
 
-bool PitchPassSetsCutoff(const MainForm& h, int32_t sc) {
-  const SCState& s = h.SC;
-  return s.FiltKeyTrack[sc] && s.Level[sc] >= SilenceLevel && s.RetroPercNote[sc] == 255 &&
-         (h.MIDIChan[s.Chan[sc] & 15].FreqDirty || s.Gliding[sc]);
-}
-
 void UpdateSCFreqAll() {
   MainForm& h = Hub();
   SCState& s = h.SC;
@@ -101,9 +95,8 @@ void UpdateSCFreqAll() {
   const int64_t now = SynthClock();
   const int32_t n = static_cast<int32_t>(s.Level.size());
   for (int32_t v = 0; v < n; ++v) {
-    if (s.Level[v] < SilenceLevel || s.RetroPercNote[v] != 255) continue;
-    uint8_t ch = s.Chan[v] & 15;
-    if (h.MIDIChan[ch].FreqDirty || s.Gliding[v]) SetVoicePitch(h, mx, now, v, ch);
+    const uint8_t ch = s.Chan[v] & 15;
+    if (PitchPassTakesVoice(s, h.MIDIChan[ch], v)) SetVoicePitch(h, mx, now, v, ch);
   }
   // A channel with the wheel up keeps its voices updated on every tick.
   for (MIDIChanState& c : h.MIDIChan)

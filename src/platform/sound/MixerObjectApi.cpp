@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerHandleTable.h"
 #include "platform/sound/MixerObjects.h"
 
 namespace mixer {
@@ -13,9 +14,9 @@ using namespace core;
 
 namespace {
 
-Unit* U(Handle h) { return static_cast<Unit*>(LookUp(h, Kind::Unit)); }
-Channel* C(Handle h) { return static_cast<Channel*>(LookUp(h, Kind::Channel)); }
-Group* G(Handle h) { return static_cast<Group*>(LookUp(h, Kind::Group)); }
+Unit* U(Handle h) { return static_cast<Unit*>(LookUpHandle(h, Kind::Unit)); }
+Channel* C(Handle h) { return static_cast<Channel*>(LookUpHandle(h, Kind::Channel)); }
+Group* G(Handle h) { return static_cast<Group*>(LookUpHandle(h, Kind::Group)); }
 System* Sys(Handle h) { return static_cast<System*>(LookUp(h, Kind::System)); }
 
 // Clamps, with NaN going to the lower end.
