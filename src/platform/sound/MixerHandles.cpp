@@ -1,5 +1,5 @@
-// Handles: slot number in the low 16 bits, the slot's generation above it. A released object's slot
-// gets a new generation before it is used again, so old handles stay invalid.
+// Giving out and taking back handles (the table and its look-up are in MixerHandleTable.h). A released
+// object's slot gets a new generation before it is used again, so old handles stay invalid.
 #include <deque>
 
 #include "platform/sound/MixerHandleTable.h"
