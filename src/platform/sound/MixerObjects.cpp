@@ -62,8 +62,10 @@ void BuildPools(System& s) {
   }
   for (size_t i = s.groups.size(); i-- > 0;) s.freeGroups.push_back(s.groups[i].get());
   s.liveGroups.reserve(s.groups.size());
-  s.walkLines.reserve(unitCount * 3 + connCount);
-  s.walkStack.reserve(unitCount);
+  s.walkSteps.reserve(unitCount);
+  s.walkInputs.reserve(connCount);
+  s.walkFrames.reserve(unitCount);
+  s.walkResults.reserve(unitCount);
   s.walkVersion = 0;
   s.blockCounter = 0;
   s.master = NewGroup(s, "master", nullptr);
