@@ -111,12 +111,15 @@ struct WalkStep {
   Unit* unit = nullptr;
   uint32_t firstInput = 0;
   uint32_t inputCount = 0;
+  uint32_t firstReader = 0;  // the units of the list that read it, in walkReaders
+  uint32_t readerCount = 0;
+  uint32_t soundingInputs = 0;  // this block: inputs that gave a block (counted as they are made)
   bool active = true;   // the unit's active flag the reach below was worked out for
   bool reached = true;  // a group's head, or an input of a reached unit that is active
 };
 struct WalkInput {
-  Conn* conn = nullptr;
-  uint32_t step = 0;  // the source's place in the list
+  const std::atomic<float>* level = nullptr;  // the connection's
+  uint32_t step = 0;                          // the source's place in the list
 };
 struct WalkFrame {  // a unit whose inputs are being walked while the list is made
   Unit* unit = nullptr;
@@ -183,6 +186,7 @@ struct System {
   bool walkFlat = false;      // no unit of the list feeds itself: the list can be gone down in order
   std::vector<WalkStep> walkSteps;
   std::vector<WalkInput> walkInputs;
+  std::vector<uint32_t> walkReaders;  // per step, where its readers lie in the list
   std::vector<WalkFrame> walkFrames;
   std::vector<const Stereo*> walkResults;  // per step, this block's output
   // The reach of the list is worked out again when a unit's active flag changed.

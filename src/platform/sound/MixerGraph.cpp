@@ -123,6 +123,27 @@ inline const Stereo* Visit(System& s, Unit& u) {
 
 void Reach(System& s);
 
+// Every step's readers (a reader once per connection), grouped by step: counted, placed, then filled.
+void ListReaders(System& s) {
+  for (WalkStep& step : s.walkSteps) step.readerCount = step.soundingInputs = 0;
+  if (!s.walkFlat) return;  // the list is not gone down
+  for (const WalkInput& in : s.walkInputs) ++s.walkSteps[in.step].readerCount;
+  uint32_t first = 0;
+  for (WalkStep& step : s.walkSteps) {
+    step.firstReader = first;
+    first += step.readerCount;
+    step.readerCount = 0;
+  }
+  s.walkReaders.assign(first, 0);  // within its capacity: one reader per connection
+  for (uint32_t i = 0; i < s.walkSteps.size(); ++i) {
+    const WalkStep& reader = s.walkSteps[i];
+    for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k) {
+      WalkStep& source = s.walkSteps[s.walkInputs[k].step];
+      s.walkReaders[source.firstReader + source.readerCount++] = i;
+    }
+  }
+}
+
 // The list of the units the walk reaches, in the order it finishes them, each with its inputs (the
 // source's place in the list). Made without allocating: the capacities are the pools'.
 void MakeWalkList(System& s) {
@@ -152,7 +173,7 @@ void MakeWalkList(System& s) {
     }
     u->walkStep = static_cast<uint32_t>(s.walkSteps.size());
     s.walkSteps.push_back({u, static_cast<uint32_t>(s.walkInputs.size()), static_cast<uint32_t>(u->inputs.size())});
-    for (Conn* c : u->inputs) s.walkInputs.push_back({c, c->src->walkStep});
+    for (Conn* c : u->inputs) s.walkInputs.push_back({&c->level, c->src->walkStep});
   };
   auto walkFrom = [&](Unit* root) {
     if (root == nullptr) return;
@@ -170,6 +191,7 @@ void MakeWalkList(System& s) {
   };
   walkFrom(s.master->head);
   for (Group* g : s.liveGroups) walkFrom(g->head);
+  ListReaders(s);
   s.walkResults.assign(s.walkSteps.size(), nullptr);  // within its capacity
   Reach(s);
   s.walkVersion = mark;
@@ -192,27 +214,28 @@ void Reach(System& s) {
 // has nothing of its own to do and no sounding input is silent without going through Pull.
 void GoDownTheList(System& s) {
   const uint64_t block = s.blockCounter;
-  const std::span<const WalkStep> steps(s.walkSteps);
+  const std::span<WalkStep> steps(s.walkSteps);
   const std::span<const WalkInput> inputs(s.walkInputs);
+  const std::span<const uint32_t> readers(s.walkReaders);
   const std::span<const Stereo*> results(s.walkResults);
   for (size_t i = 0; i < steps.size(); ++i) {
-    const WalkStep& step = steps[i];
+    WalkStep& step = steps[i];
+    const uint32_t sounding = step.soundingInputs;
+    step.soundingInputs = 0;
     if (!step.reached) continue;
     Unit& u = *step.unit;
     u.doneBlock = block;
     if (TakeReset(u)) ClearUnitState(u);
     const Stereo* out = nullptr;
-    if (step.active) {
-      const auto from = inputs.subspan(step.firstInput, step.inputCount);
-      bool sounding = u.headOf != nullptr && u.headOf->chanSumBlock == block;
-      for (const WalkInput& in : from) sounding |= results[in.step] != nullptr;
-      if (sounding || HasEffect(u)) {
-        u.result = nullptr;  // as the walk leaves it while the unit pulls
-        out = Pull(s, u, [&](auto add) {
-          for (const WalkInput& in : from)
-            if (const Stereo* got = results[in.step]) add(got, in.conn->level.load(kRelaxed));
-        });
-      }
+    if (step.active &&
+        (sounding > 0 || (u.headOf != nullptr && u.headOf->chanSumBlock == block) || HasEffect(u))) {
+      u.result = nullptr;  // as the walk leaves it while the unit pulls
+      out = Pull(s, u, [&](auto add) {
+        for (const WalkInput& in : inputs.subspan(step.firstInput, step.inputCount))
+          if (const Stereo* got = results[in.step]) add(got, in.level->load(kRelaxed));
+      });
+      if (out != nullptr)
+        for (uint32_t r : readers.subspan(step.firstReader, step.readerCount)) ++steps[r].soundingInputs;
     }
     u.result = out;
     results[i] = out;

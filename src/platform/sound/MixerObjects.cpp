@@ -64,6 +64,7 @@ void BuildPools(System& s) {
   s.liveGroups.reserve(s.groups.size());
   s.walkSteps.reserve(unitCount);
   s.walkInputs.reserve(connCount);
+  s.walkReaders.reserve(connCount);
   s.walkFrames.reserve(unitCount);
   s.walkResults.reserve(unitCount);
   s.walkVersion = 0;
