@@ -6,6 +6,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/sound/MixerSimd.h"
 
@@ -100,10 +103,76 @@ void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float leve
   for (int n = 0; n < N; ++n) dst.r[n] = src.r[n] * level;
 }
 
-KORVIL_AVX2_CLONE
-void AddScaledBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
-  for (int n = 0; n < N; ++n) dst.l[n] += src.l[n] * level;
-  for (int n = 0; n < N; ++n) dst.r[n] += src.r[n] * level;
+#if defined(KORVIL_AVX2_PATH)
+namespace {
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kHasAvx2 = CpuHasAvx2();
+
+// The running sum stays in registers (each side five vectors of eight and one of four) while every
+// input is added.
+KORVIL_AVX2_TARGET void MixBlocksAvx2(Stereo& __restrict dst, const Stereo* const* src, const float* level,
+                                      int count, bool add) {
+  static_assert(N == 5 * 8 + 4);
+  __m256 l[5], r[5];
+  __m128 l4, r4;
+  const Stereo& x0 = *src[0];
+  const __m256 g0 = _mm256_set1_ps(level[0]);
+  for (int c = 0; c < 5; ++c) {
+    l[c] = _mm256_mul_ps(_mm256_loadu_ps(x0.l + 8 * c), g0);
+    r[c] = _mm256_mul_ps(_mm256_loadu_ps(x0.r + 8 * c), g0);
+  }
+  l4 = _mm_mul_ps(_mm_loadu_ps(x0.l + 40), _mm256_castps256_ps128(g0));
+  r4 = _mm_mul_ps(_mm_loadu_ps(x0.r + 40), _mm256_castps256_ps128(g0));
+  if (add) {  // dst + x0 x level0
+    for (int c = 0; c < 5; ++c) {
+      l[c] = _mm256_add_ps(_mm256_loadu_ps(dst.l + 8 * c), l[c]);
+      r[c] = _mm256_add_ps(_mm256_loadu_ps(dst.r + 8 * c), r[c]);
+    }
+    l4 = _mm_add_ps(_mm_loadu_ps(dst.l + 40), l4);
+    r4 = _mm_add_ps(_mm_loadu_ps(dst.r + 40), r4);
+  }
+  for (int k = 1; k < count; ++k) {
+    const Stereo& x = *src[k];
+    const __m256 g = _mm256_set1_ps(level[k]);
+    for (int c = 0; c < 5; ++c) {
+      l[c] = _mm256_add_ps(l[c], _mm256_mul_ps(_mm256_loadu_ps(x.l + 8 * c), g));
+      r[c] = _mm256_add_ps(r[c], _mm256_mul_ps(_mm256_loadu_ps(x.r + 8 * c), g));
+    }
+    l4 = _mm_add_ps(l4, _mm_mul_ps(_mm_loadu_ps(x.l + 40), _mm256_castps256_ps128(g)));
+    r4 = _mm_add_ps(r4, _mm_mul_ps(_mm_loadu_ps(x.r + 40), _mm256_castps256_ps128(g)));
+  }
+  for (int c = 0; c < 5; ++c) {
+    _mm256_storeu_ps(dst.l + 8 * c, l[c]);
+    _mm256_storeu_ps(dst.r + 8 * c, r[c]);
+  }
+  _mm_storeu_ps(dst.l + 40, l4);
+  _mm_storeu_ps(dst.r + 40, r4);
+}
+}  // namespace
+
+bool HasAvx2() { return kHasAvx2; }
+#else
+bool HasAvx2() { return false; }
+#endif
+
+void MixBlocks(Stereo& __restrict dst, const Stereo* const* src, const float* level, int count, bool add) {
+#if defined(KORVIL_AVX2_PATH)
+  if (HasAvx2()) {
+    MixBlocksAvx2(dst, src, level, count, add);
+    return;
+  }
+#endif
+  int k = 0;
+  if (!add) ScaleBlock(dst, *src[k++], level[0]);
+  for (; k < count; ++k) {
+    const Stereo& x = *src[k];
+    const float g = level[k];
+    for (int n = 0; n < N; ++n) dst.l[n] += x.l[n] * g;
+    for (int n = 0; n < N; ++n) dst.r[n] += x.r[n] * g;
+  }
 }
 
 KORVIL_AVX2_CLONE

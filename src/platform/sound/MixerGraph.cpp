@@ -9,6 +9,7 @@
 #include "platform/sound/MixerGraph.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 
@@ -77,37 +78,40 @@ bool HasEffect(const Unit& u) { return u.type != UNIT_MIXER && !u.bypass.load(kR
 
 // Sums the inputs that `eachInput` hands to its callback (block, level) in order, then the unit's own
 // processing. A unit with one sounding input and nothing of its own to do hands that input on (scaled
-// only when a level is not 1) instead of copying it: a chain of bypassed units costs no copies.
+// only when a level is not 1) instead of copying it: a chain of bypassed units costs no copies. The
+// sounding inputs are summed a batch at a time, each sample's sum kept in a register across the batch.
 template <class EachInput>
 const Stereo* Pull(System& s, Unit& u, EachInput eachInput) {
-  const Stereo* single = nullptr;
-  float singleLevel = 1.0f;
-  int count = 0;
-  if (u.headOf != nullptr && u.headOf->chanSumBlock == s.blockCounter) {
-    single = &u.headOf->chanSum;
-    count = 1;
-  }
-  eachInput([&](const Stereo* in, float level) {
-    if (in == nullptr || level == 0.0f) return;
-    if (count == 0) {
-      single = in;
-      singleLevel = level;
-    } else {
-      if (count == 1) dsp::ScaleBlock(u.out, *single, singleLevel);
-      dsp::AddScaledBlock(u.out, *in, level);
+  constexpr int kBatch = 16;
+  std::array<const Stereo*, kBatch> batch;
+  std::array<float, kBatch> levels;
+  int pending = 0;
+  int count = 0;  // sounding inputs so far
+  auto take = [&](const Stereo* in, float level) {
+    if (pending == kBatch) {  // a batch full: into the sum, the first batch making it
+      dsp::MixBlocks(u.out, batch.data(), levels.data(), kBatch, count > kBatch);
+      pending = 0;
     }
+    batch[static_cast<size_t>(pending)] = in;
+    levels[static_cast<size_t>(pending)] = level;
+    ++pending;
     ++count;
+  };
+  if (u.headOf != nullptr && u.headOf->chanSumBlock == s.blockCounter) take(&u.headOf->chanSum, 1.0f);
+  eachInput([&](const Stereo* in, float level) {
+    if (in != nullptr && level != 0.0f) take(in, level);
   });
   const bool effect = HasEffect(u);
   const float outLevel = u.outLevel.load(kRelaxed);
   if (count == 1 && !effect) {
-    float level = singleLevel * outLevel;
+    const Stereo* single = batch[0];
+    float level = levels[0] * outLevel;
     if (level == 1.0f) return single;
     if (level == 0.0f) return nullptr;
     dsp::ScaleBlock(u.out, *single, level);
     return &u.out;
   }
-  if (count == 1) dsp::ScaleBlock(u.out, *single, singleLevel);
+  if (pending > 0) dsp::MixBlocks(u.out, batch.data(), levels.data(), pending, count > pending);
   bool any = count > 0;
   if (effect) any = ApplyEffect(u, any);
   if (!any || outLevel == 0.0f) return nullptr;
@@ -210,6 +214,12 @@ void Reach(System& s) {
   }
 }
 
+// The units' first lines (all that a silent unit needs) are fetched at once, ahead: between blocks the
+// delay lines, the voices and whatever else ran push them out of the nearest cache.
+void FetchAhead(System& s) {
+  for (const WalkStep& step : s.walkSteps) __builtin_prefetch(step.unit);
+}
+
 // Every reached unit in list order (each after its inputs), as the walk would process it. A unit that
 // has nothing of its own to do and no sounding input is silent without going through Pull.
 void GoDownTheList(System& s) {
@@ -297,7 +307,10 @@ void MixGraph(System& s) {
     s.walkActiveChanges = activeChanges;
     Reach(s);
   }
-  if (s.walkFlat && s.earlyPullBlock != s.blockCounter) GoDownTheList(s);
+  if (s.walkFlat && s.earlyPullBlock != s.blockCounter) {
+    FetchAhead(s);
+    GoDownTheList(s);
+  }
   // after the list, every unit below answers from its memo
   const Stereo* master = ProcessUnit(s, *s.master->head);
   for (Group* g : s.liveGroups) {

@@ -12,19 +12,6 @@
 
 namespace mixer::dsp {
 
-#if defined(KORVIL_AVX2_PATH)
-namespace {
-bool CpuHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool kHasAvx2 = CpuHasAvx2();
-}  // namespace
-bool HasAvx2() { return kHasAvx2; }
-#else
-bool HasAvx2() { return false; }
-#endif
-
 // ---- Reverb -----------------------------------------------------------------------------------------
 
 namespace {
