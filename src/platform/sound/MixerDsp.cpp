@@ -110,6 +110,7 @@ bool CpuHasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 const bool kHasAvx2 = CpuHasAvx2();
+bool useAvx2 = kHasAvx2;
 
 // The running sum stays in registers (each side five vectors of eight and one of four) while every
 // input is added.
@@ -153,9 +154,11 @@ KORVIL_AVX2_TARGET void MixBlocksAvx2(Stereo& __restrict dst, const Stereo* cons
 }
 }  // namespace
 
-bool HasAvx2() { return kHasAvx2; }
+bool HasAvx2() { return useAvx2; }
+void UseAvx2(bool use) { useAvx2 = use && kHasAvx2; }
 #else
 bool HasAvx2() { return false; }
+void UseAvx2(bool) {}
 #endif
 
 void MixBlocks(Stereo& __restrict dst, const Stereo* const* src, const float* level, int count, bool add) {

@@ -12,6 +12,10 @@
 #endif
 
 namespace mixer::dsp {
-// True where the processor has AVX2 (worked out once, when the program loads).
+// True where the hand-written AVX2 paths are taken: where the processor has AVX2 (worked out once, when
+// the program loads).
 bool HasAvx2();
+// Tests compare the paths: false holds every hand-written AVX2 path off, true takes them again where the
+// processor has AVX2. Not while a mixer thread runs.
+void UseAvx2(bool use);
 }  // namespace mixer::dsp
