@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/sound/MixerDsp.h"
+#include "platform/sound/MixerSimd.h"
 
 namespace mixer::dsp {
 
@@ -29,6 +30,7 @@ void Chorus::Clear() {
   cleared_ = true;
 }
 
+KORVIL_AVX2_CLONE
 bool Chorus::Process(const Stereo* in, Stereo& out) {
   if (in == nullptr && cleared_) return false;
   if (in != nullptr) {

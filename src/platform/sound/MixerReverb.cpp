@@ -17,20 +17,11 @@ namespace mixer::dsp {
 namespace {
 
 // An all-pass stretch with no wrap inside it (the line is longer than a block, so it is never read
-// where this stretch writes).
-void AllPassRun(float* __restrict buf, float* __restrict acc, int count) {
-  int n = 0;
-#if defined(__SSE__)
-  const __m128 half = _mm_set1_ps(0.5f);
-  for (; n + 4 <= count; n += 4) {
-    const __m128 b = _mm_loadu_ps(buf + n), a = _mm_loadu_ps(acc + n);
-    _mm_storeu_ps(buf + n, _mm_add_ps(a, _mm_mul_ps(b, half)));
-    _mm_storeu_ps(acc + n, _mm_sub_ps(b, a));
-  }
-#endif
-  for (; n < count; ++n) {
-    float b = buf[n];
-    float y = b - acc[n];
+// where this stretch writes): a plain loop, in steps as wide as the processor has.
+inline void AllPassRun(float* __restrict buf, float* __restrict acc, int count) {
+  for (int n = 0; n < count; ++n) {
+    const float b = buf[n];
+    const float y = b - acc[n];
     buf[n] = acc[n] + b * 0.5f;
     acc[n] = y;
   }
@@ -197,6 +188,7 @@ void Reverb::Clear() {
   cleared_ = true;
 }
 
+KORVIL_AVX2_CLONE
 bool Reverb::Process(const Stereo* in, Stereo& out) {
   if (in == nullptr && cleared_) return false;
   // `in` may be `out` itself: what the mix needs of the input is taken before anything is written
@@ -277,9 +269,9 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
     quietFrames_ = 0;
     return true;
   }
-  float peak = 0;  // only a tail without input can fall silent
-  for (int n = 0; n < N; ++n) peak = std::max(peak, std::max(std::fabs(outL[n]), std::fabs(outR[n])));
-  if (peak >= kQuietPeak) {
+  bool loud = false;  // only a tail without input can fall silent
+  for (int n = 0; n < N; ++n) loud |= (std::fabs(outL[n]) >= kQuietPeak) | (std::fabs(outR[n]) >= kQuietPeak);
+  if (loud) {
     quietFrames_ = 0;
     return true;
   }
