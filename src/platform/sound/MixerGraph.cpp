@@ -220,8 +220,20 @@ void FetchAhead(System& s) {
   for (const WalkStep& step : s.walkSteps) __builtin_prefetch(step.unit);
 }
 
+// A unit with one block to pass on and nothing of its own to do, as Pull does it: that block, scaled
+// only when a level is not 1. `single` and `level`: the block and its connection's level.
+const Stereo* PassOn(Unit& u, const Stereo* single, float level) {
+  if (level == 0.0f) return nullptr;  // an input at level 0 is not summed
+  const float total = level * u.outLevel.load(kRelaxed);
+  if (total == 1.0f) return single;
+  if (total == 0.0f) return nullptr;
+  dsp::ScaleBlock(u.out, *single, total);
+  return &u.out;
+}
+
 // Every reached unit in list order (each after its inputs), as the walk would process it. A unit that
-// has nothing of its own to do and no sounding input is silent without going through Pull.
+// has nothing of its own to do and no sounding input is silent without going through Pull; with one
+// sounding input it hands it on.
 void GoDownTheList(System& s) {
   const uint64_t block = s.blockCounter;
   const std::span<WalkStep> steps(s.walkSteps);
@@ -237,13 +249,28 @@ void GoDownTheList(System& s) {
     u.doneBlock = block;
     if (TakeReset(u)) ClearUnitState(u);
     const Stereo* out = nullptr;
-    if (step.active &&
-        (sounding > 0 || (u.headOf != nullptr && u.headOf->chanSumBlock == block) || HasEffect(u))) {
-      u.result = nullptr;  // as the walk leaves it while the unit pulls
-      out = Pull(s, u, [&](auto add) {
-        for (const WalkInput& in : inputs.subspan(step.firstInput, step.inputCount))
-          if (const Stereo* got = results[in.step]) add(got, in.level->load(kRelaxed));
-      });
+    if (step.active) {
+      const bool fromChannels = u.headOf != nullptr && u.headOf->chanSumBlock == block;
+      const auto from = inputs.subspan(step.firstInput, step.inputCount);
+      const bool effect = HasEffect(u);
+      if (!effect && sounding + fromChannels == 1) {
+        if (fromChannels) {
+          out = PassOn(u, &u.headOf->chanSum, 1.0f);
+        } else {
+          for (const WalkInput& in : from) {
+            if (const Stereo* got = results[in.step]) {
+              out = PassOn(u, got, in.level->load(kRelaxed));
+              break;
+            }
+          }
+        }
+      } else if (effect || sounding + fromChannels > 0) {
+        u.result = nullptr;  // as the walk leaves it while the unit pulls
+        out = Pull(s, u, [&](auto add) {
+          for (const WalkInput& in : from)
+            if (const Stereo* got = results[in.step]) add(got, in.level->load(kRelaxed));
+        });
+      }
       if (out != nullptr)
         for (uint32_t r : readers.subspan(step.firstReader, step.readerCount)) ++steps[r].soundingInputs;
     }
