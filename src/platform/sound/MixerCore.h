@@ -121,6 +121,10 @@ struct WalkInput {
   const std::atomic<float>* level = nullptr;  // the connection's
   uint32_t step = 0;                          // the source's place in the list
 };
+struct WalkHistory {  // a group that keeps its wave data, and its head's place in the list
+  Group* group = nullptr;
+  uint32_t headStep = 0;
+};
 struct WalkFrame {  // a unit whose inputs are being walked while the list is made
   Unit* unit = nullptr;
   uint32_t next = 0;
@@ -187,6 +191,7 @@ struct System {
   std::vector<WalkStep> walkSteps;
   std::vector<WalkInput> walkInputs;
   std::vector<uint32_t> walkReaders;  // per step, where its readers lie in the list
+  std::vector<WalkHistory> walkHistories;  // the groups that keep their wave data, in group order
   std::vector<WalkFrame> walkFrames;
   std::vector<const Stereo*> walkResults;  // per step, this block's output
   // The reach of the list is worked out again when a unit's active flag changed.

@@ -196,6 +196,10 @@ void MakeWalkList(System& s) {
   walkFrom(s.master->head);
   for (Group* g : s.liveGroups) walkFrom(g->head);
   ListReaders(s);
+  s.walkHistories.clear();
+  for (Group* g : s.liveGroups)
+    if (g->head != nullptr && g->recording.load(kRelaxed) && s.walkHistories.size() < s.walkHistories.capacity())
+      s.walkHistories.push_back({g, g->head->walkStep});
   s.walkResults.assign(s.walkSteps.size(), nullptr);  // within its capacity
   Reach(s);
   s.walkVersion = mark;
@@ -337,13 +341,15 @@ void MixGraph(System& s) {
   if (s.walkFlat && s.earlyPullBlock != s.blockCounter) {
     FetchAhead(s);
     GoDownTheList(s);
+    for (const WalkHistory& h : s.walkHistories) WriteHistory(*h.group, s.walkResults[h.headStep]);
+  } else {
+    ProcessUnit(s, *s.master->head);
+    for (Group* g : s.liveGroups) {
+      const Stereo* out = Visit(s, *g->head);
+      if (g->recording.load(kRelaxed)) WriteHistory(*g, out);
+    }
   }
-  // after the list, every unit below answers from its memo
-  const Stereo* master = ProcessUnit(s, *s.master->head);
-  for (Group* g : s.liveGroups) {
-    const Stereo* out = Visit(s, *g->head);
-    if (g->recording.load(kRelaxed)) WriteHistory(*g, out);
-  }
+  const Stereo* master = s.master->head->result;
   if (master != nullptr) {
     s.lastOut = *master;
   } else {

@@ -65,6 +65,7 @@ void BuildPools(System& s) {
   s.walkSteps.reserve(unitCount);
   s.walkInputs.reserve(connCount);
   s.walkReaders.reserve(connCount);
+  s.walkHistories.reserve(kGroupPool);
   s.walkFrames.reserve(unitCount);
   s.walkResults.reserve(unitCount);
   s.walkVersion = 0;
@@ -152,6 +153,7 @@ void StartWaveHistory(Group& g) {
   g.histPos = 0;
   g.silentFrames = kWaveHistoryFrames;
   g.recording.store(true, std::memory_order_relaxed);
+  ++g.system->graphVersion;  // the mixer's list of the groups it keeps wave data for
 }
 
 void StopWaveHistory(Group& g) {
@@ -160,6 +162,7 @@ void StopWaveHistory(Group& g) {
   std::vector<float>().swap(g.histR);
   g.histPos = 0;
   g.silentFrames = kWaveHistoryFrames;
+  ++g.system->graphVersion;
 }
 
 Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {
