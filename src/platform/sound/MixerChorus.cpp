@@ -68,10 +68,18 @@ bool Chorus::Process(const Stereo* in, Stereo& out) {
   if (lo > N + 1 && hi < kChorusLine - 2 * N) {
     // Every tap of this block reads behind what the block writes: the block goes into the lines
     // first, then the taps are read in a loop of their own (the same values as sample by sample).
-    for (int n = 0; n < N; ++n) {
-      lineL_[(pos_ + n) & mask] = in ? in->l[n] : 0.0f;
-      lineR_[(pos_ + n) & mask] = in ? in->r[n] : 0.0f;
-    }
+    const int32_t first = std::min<int32_t>(N, kChorusLine - pos_);  // up to the lines' end, then from 0
+    auto put = [&](std::vector<float>& line, const float* x) {
+      if (x != nullptr) {
+        std::copy_n(x, first, line.begin() + pos_);
+        std::copy_n(x + first, N - first, line.begin());
+      } else {
+        std::fill_n(line.begin() + pos_, first, 0.0f);
+        std::fill_n(line.begin(), N - first, 0.0f);
+      }
+    };
+    put(lineL_, in ? in->l : nullptr);
+    put(lineR_, in ? in->r : nullptr);
     alignas(32) float wetL[N], wetR[N];
     for (int n = 0; n < N; ++n) {
       const float t = static_cast<float>(n) / N;
