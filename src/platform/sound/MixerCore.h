@@ -109,6 +109,8 @@ struct Group {
 // The graph walk as a list (see MixerGraph.cpp): a unit, and where its inputs lie in the list of inputs.
 struct WalkStep {
   Unit* unit = nullptr;
+  Group* headOf = nullptr;  // the unit's (a change of it is a change of the graph)
+  bool plainMixer = false;  // a mixer unit: nothing of its own to do
   uint32_t firstInput = 0;
   uint32_t inputCount = 0;
   uint32_t firstReader = 0;  // the units of the list that read it, in walkReaders

@@ -176,7 +176,13 @@ void MakeWalkList(System& s) {
       return;
     }
     u->walkStep = static_cast<uint32_t>(s.walkSteps.size());
-    s.walkSteps.push_back({u, static_cast<uint32_t>(s.walkInputs.size()), static_cast<uint32_t>(u->inputs.size())});
+    WalkStep step;
+    step.unit = u;
+    step.headOf = u->headOf;
+    step.plainMixer = u->type == UNIT_MIXER;
+    step.firstInput = static_cast<uint32_t>(s.walkInputs.size());
+    step.inputCount = static_cast<uint32_t>(u->inputs.size());
+    s.walkSteps.push_back(step);
     for (Conn* c : u->inputs) s.walkInputs.push_back({&c->level, c->src->walkStep});
   };
   auto walkFrom = [&](Unit* root) {
@@ -208,7 +214,7 @@ void MakeWalkList(System& s) {
 // Works out what the walk reaches with the units' active flags as they are now: every group's head, and
 // the inputs of every reached unit that is active (an inactive unit pulls nothing).
 void Reach(System& s) {
-  for (WalkStep& step : s.walkSteps) step.reached = step.unit->headOf != nullptr;
+  for (WalkStep& step : s.walkSteps) step.reached = step.headOf != nullptr;
   for (size_t i = s.walkSteps.size(); i-- > 0;) {  // an input lies before its unit in the list
     WalkStep& step = s.walkSteps[i];
     step.active = step.unit->active.load(kRelaxed);
@@ -254,12 +260,12 @@ void GoDownTheList(System& s) {
     if (TakeReset(u)) ClearUnitState(u);
     const Stereo* out = nullptr;
     if (step.active) {
-      const bool fromChannels = u.headOf != nullptr && u.headOf->chanSumBlock == block;
+      const bool fromChannels = step.headOf != nullptr && step.headOf->chanSumBlock == block;
       const auto from = inputs.subspan(step.firstInput, step.inputCount);
-      const bool effect = HasEffect(u);
+      const bool effect = !step.plainMixer && !u.bypass.load(kRelaxed);  // as HasEffect
       if (!effect && sounding + fromChannels == 1) {
         if (fromChannels) {
-          out = PassOn(u, &u.headOf->chanSum, 1.0f);
+          out = PassOn(u, &step.headOf->chanSum, 1.0f);
         } else {
           for (const WalkInput& in : from) {
             if (const Stereo* got = results[in.step]) {
