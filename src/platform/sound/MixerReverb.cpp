@@ -248,12 +248,17 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
       float* buf = a.buf.data();
       int32_t len = static_cast<int32_t>(a.buf.size());
       int32_t pos = a.pos;
-      for (int n = 0; n < N;) {
-        int end = std::min<int>(N, n + (len - pos));
-        AllPassRun(buf + pos, acc + n, end - n);
-        pos += end - n;
-        n = end;
-        if (pos == len) pos = 0;
+      if (len - pos > N) {  // the usual case: a whole block, no wrap
+        AllPassRun(buf + pos, acc, N);
+        pos += N;
+      } else {
+        for (int n = 0; n < N;) {
+          int end = std::min<int>(N, n + (len - pos));
+          AllPassRun(buf + pos, acc + n, end - n);
+          pos += end - n;
+          n = end;
+          if (pos == len) pos = 0;
+        }
       }
       a.pos = pos;
     }
