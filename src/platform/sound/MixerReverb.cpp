@@ -30,12 +30,13 @@ inline void AllPassRun(float* __restrict buf, float* __restrict acc, int count) 
 // The damping of the 16 combs over one block: y is what each comb's line holds at its next N positions,
 // store = y x damp2 + store x damp1, and the line takes x + store x feedback in y's place. Each comb is a
 // feedback chain of its own; the combs share vectors, one comb per lane, the lines turned so that a
-// vector holds one sample of each of its combs. The values read are also kept in `out` (the combs'
-// outputs this block), since their places in the lines are written over. Every lane does the same
-// operations in the same order as the plain loop, so every path gives the same samples.
+// vector holds one sample of each of its combs. The values read (the combs' outputs this block) are
+// summed into `side` as they are read, combs 0-7 and 8-15 each in pairs:
+// ((y0 + y1) + (y2 + y3)) + ((y4 + y5) + (y6 + y7)). Every lane does the same operations in the same order
+// as the plain loop, so every path gives the same samples.
 struct CombBlock {
   float* const* line;
-  float (*out)[N];
+  float (*side)[N];
   const float* x;
   float* store;
   float damp1, damp2, feedback;
@@ -51,12 +52,15 @@ void DampCombsFrom(const CombBlock& b, int from) {
   for (int n = from; n < N; n += 4) {
     __m128 v[4][4];
     for (int m = 0; m < 4; ++m) {
-      for (int i = 0; i < 4; ++i) {
-        v[m][i] = _mm_loadu_ps(b.line[4 * m + i] + n);
-        _mm_store_ps(b.out[4 * m + i] + n, v[m][i]);
-      }
-      _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
+      for (int i = 0; i < 4; ++i) v[m][i] = _mm_loadu_ps(b.line[4 * m + i] + n);
     }
+    for (int h = 0; h < 2; ++h) {
+      const __m128(&a)[4] = v[2 * h];
+      const __m128(&c)[4] = v[2 * h + 1];
+      _mm_storeu_ps(b.side[h] + n, _mm_add_ps(_mm_add_ps(_mm_add_ps(a[0], a[1]), _mm_add_ps(a[2], a[3])),
+                                              _mm_add_ps(_mm_add_ps(c[0], c[1]), _mm_add_ps(c[2], c[3]))));
+    }
+    for (int m = 0; m < 4; ++m) _MM_TRANSPOSE4_PS(v[m][0], v[m][1], v[m][2], v[m][3]);
     for (int i = 0; i < 4; ++i) {
       const __m128 X = _mm_set1_ps(b.x[n + i]);
       for (int m = 0; m < 4; ++m) {
@@ -71,12 +75,16 @@ void DampCombsFrom(const CombBlock& b, int from) {
   }
   for (int m = 0; m < 4; ++m) _mm_store_ps(b.store + 4 * m, st[m]);
 #else
+  for (int n = from; n < N; ++n) {
+    for (int h = 0; h < 2; ++h) {
+      float* const* y = b.line + 8 * h;
+      b.side[h][n] = ((y[0][n] + y[1][n]) + (y[2][n] + y[3][n])) + ((y[4][n] + y[5][n]) + (y[6][n] + y[7][n]));
+    }
+  }
   for (int c = 0; c < 16; ++c) {
     float st = b.store[c];
     for (int n = from; n < N; ++n) {
-      const float y = b.line[c][n];
-      b.out[c][n] = y;
-      st = y * b.damp2 + st * b.damp1;
+      st = b.line[c][n] * b.damp2 + st * b.damp1;
       b.line[c][n] = b.x[n] + st * b.feedback;
     }
     b.store[c] = st;
@@ -113,10 +121,11 @@ KORVIL_AVX2_TARGET void DampCombsAvx2(const CombBlock& b) {
   for (; n + 8 <= N; n += 8) {
     __m256 v[2][8];
     for (int m = 0; m < 2; ++m) {
-      for (int i = 0; i < 8; ++i) {
-        v[m][i] = _mm256_loadu_ps(b.line[8 * m + i] + n);
-        _mm256_storeu_ps(b.out[8 * m + i] + n, v[m][i]);
-      }
+      for (int i = 0; i < 8; ++i) v[m][i] = _mm256_loadu_ps(b.line[8 * m + i] + n);
+      const __m256* y = v[m];
+      _mm256_storeu_ps(b.side[m] + n,
+                       _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(y[0], y[1]), _mm256_add_ps(y[2], y[3])),
+                                     _mm256_add_ps(_mm256_add_ps(y[4], y[5]), _mm256_add_ps(y[6], y[7]))));
       Transpose8(v[m]);
     }
     for (int i = 0; i < 8; ++i) {
@@ -208,7 +217,6 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
   // positions, none of them written before it is read: the damping runs for all 16 combs side by side,
   // reading and writing the lines in place (a block that wraps round a line's end goes through `wrap`).
   constexpr int kCombs = 16;
-  alignas(16) float y[kCombs][N];     // each comb's output this block
   alignas(16) float wrap[kCombs][N];  // the next N values of a line they do not lie in one piece in
   alignas(16) float store[kCombs];
   std::array<float*, kCombs> lines;
@@ -224,7 +232,8 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
     }
     store[c] = cb.store;
   }
-  DampCombs({lines.data(), y, input, store, damp1_, damp2_, feedback_});
+  alignas(32) float side[2][N];  // the combs' outputs, summed per side
+  DampCombs({lines.data(), side, input, store, damp1_, damp2_, feedback_});
   for (int c = 0; c < kCombs; ++c) {
     Comb& cb = combs_[c];
     const int32_t len = static_cast<int32_t>(cb.buf.size());
@@ -235,11 +244,6 @@ bool Reverb::Process(const Stereo* in, Stereo& out) {
     }
     cb.pos = cb.pos + N < len ? cb.pos + N : cb.pos + N - len;
     cb.store = store[c];
-  }
-  alignas(32) float side[2][N];
-  for (int n = 0; n < N; ++n) {  // pairwise sums: short dependency chains
-    side[0][n] = ((y[0][n] + y[1][n]) + (y[2][n] + y[3][n])) + ((y[4][n] + y[5][n]) + (y[6][n] + y[7][n]));
-    side[1][n] = ((y[8][n] + y[9][n]) + (y[10][n] + y[11][n])) + ((y[12][n] + y[13][n]) + (y[14][n] + y[15][n]));
   }
   for (int s = 0; s < 2; ++s) {
     float* acc = side[s];
