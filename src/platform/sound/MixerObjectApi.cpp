@@ -216,7 +216,13 @@ Result UnitSetBypass(Handle unit, bool bypass) { return Store(U(unit), &Unit::by
 
 Result UnitGetBypass(Handle unit, bool& bypass) { return Load(U(unit), &Unit::bypass, bypass); }
 
-Result UnitSetActive(Handle unit, bool active) { return Store(U(unit), &Unit::active, active); }
+Result UnitSetActive(Handle unit, bool active) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  u->active.store(active, std::memory_order_relaxed);
+  u->system->activeChanges.fetch_add(1, std::memory_order_release);  // the mixer looks at its reach again
+  return OK;
+}
 
 Result UnitGetActive(Handle unit, bool& active) { return Load(U(unit), &Unit::active, active); }
 
