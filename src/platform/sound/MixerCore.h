@@ -44,6 +44,7 @@ struct alignas(64) Unit {
   std::atomic<bool> bypass{false};
   std::atomic<bool> active{true};
   std::atomic<bool> resetRequested{false};
+  std::atomic<bool> listed{false};  // in the mixer's graph list: a change of its flags or levels is told
   std::atomic<float> outLevel{1.0f};
   uint64_t doneBlock = 0;          // render side: the block `result` belongs to
   const Stereo* result = nullptr;  // this block's output (out, or an input handed on); nullptr = silent
@@ -106,22 +107,26 @@ struct Group {
   int64_t silentFrames = 0;     // frames of silence written in a row
 };
 
-// The graph walk as a list (see MixerGraph.cpp): a unit, and where its inputs lie in the list of inputs.
+// The graph walk as a list (see MixerGraph.cpp): a unit, where its inputs and readers lie in the list,
+// and copies of what going down the list reads of it every block (taken again after every change of the
+// list or of a listed unit), so that a block reads a few arrays rather than the units' lines.
 struct WalkStep {
   Unit* unit = nullptr;
   Group* headOf = nullptr;  // the unit's (a change of it is a change of the graph)
-  bool plainMixer = false;  // a mixer unit: nothing of its own to do
   uint32_t firstInput = 0;
   uint32_t inputCount = 0;
   uint32_t firstReader = 0;  // the units of the list that read it, in walkReaders
   uint32_t readerCount = 0;
   uint32_t soundingInputs = 0;  // this block: inputs that gave a block (counted as they are made)
-  bool active = true;   // the unit's active flag the reach below was worked out for
-  bool reached = true;  // a group's head, or an input of a reached unit that is active
+  float outLevel = 1.0f;        // the unit's output level
+  bool plainMixer = false;      // a mixer unit: nothing of its own to do
+  bool effect = false;          // something of its own to do: not a mixer, not bypassed
+  bool active = true;           // the unit's active flag
+  bool reached = true;          // a group's head, or an input of a reached unit that is active
 };
 struct WalkInput {
-  const std::atomic<float>* level = nullptr;  // the connection's
-  uint32_t step = 0;                          // the source's place in the list
+  uint32_t step = 0;    // the source's place in the list
+  float level = 1.0f;   // the connection's level
 };
 struct WalkHistory {  // a group that keeps its wave data, and its head's place in the list
   Group* group = nullptr;
@@ -192,13 +197,16 @@ struct System {
   bool walkFlat = false;      // no unit of the list feeds itself: the list can be gone down in order
   std::vector<WalkStep> walkSteps;
   std::vector<WalkInput> walkInputs;
+  std::vector<const std::atomic<float>*> walkInputLevels;  // per input, its connection's level
   std::vector<uint32_t> walkReaders;  // per step, where its readers lie in the list
   std::vector<WalkHistory> walkHistories;  // the groups that keep their wave data, in group order
   std::vector<WalkFrame> walkFrames;
   std::vector<const Stereo*> walkResults;  // per step, this block's output
-  // The reach of the list is worked out again when a unit's active flag changed.
-  std::atomic<uint64_t> activeChanges{0};  // control side: bumped after every change of an active flag
-  uint64_t walkActiveChanges = 0;          // render side: the count the reach was worked out at
+  uint32_t walkMasterStep = 0;             // the master's head's place in the list
+  // The list's copies of the units' flags and levels (and its reach) are taken again, and the listed units'
+  // resets taken, when a listed unit's bypass, output level, input level or reset, or any active flag changed.
+  std::atomic<uint64_t> unitChanges{0};  // control side: bumped after each such change
+  uint64_t walkUnitChanges = 0;          // render side: the count the copies were taken at
   // The block in which a unit was last pulled outside the list (by a channel that plays it, before the
   // list; by the walk after it). A pull before the list leaves the walk to do the block.
   uint64_t earlyPullBlock = 0;

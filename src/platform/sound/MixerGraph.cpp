@@ -76,12 +76,14 @@ bool ApplyEffect(Unit& u, bool has) {
 
 bool HasEffect(const Unit& u) { return u.type != UNIT_MIXER && !u.bypass.load(kRelaxed); }
 
-// Sums the inputs that `eachInput` hands to its callback (block, level) in order, then the unit's own
-// processing. A unit with one sounding input and nothing of its own to do hands that input on (scaled
-// only when a level is not 1) instead of copying it: a chain of bypassed units costs no copies. The
-// sounding inputs are summed a batch at a time, each sample's sum kept in a register across the batch.
+// The unit's block: `fromChannels` (its group's channels' sum, or nullptr), then the inputs that
+// `eachInput` hands to its callback (block, level) in order, summed; then the unit's own processing
+// (`effect`) and its output level. A unit with one sounding input and nothing of its own to do hands
+// that input on (scaled only when a level is not 1) instead of copying it: a chain of bypassed units
+// costs no copies. The sounding inputs are summed a batch at a time, each sample's sum kept in a
+// register across the batch.
 template <class EachInput>
-const Stereo* Pull(System& s, Unit& u, EachInput eachInput) {
+const Stereo* Pull(Unit& u, const Stereo* fromChannels, bool effect, float outLevel, EachInput eachInput) {
   constexpr int kBatch = 16;
   std::array<const Stereo*, kBatch> batch;
   std::array<float, kBatch> levels;
@@ -97,12 +99,10 @@ const Stereo* Pull(System& s, Unit& u, EachInput eachInput) {
     ++pending;
     ++count;
   };
-  if (u.headOf != nullptr && u.headOf->chanSumBlock == s.blockCounter) take(&u.headOf->chanSum, 1.0f);
+  if (fromChannels != nullptr) take(fromChannels, 1.0f);
   eachInput([&](const Stereo* in, float level) {
     if (in != nullptr && level != 0.0f) take(in, level);
   });
-  const bool effect = HasEffect(u);
-  const float outLevel = u.outLevel.load(kRelaxed);
   if (count == 1 && !effect) {
     const Stereo* single = batch[0];
     float level = levels[0] * outLevel;
@@ -125,7 +125,7 @@ inline const Stereo* Visit(System& s, Unit& u) {
   return u.doneBlock == s.blockCounter ? u.result : ProcessUnit(s, u);
 }
 
-void Reach(System& s);
+void Refresh(System& s);
 
 // Every step's readers (a reader once per connection), grouped by step: counted, placed, then filled.
 void ListReaders(System& s) {
@@ -151,8 +151,10 @@ void ListReaders(System& s) {
 // The list of the units the walk reaches, in the order it finishes them, each with its inputs (the
 // source's place in the list). Made without allocating: the capacities are the pools'.
 void MakeWalkList(System& s) {
+  for (const WalkStep& step : s.walkSteps) step.unit->listed.store(false, kRelaxed);
   s.walkSteps.clear();
   s.walkInputs.clear();
+  s.walkInputLevels.clear();
   s.walkFrames.clear();
   s.walkFlat = true;
   const uint64_t mark = s.graphVersion;
@@ -183,7 +185,10 @@ void MakeWalkList(System& s) {
     step.firstInput = static_cast<uint32_t>(s.walkInputs.size());
     step.inputCount = static_cast<uint32_t>(u->inputs.size());
     s.walkSteps.push_back(step);
-    for (Conn* c : u->inputs) s.walkInputs.push_back({&c->level, c->src->walkStep});
+    for (Conn* c : u->inputs) {
+      s.walkInputs.push_back({c->src->walkStep, 1.0f});
+      s.walkInputLevels.push_back(&c->level);
+    }
   };
   auto walkFrom = [&](Unit* root) {
     if (root == nullptr) return;
@@ -207,8 +212,11 @@ void MakeWalkList(System& s) {
     if (g->head != nullptr && g->recording.load(kRelaxed) && s.walkHistories.size() < s.walkHistories.capacity())
       s.walkHistories.push_back({g, g->head->walkStep});
   s.walkResults.assign(s.walkSteps.size(), nullptr);  // within its capacity
-  Reach(s);
+  s.walkMasterStep = s.master->head->walkStep;
+  // listed before their fields are copied: a change made meanwhile is either told or copied
+  for (const WalkStep& step : s.walkSteps) step.unit->listed.store(true, std::memory_order_seq_cst);
   s.walkVersion = mark;
+  Refresh(s);
 }
 
 // Works out what the walk reaches with the units' active flags as they are now: every group's head, and
@@ -216,34 +224,46 @@ void MakeWalkList(System& s) {
 void Reach(System& s) {
   for (WalkStep& step : s.walkSteps) step.reached = step.headOf != nullptr;
   for (size_t i = s.walkSteps.size(); i-- > 0;) {  // an input lies before its unit in the list
-    WalkStep& step = s.walkSteps[i];
-    step.active = step.unit->active.load(kRelaxed);
+    const WalkStep& step = s.walkSteps[i];
     if (!step.reached || !step.active) continue;
     for (uint32_t k = step.firstInput; k < step.firstInput + step.inputCount; ++k)
       s.walkSteps[s.walkInputs[k].step].reached = true;
   }
 }
 
-// The units' first lines (all that a silent unit needs) are fetched at once, ahead: between blocks the
-// delay lines, the voices and whatever else ran push them out of the nearest cache.
-void FetchAhead(System& s) {
-  for (const WalkStep& step : s.walkSteps) __builtin_prefetch(step.unit);
+// The list's copies of its units' flags and levels taken again, its reach worked out again, and the
+// resets asked for the reached units taken (as the walk would take them on its visit this block).
+void Refresh(System& s) {
+  s.walkUnitChanges = s.unitChanges.load(std::memory_order_acquire);
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // (the fields are read after the units are listed)
+  for (WalkStep& step : s.walkSteps) {
+    const Unit& u = *step.unit;
+    step.active = u.active.load(kRelaxed);
+    step.effect = HasEffect(u);
+    step.outLevel = u.outLevel.load(kRelaxed);
+  }
+  for (size_t k = 0; k < s.walkInputs.size(); ++k) s.walkInputs[k].level = s.walkInputLevels[k]->load(kRelaxed);
+  Reach(s);
+  if (!s.walkFlat) return;  // the walk itself runs and takes them
+  for (const WalkStep& step : s.walkSteps)
+    if (step.reached && TakeReset(*step.unit)) ClearUnitState(*step.unit);
 }
 
 // A unit with one block to pass on and nothing of its own to do, as Pull does it: that block, scaled
 // only when a level is not 1. `single` and `level`: the block and its connection's level.
-const Stereo* PassOn(Unit& u, const Stereo* single, float level) {
+const Stereo* PassOn(Unit& u, float outLevel, const Stereo* single, float level) {
   if (level == 0.0f) return nullptr;  // an input at level 0 is not summed
-  const float total = level * u.outLevel.load(kRelaxed);
+  const float total = level * outLevel;
   if (total == 1.0f) return single;
   if (total == 0.0f) return nullptr;
   dsp::ScaleBlock(u.out, *single, total);
   return &u.out;
 }
 
-// Every reached unit in list order (each after its inputs), as the walk would process it. A unit that
-// has nothing of its own to do and no sounding input is silent without going through Pull; with one
-// sounding input it hands it on.
+// Every reached unit in list order (each after its inputs), as the walk would process it, from the
+// list's arrays: a unit's own line is read only when it has a block to make. A unit that has nothing of
+// its own to do and no sounding input is silent without going through Pull; with one sounding input it
+// hands it on.
 void GoDownTheList(System& s) {
   const uint64_t block = s.blockCounter;
   const std::span<WalkStep> steps(s.walkSteps);
@@ -254,37 +274,32 @@ void GoDownTheList(System& s) {
     WalkStep& step = steps[i];
     const uint32_t sounding = step.soundingInputs;
     step.soundingInputs = 0;
-    if (!step.reached) continue;
-    Unit& u = *step.unit;
-    u.doneBlock = block;
-    if (TakeReset(u)) ClearUnitState(u);
     const Stereo* out = nullptr;
-    if (step.active) {
-      const bool fromChannels = step.headOf != nullptr && step.headOf->chanSumBlock == block;
+    if (step.reached && step.active) {
+      const Stereo* fromChannels =
+          step.headOf != nullptr && step.headOf->chanSumBlock == block ? &step.headOf->chanSum : nullptr;
+      const uint32_t count = sounding + (fromChannels != nullptr ? 1 : 0);
       const auto from = inputs.subspan(step.firstInput, step.inputCount);
-      const bool effect = !step.plainMixer && !u.bypass.load(kRelaxed);  // as HasEffect
-      if (!effect && sounding + fromChannels == 1) {
-        if (fromChannels) {
-          out = PassOn(u, &step.headOf->chanSum, 1.0f);
+      if (!step.effect && count == 1) {
+        if (fromChannels != nullptr) {
+          out = PassOn(*step.unit, step.outLevel, fromChannels, 1.0f);
         } else {
           for (const WalkInput& in : from) {
             if (const Stereo* got = results[in.step]) {
-              out = PassOn(u, got, in.level->load(kRelaxed));
+              out = PassOn(*step.unit, step.outLevel, got, in.level);
               break;
             }
           }
         }
-      } else if (effect || sounding + fromChannels > 0) {
-        u.result = nullptr;  // as the walk leaves it while the unit pulls
-        out = Pull(s, u, [&](auto add) {
+      } else if (step.effect || count > 0) {
+        out = Pull(*step.unit, fromChannels, step.effect, step.outLevel, [&](auto add) {
           for (const WalkInput& in : from)
-            if (const Stereo* got = results[in.step]) add(got, in.level->load(kRelaxed));
+            if (const Stereo* got = results[in.step]) add(got, in.level);
         });
       }
       if (out != nullptr)
         for (uint32_t r : readers.subspan(step.firstReader, step.readerCount)) ++steps[r].soundingInputs;
     }
-    u.result = out;
     results[i] = out;
   }
 }
@@ -324,7 +339,9 @@ const Stereo* ProcessUnit(System& s, Unit& u) {
   s.earlyPullBlock = s.blockCounter;  // (a channel that plays a graph unit pulls it before the list)
   if (TakeReset(u)) ClearUnitState(u);
   if (!u.active.load(kRelaxed)) return nullptr;
-  u.result = Pull(s, u, [&](auto add) {
+  const bool fromChannels = u.headOf != nullptr && u.headOf->chanSumBlock == s.blockCounter;
+  const Stereo* channels = fromChannels ? &u.headOf->chanSum : nullptr;
+  u.result = Pull(u, channels, HasEffect(u), u.outLevel.load(kRelaxed), [&](auto add) {
     for (Conn* c : u.inputs) add(Visit(s, *c->src), c->level.load(kRelaxed));
   });
   return u.result;
@@ -338,24 +355,23 @@ void ClearUnitState(Unit& u) {
 }
 
 void MixGraph(System& s) {
-  if (s.walkVersion != s.graphVersion) MakeWalkList(s);
-  const uint64_t activeChanges = s.activeChanges.load(std::memory_order_acquire);
-  if (activeChanges != s.walkActiveChanges) {
-    s.walkActiveChanges = activeChanges;
-    Reach(s);
+  if (s.walkVersion != s.graphVersion) {
+    MakeWalkList(s);
+  } else if (s.unitChanges.load(std::memory_order_acquire) != s.walkUnitChanges) {
+    Refresh(s);
   }
+  const Stereo* master = nullptr;
   if (s.walkFlat && s.earlyPullBlock != s.blockCounter) {
-    FetchAhead(s);
     GoDownTheList(s);
     for (const WalkHistory& h : s.walkHistories) WriteHistory(*h.group, s.walkResults[h.headStep]);
+    master = s.walkResults[s.walkMasterStep];
   } else {
-    ProcessUnit(s, *s.master->head);
+    master = ProcessUnit(s, *s.master->head);
     for (Group* g : s.liveGroups) {
       const Stereo* out = Visit(s, *g->head);
       if (g->recording.load(kRelaxed)) WriteHistory(*g, out);
     }
   }
-  const Stereo* master = s.master->head->result;
   if (master != nullptr) {
     s.lastOut = *master;
   } else {

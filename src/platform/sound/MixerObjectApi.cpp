@@ -68,6 +68,17 @@ Result Load(Obj* o, std::atomic<A> Obj::*field, V& out) {
   return OK;
 }
 
+// A change of a unit's flag or level that the mixer's graph list keeps a copy of: stored, then told to the
+// mixer if the unit is listed. Both sides order their store before their look at the other's (the mixer
+// lists a unit, then copies its fields), so a change is either told or already copied.
+template <class A, class V>
+Result StoreListed(Unit* u, std::atomic<A> Unit::*field, V value) {
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  (u->*field).store(value, std::memory_order_seq_cst);
+  if (u->listed.load(std::memory_order_seq_cst)) u->system->unitChanges.fetch_add(1, std::memory_order_release);
+  return OK;
+}
+
 struct Locked {
   explicit Locked(System* s) : s_(s) { s_->lock.Lock(); }
   ~Locked() { s_->lock.Unlock(); }
@@ -212,7 +223,7 @@ Result UnitGetType(Handle unit, int32_t& type) {
   return OK;
 }
 
-Result UnitSetBypass(Handle unit, bool bypass) { return Store(U(unit), &Unit::bypass, bypass); }
+Result UnitSetBypass(Handle unit, bool bypass) { return StoreListed(U(unit), &Unit::bypass, bypass); }
 
 Result UnitGetBypass(Handle unit, bool& bypass) { return Load(U(unit), &Unit::bypass, bypass); }
 
@@ -220,7 +231,7 @@ Result UnitSetActive(Handle unit, bool active) {
   Unit* u = U(unit);
   if (u == nullptr) return ERR_INVALID_HANDLE;
   u->active.store(active, std::memory_order_relaxed);
-  u->system->activeChanges.fetch_add(1, std::memory_order_release);  // the mixer looks at its reach again
+  u->system->unitChanges.fetch_add(1, std::memory_order_release);  // the mixer looks at its reach again
   return OK;
 }
 
@@ -262,7 +273,10 @@ Result UnitGetOutput(Handle unit, int32_t index, Handle& output) {
 }
 
 Result UnitSetInputLevel(Handle unit, int32_t index, float level) {
-  return WithConn(unit, false, index, [&](Conn& c) { c.level.store(Level(level), std::memory_order_relaxed); });
+  return WithConn(unit, false, index, [&](Conn& c) {
+    c.level.store(Level(level), std::memory_order_relaxed);
+    ++c.dst->system->unitChanges;  // under the lock: the mixer takes its copy of the level before the next block
+  });
 }
 
 Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
@@ -270,7 +284,7 @@ Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
   return WithConn(unit, false, index, [&](Conn& c) { level = c.level.load(std::memory_order_relaxed); });
 }
 
-Result UnitSetOutputLevel(Handle unit, float level) { return Store(U(unit), &Unit::outLevel, Level(level)); }
+Result UnitSetOutputLevel(Handle unit, float level) { return StoreListed(U(unit), &Unit::outLevel, Level(level)); }
 
 Result UnitGetOutputLevel(Handle unit, float& level) { return Load(U(unit), &Unit::outLevel, level); }
 
@@ -295,7 +309,7 @@ Result UnitDisconnectFrom(Handle unit, Handle other) {
   return found ? OK : ERR_NOT_CONNECTED;
 }
 
-Result UnitReset(Handle unit) { return Store(U(unit), &Unit::resetRequested, true); }
+Result UnitReset(Handle unit) { return StoreListed(U(unit), &Unit::resetRequested, true); }
 
 Result UnitRelease(Handle unit) {
   Unit* u = U(unit);

@@ -32,6 +32,7 @@ void Detach(std::vector<Conn*>& list, Conn* c) { list.erase(std::remove(list.beg
 void BuildPools(System& s) {
   size_t unitCount = static_cast<size_t>(s.softwareChannels) * 4 + 256;
   size_t connCount = unitCount * 2 + 256;
+  s.walkSteps.clear();  // it points at the units of the pools made before
   s.units.clear();
   s.units.reserve(unitCount);
   s.freeUnits.clear();
@@ -64,6 +65,7 @@ void BuildPools(System& s) {
   s.liveGroups.reserve(s.groups.size());
   s.walkSteps.reserve(unitCount);
   s.walkInputs.reserve(connCount);
+  s.walkInputLevels.reserve(connCount);
   s.walkReaders.reserve(connCount);
   s.walkHistories.reserve(kGroupPool);
   s.walkFrames.reserve(unitCount);
