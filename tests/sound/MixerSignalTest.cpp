@@ -1,4 +1,5 @@
 // What the mixer sounds like, measured through the offline output's wave data.
+#include <functional>
 #include <numeric>
 
 #include "MixerFixture.h"
@@ -163,6 +164,45 @@ TEST_F(OfflineMixer, BypassPassesInputWhileInactiveIsSilentAndPullsNothing) {
   for (float x : full) ASSERT_TRUE(std::isfinite(x)) << "distortion at level 1 gave " << x;
   EXPECT_GT(Peak(full), 0.9f);
   EXPECT_LE(Peak(full), 1.0f + 1e-5f);
+}
+
+// What the mixer has copied of a unit that it keeps processing (levels, a reset) follows a change made
+// between blocks from the next block on.
+TEST_F(OfflineMixer, LevelsAndResetsOfAGraphUnitApplyFromTheNextBlock) {
+  Handle osc = Unit(UNIT_OSCILLATOR);
+  UnitSetParameter(osc, 0, OSC_SINE);
+  UnitSetParameter(osc, 1, 441);  // 100 samples per cycle
+  Handle dist = Unit(UNIT_DISTORTION);
+  UnitSetBypass(dist, true);
+  Handle masterHead = 0;
+  GroupGetHead(master, masterHead);
+  ASSERT_EQ(UnitAddInput(dist, osc), OK);
+  ASSERT_EQ(UnitAddInput(masterHead, dist), OK);
+  Mix(3);
+  const auto sineAt = [](int n) { return std::sin(2 * 3.14159265f * static_cast<float>(n % 100) / 100); };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    float gain;  // of the sine at the master afterwards
+    bool restarts;  // the oscillator starts its wave again
+  };
+  const Change changes[] = {
+      {"output level", [&] { UnitSetOutputLevel(dist, 0.5f); }, 0.5f, false},
+      {"input level", [&] { UnitSetInputLevel(masterHead, 0, 0.5f); }, 0.25f, false},
+      {"reset", [&] { UnitReset(osc); }, 0.25f, true},
+      {"both levels back", [&] { UnitSetOutputLevel(dist, 1.0f), UnitSetInputLevel(masterHead, 0, 1.0f); }, 1.0f,
+       false},
+  };
+  int at = 132;  // the oscillator's next sample
+  for (const Change& change : changes) {
+    change.make();
+    if (change.restarts) at = 0;
+    Mix(1);
+    at += 44;
+    const auto w = Wave(master, 44);
+    for (int n = 0; n < 44; ++n)
+      ASSERT_NEAR(w[static_cast<size_t>(n)], change.gain * sineAt(at - 44 + n), 1e-5) << change.what << " n " << n;
+  }
 }
 
 // A unit read from several places (two mixers, one of them inactive for a while; a channel that plays
