@@ -123,6 +123,7 @@ struct WalkStep {
   bool effect = false;          // something of its own to do: not a mixer, not bypassed
   bool active = true;           // the unit's active flag
   bool reached = true;          // a group's head, or an input of a reached unit that is active
+  bool runs = true;             // reached and active: it makes a block when it has something to make
 };
 struct WalkInput {
   uint32_t step = 0;    // the source's place in the list
@@ -202,6 +203,11 @@ struct System {
   std::vector<WalkHistory> walkHistories;  // the groups that keep their wave data, in group order
   std::vector<WalkFrame> walkFrames;
   std::vector<const Stereo*> walkResults;  // per step, this block's output
+  // Going down the list visits only the steps that have something to do this block, a bit per step:
+  // those with an effect of their own, heads whose group's channels sound, readers of a sounding step.
+  std::vector<uint64_t> walkEffects;  // the steps that run and have an effect of their own
+  std::vector<uint64_t> walkDue;      // this block's, as they are found
+  std::vector<uint32_t> walkHeads;    // the steps that run and are a group's head
   uint32_t walkMasterStep = 0;             // the master's head's place in the list
   // The list's copies of the units' flags and levels (and its reach) are taken again, and the listed units'
   // resets taken, when a listed unit's bypass, output level, input level or reset, or any active flag changed.

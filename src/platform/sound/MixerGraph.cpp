@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -220,7 +221,8 @@ void MakeWalkList(System& s) {
 }
 
 // Works out what the walk reaches with the units' active flags as they are now: every group's head, and
-// the inputs of every reached unit that is active (an inactive unit pulls nothing).
+// the inputs of every reached unit that is active (an inactive unit pulls nothing). Then which steps run,
+// and of those the heads and the ones with an effect of their own.
 void Reach(System& s) {
   for (WalkStep& step : s.walkSteps) step.reached = step.headOf != nullptr;
   for (size_t i = s.walkSteps.size(); i-- > 0;) {  // an input lies before its unit in the list
@@ -228,6 +230,15 @@ void Reach(System& s) {
     if (!step.reached || !step.active) continue;
     for (uint32_t k = step.firstInput; k < step.firstInput + step.inputCount; ++k)
       s.walkSteps[s.walkInputs[k].step].reached = true;
+  }
+  s.walkEffects.assign((s.walkSteps.size() + 63) / 64, 0);  // within their capacities
+  s.walkDue.assign(s.walkEffects.size(), 0);
+  s.walkHeads.clear();
+  for (uint32_t i = 0; i < s.walkSteps.size(); ++i) {
+    WalkStep& step = s.walkSteps[i];
+    step.runs = step.reached && step.active;
+    if (step.runs && step.effect) s.walkEffects[i / 64] |= uint64_t{1} << (i % 64);
+    if (step.runs && step.headOf != nullptr) s.walkHeads.push_back(i);
   }
 }
 
@@ -260,26 +271,34 @@ const Stereo* PassOn(Unit& u, float outLevel, const Stereo* single, float level)
   return &u.out;
 }
 
-// Every reached unit in list order (each after its inputs), as the walk would process it, from the
-// list's arrays: a unit's own line is read only when it has a block to make. A unit that has nothing of
-// its own to do and no sounding input is silent without going through Pull; with one sounding input it
-// hands it on.
+// Every step that runs, in list order (each after its inputs), as the walk would process it, from the
+// list's arrays: a unit's own line is read only when it has a block to make. Only the steps due this
+// block are visited (the rest are silent): those with an effect of their own, the heads whose group's
+// channels sound, and the readers of each step that made a block, found as the list is gone down (a
+// reader lies after its input). A unit with nothing of its own to do and one sounding input hands it on.
 void GoDownTheList(System& s) {
   const uint64_t block = s.blockCounter;
   const std::span<WalkStep> steps(s.walkSteps);
   const std::span<const WalkInput> inputs(s.walkInputs);
   const std::span<const uint32_t> readers(s.walkReaders);
   const std::span<const Stereo*> results(s.walkResults);
-  for (size_t i = 0; i < steps.size(); ++i) {
-    WalkStep& step = steps[i];
-    const uint32_t sounding = step.soundingInputs;
-    step.soundingInputs = 0;
-    const Stereo* out = nullptr;
-    if (step.reached && step.active) {
+  const std::span<uint64_t> due(s.walkDue);
+  std::fill(results.begin(), results.end(), nullptr);
+  std::copy(s.walkEffects.begin(), s.walkEffects.end(), due.begin());
+  for (uint32_t h : s.walkHeads)
+    if (steps[h].headOf->chanSumBlock == block) due[h / 64] |= uint64_t{1} << (h % 64);
+  for (size_t word = 0; word < due.size(); ++word) {
+    while (due[word] != 0) {
+      const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(due[word]));
+      due[word] &= due[word] - 1;
+      WalkStep& step = steps[i];
+      const uint32_t sounding = step.soundingInputs;
+      step.soundingInputs = 0;
       const Stereo* fromChannels =
           step.headOf != nullptr && step.headOf->chanSumBlock == block ? &step.headOf->chanSum : nullptr;
       const uint32_t count = sounding + (fromChannels != nullptr ? 1 : 0);
       const auto from = inputs.subspan(step.firstInput, step.inputCount);
+      const Stereo* out = nullptr;
       if (!step.effect && count == 1) {
         if (fromChannels != nullptr) {
           out = PassOn(*step.unit, step.outLevel, fromChannels, 1.0f);
@@ -291,16 +310,20 @@ void GoDownTheList(System& s) {
             }
           }
         }
-      } else if (step.effect || count > 0) {
+      } else {
         out = Pull(*step.unit, fromChannels, step.effect, step.outLevel, [&](auto add) {
           for (const WalkInput& in : from)
             if (const Stereo* got = results[in.step]) add(got, in.level);
         });
       }
-      if (out != nullptr)
-        for (uint32_t r : readers.subspan(step.firstReader, step.readerCount)) ++steps[r].soundingInputs;
+      results[i] = out;
+      if (out == nullptr) continue;
+      for (uint32_t r : readers.subspan(step.firstReader, step.readerCount)) {
+        if (!steps[r].runs) continue;
+        ++steps[r].soundingInputs;
+        due[r / 64] |= uint64_t{1} << (r % 64);
+      }
     }
-    results[i] = out;
   }
 }
 

@@ -70,6 +70,9 @@ void BuildPools(System& s) {
   s.walkHistories.reserve(kGroupPool);
   s.walkFrames.reserve(unitCount);
   s.walkResults.reserve(unitCount);
+  s.walkEffects.reserve(unitCount / 64 + 1);
+  s.walkDue.reserve(unitCount / 64 + 1);
+  s.walkHeads.reserve(unitCount);
   s.walkVersion = 0;
   s.blockCounter = 0;
   s.master = NewGroup(s, "master", nullptr);
