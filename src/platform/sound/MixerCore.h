@@ -118,6 +118,9 @@ struct WalkStep {
   uint32_t firstReader = 0;  // the units of the list that read it, in walkReaders
   uint32_t readerCount = 0;
   uint32_t soundingInputs = 0;  // this block: inputs that gave a block (counted as they are made)
+  uint32_t lastInput = 0;       // this block: the last of them (its place in walkInputs)
+  const Stereo* lastBlock = nullptr;  // and its block
+  bool channelsSound = false;   // this block: the group it heads has a sum of its channels
   float outLevel = 1.0f;        // the unit's output level
   bool plainMixer = false;      // a mixer unit: nothing of its own to do
   bool effect = false;          // something of its own to do: not a mixer, not bypassed
@@ -128,6 +131,10 @@ struct WalkStep {
 struct WalkInput {
   uint32_t step = 0;    // the source's place in the list
   float level = 1.0f;   // the connection's level
+};
+struct WalkReader {  // a step that reads another, and the input it reads it through
+  uint32_t step = 0;
+  uint32_t input = 0;  // its place in walkInputs
 };
 struct WalkHistory {  // a group that keeps its wave data, and its head's place in the list
   Group* group = nullptr;
@@ -199,7 +206,7 @@ struct System {
   std::vector<WalkStep> walkSteps;
   std::vector<WalkInput> walkInputs;
   std::vector<const std::atomic<float>*> walkInputLevels;  // per input, its connection's level
-  std::vector<uint32_t> walkReaders;  // per step, where its readers lie in the list
+  std::vector<WalkReader> walkReaders;  // per step, the steps that read it
   std::vector<WalkHistory> walkHistories;  // the groups that keep their wave data, in group order
   std::vector<WalkFrame> walkFrames;
   std::vector<const Stereo*> walkResults;  // per step, this block's output

@@ -139,12 +139,12 @@ void ListReaders(System& s) {
     first += step.readerCount;
     step.readerCount = 0;
   }
-  s.walkReaders.assign(first, 0);  // within its capacity: one reader per connection
+  s.walkReaders.assign(first, WalkReader{});  // within its capacity: one reader per connection
   for (uint32_t i = 0; i < s.walkSteps.size(); ++i) {
     const WalkStep& reader = s.walkSteps[i];
     for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k) {
       WalkStep& source = s.walkSteps[s.walkInputs[k].step];
-      s.walkReaders[source.firstReader + source.readerCount++] = i;
+      s.walkReaders[source.firstReader + source.readerCount++] = {i, k};
     }
   }
 }
@@ -280,37 +280,32 @@ void GoDownTheList(System& s) {
   const uint64_t block = s.blockCounter;
   const std::span<WalkStep> steps(s.walkSteps);
   const std::span<const WalkInput> inputs(s.walkInputs);
-  const std::span<const uint32_t> readers(s.walkReaders);
+  const std::span<const WalkReader> readers(s.walkReaders);
   const std::span<const Stereo*> results(s.walkResults);
   const std::span<uint64_t> due(s.walkDue);
   std::fill(results.begin(), results.end(), nullptr);
   std::copy(s.walkEffects.begin(), s.walkEffects.end(), due.begin());
-  for (uint32_t h : s.walkHeads)
-    if (steps[h].headOf->chanSumBlock == block) due[h / 64] |= uint64_t{1} << (h % 64);
+  for (uint32_t h : s.walkHeads) {
+    WalkStep& head = steps[h];
+    head.channelsSound = head.headOf->chanSumBlock == block;
+    if (head.channelsSound) due[h / 64] |= uint64_t{1} << (h % 64);
+  }
   for (size_t word = 0; word < due.size(); ++word) {
-    while (due[word] != 0) {
-      const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(due[word]));
-      due[word] &= due[word] - 1;
+    uint64_t bits = due[word];  // (readers found in this word go straight into it)
+    while (bits != 0) {
+      const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
       WalkStep& step = steps[i];
       const uint32_t sounding = step.soundingInputs;
       step.soundingInputs = 0;
-      const Stereo* fromChannels =
-          step.headOf != nullptr && step.headOf->chanSumBlock == block ? &step.headOf->chanSum : nullptr;
-      const uint32_t count = sounding + (fromChannels != nullptr ? 1 : 0);
-      const auto from = inputs.subspan(step.firstInput, step.inputCount);
+      const Stereo* fromChannels = step.channelsSound ? &step.headOf->chanSum : nullptr;
+      step.channelsSound = false;
       const Stereo* out = nullptr;
-      if (!step.effect && count == 1) {
-        if (fromChannels != nullptr) {
-          out = PassOn(*step.unit, step.outLevel, fromChannels, 1.0f);
-        } else {
-          for (const WalkInput& in : from) {
-            if (const Stereo* got = results[in.step]) {
-              out = PassOn(*step.unit, step.outLevel, got, in.level);
-              break;
-            }
-          }
-        }
+      if (!step.effect && sounding + (fromChannels != nullptr ? 1 : 0) == 1) {
+        out = fromChannels != nullptr ? PassOn(*step.unit, step.outLevel, fromChannels, 1.0f)
+                                      : PassOn(*step.unit, step.outLevel, step.lastBlock, inputs[step.lastInput].level);
       } else {
+        const auto from = inputs.subspan(step.firstInput, step.inputCount);
         out = Pull(*step.unit, fromChannels, step.effect, step.outLevel, [&](auto add) {
           for (const WalkInput& in : from)
             if (const Stereo* got = results[in.step]) add(got, in.level);
@@ -318,10 +313,18 @@ void GoDownTheList(System& s) {
       }
       results[i] = out;
       if (out == nullptr) continue;
-      for (uint32_t r : readers.subspan(step.firstReader, step.readerCount)) {
-        if (!steps[r].runs) continue;
-        ++steps[r].soundingInputs;
-        due[r / 64] |= uint64_t{1} << (r % 64);
+      for (const WalkReader& r : readers.subspan(step.firstReader, step.readerCount)) {
+        WalkStep& reader = steps[r.step];
+        if (!reader.runs) continue;
+        ++reader.soundingInputs;
+        reader.lastInput = r.input;
+        reader.lastBlock = out;
+        const uint64_t bit = uint64_t{1} << (r.step % 64);
+        if (r.step / 64 == word) {
+          bits |= bit;
+        } else {
+          due[r.step / 64] |= bit;
+        }
       }
     }
   }
