@@ -127,9 +127,12 @@ struct WalkStep {
   bool active = true;           // the unit's active flag
   bool reached = true;          // a group's head, or an input of a reached unit that is active
   bool runs = true;             // reached and active: it makes a block when it has something to make
+  bool passThrough = false;     // it runs and its block is always its one input's, as it is: its readers
+                                // read that input's instead, and it is never visited
 };
 struct WalkInput {
-  uint32_t step = 0;    // the source's place in the list
+  uint32_t source = 0;  // the source's place in the list
+  uint32_t step = 0;    // where its block is read: the source, or the first step up a run of pass-throughs
   float level = 1.0f;   // the connection's level
 };
 struct WalkReader {  // a step that reads another, and the input it reads it through

@@ -128,11 +128,16 @@ inline const Stereo* Visit(System& s, Unit& u) {
 
 void Refresh(System& s);
 
-// Every step's readers (a reader once per connection), grouped by step: counted, placed, then filled.
+// Every step's readers (a reader once per connection; none for a pass-through step, whose readers read
+// its input), grouped by step: counted, placed, then filled.
 void ListReaders(System& s) {
   for (WalkStep& step : s.walkSteps) step.readerCount = step.soundingInputs = 0;
   if (!s.walkFlat) return;  // the list is not gone down
-  for (const WalkInput& in : s.walkInputs) ++s.walkSteps[in.step].readerCount;
+  for (const WalkStep& reader : s.walkSteps) {
+    if (reader.passThrough) continue;
+    for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k)
+      ++s.walkSteps[s.walkInputs[k].step].readerCount;
+  }
   uint32_t first = 0;
   for (WalkStep& step : s.walkSteps) {
     step.firstReader = first;
@@ -142,6 +147,7 @@ void ListReaders(System& s) {
   s.walkReaders.assign(first, WalkReader{});  // within its capacity: one reader per connection
   for (uint32_t i = 0; i < s.walkSteps.size(); ++i) {
     const WalkStep& reader = s.walkSteps[i];
+    if (reader.passThrough) continue;
     for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k) {
       WalkStep& source = s.walkSteps[s.walkInputs[k].step];
       s.walkReaders[source.firstReader + source.readerCount++] = {i, k};
@@ -187,7 +193,7 @@ void MakeWalkList(System& s) {
     step.inputCount = static_cast<uint32_t>(u->inputs.size());
     s.walkSteps.push_back(step);
     for (Conn* c : u->inputs) {
-      s.walkInputs.push_back({c->src->walkStep, 1.0f});
+      s.walkInputs.push_back({c->src->walkStep, c->src->walkStep, 1.0f});
       s.walkInputLevels.push_back(&c->level);
     }
   };
@@ -207,7 +213,6 @@ void MakeWalkList(System& s) {
   };
   walkFrom(s.master->head);
   for (Group* g : s.liveGroups) walkFrom(g->head);
-  ListReaders(s);
   s.walkHistories.clear();
   for (Group* g : s.liveGroups)
     if (g->head != nullptr && g->recording.load(kRelaxed) && s.walkHistories.size() < s.walkHistories.capacity())
@@ -229,7 +234,7 @@ void Reach(System& s) {
     const WalkStep& step = s.walkSteps[i];
     if (!step.reached || !step.active) continue;
     for (uint32_t k = step.firstInput; k < step.firstInput + step.inputCount; ++k)
-      s.walkSteps[s.walkInputs[k].step].reached = true;
+      s.walkSteps[s.walkInputs[k].source].reached = true;
   }
   s.walkEffects.assign((s.walkSteps.size() + 63) / 64, 0);  // within their capacities
   s.walkDue.assign(s.walkEffects.size(), 0);
@@ -255,6 +260,18 @@ void Refresh(System& s) {
   }
   for (size_t k = 0; k < s.walkInputs.size(); ++k) s.walkInputs[k].level = s.walkInputLevels[k]->load(kRelaxed);
   Reach(s);
+  // A step with nothing of its own to do, no channels of a group, and one input whose level and its own
+  // output level multiply to 1 hands that input's block on as it is (as PassOn does): a pass-through.
+  for (WalkStep& step : s.walkSteps) {
+    const float level = step.inputCount == 1 ? s.walkInputs[step.firstInput].level : 0.0f;
+    step.passThrough = step.runs && !step.effect && step.headOf == nullptr && step.inputCount == 1 &&
+                       level != 0.0f && level * step.outLevel == 1.0f;
+  }
+  for (WalkInput& in : s.walkInputs) {  // a pass-through's input lies before the inputs that read it
+    const WalkStep& source = s.walkSteps[in.source];
+    in.step = source.passThrough ? s.walkInputs[source.firstInput].step : in.source;
+  }
+  ListReaders(s);
   if (!s.walkFlat) return;  // the walk itself runs and takes them
   for (const WalkStep& step : s.walkSteps)
     if (step.reached && TakeReset(*step.unit)) ClearUnitState(*step.unit);
