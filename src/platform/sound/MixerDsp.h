@@ -27,8 +27,29 @@ struct OscCursor {
   float posFrac = 0;      // position within the current source sample, 0..1
   uint32_t noiseBase = 0x1234567u;  // source-sample counter for the noise
 };
+// The phase step per source sample of an oscillator at `rate`.
+inline double OscStep(int32_t oscType, float rate) {
+  double inc = static_cast<double>(rate) / kSampleRate;
+  if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
+  return inc;
+}
 // Fills out[0..N) and advances the cursor by N output samples.
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, float* out);
+
+// A voice's block straight into its group's sum: what RenderOsc into a block and then RampInto (`first`:
+// the sum starts with this voice) or RampAdd on each side give.
+struct VoiceMix {
+  OscCursor* cursor;
+  float* sumL;
+  float* sumR;
+  int32_t oscType;
+  double step;  // OscStep of the oscillator
+  float speed;
+  float gainL, stepL, gainR, stepR;
+  bool first;
+};
+// The voices in order (several may share a sum).
+void MixVoices(const VoiceMix* voices, int count);
 
 // ---- Block arithmetic of the graph: dst = src x level, dst += src x level, x *= level -----------------
 // (dst and src are different blocks.)
