@@ -7,6 +7,7 @@
 // its units are not read at all, and its oscillator's samples go straight into the group's sum.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -41,16 +42,26 @@ void Summarise(Channel& c, uint64_t version) {
   c.seenVersion = resetDue ? 0 : version;
 }
 
+// Whether all of the values are zero as the mixer's arithmetic sees them: it runs with denormals taken as
+// zero (MixOneBlockLocked), so a value is zero when its exponent is. One test instead of one per value.
+template <class... F>
+inline bool AllZero(F... x) {
+  return ((std::bit_cast<uint32_t>(x) | ...) & 0x7F800000u) == 0;
+}
+
+// The equal-power gains of a pan, worked out again only when the pan moves.
+void UpdatePan(Channel& c, float pan) {
+  float angle = (pan + 1.0f) * 0.7853981633974483f;
+  c.panFor = pan;
+  c.panL = pan >= 1.0f ? 0.0f : std::cos(angle);  // exact silence at the far sides
+  c.panR = pan <= -1.0f ? 0.0f : std::sin(angle);
+}
+
 // The gains the channel ramps to this block: `gain` spread by its pan. A channel that starts sounding
 // starts at them. False when it is silent and stays so (it then costs nothing more).
-inline bool TargetGains(Channel& c, float gain, float& targetL, float& targetR) {
+bool TargetGains(Channel& c, float gain, float& targetL, float& targetR) {
   float pan = c.pan.load(kRelaxed);
-  if (pan != c.panFor) {  // equal-power gains, worked out again only when the pan moves
-    float angle = (pan + 1.0f) * 0.7853981633974483f;
-    c.panFor = pan;
-    c.panL = pan >= 1.0f ? 0.0f : std::cos(angle);  // exact silence at the far sides
-    c.panR = pan <= -1.0f ? 0.0f : std::sin(angle);
-  }
+  if (pan != c.panFor) UpdatePan(c, pan);
   targetL = gain * c.panL;
   targetR = gain * c.panR;
   if (!c.wasSounding) {
@@ -139,27 +150,34 @@ void FinishChannel(System& s, Channel& c, const float* mono, float targetL, floa
   c.wasSounding = true;
 }
 
-// A plain channel's block, to be mixed straight into its group's sum: the same ramp as FinishChannel's.
-// Whether it sets the sum or adds to it is decided when the batch is finished, in channel order. False
-// when it is silent.
-inline bool StartPlain(Channel& c, float gain, dsp::VoiceMix& m) {
-  float targetL, targetR;
-  if (!TargetGains(c, gain, targetL, targetR)) return false;
-  Group& g = *c.group;
-  const float gl = c.gainL, gr = c.gainR;
+// A plain channel's block, to be mixed straight into its group's sum: TargetGains and the ramp of
+// FinishChannel in one. Whether it sets the sum or adds to it is decided when the batch is finished, in
+// channel order. False when it is silent.
+inline bool StartPlain(Channel& c, Group& g, dsp::VoiceMix& m) {
+  const float gain = c.volume.load(kRelaxed) * g.volume.load(kRelaxed) * c.sourceLevel;
+  const float pan = c.pan.load(kRelaxed);
+  if (pan != c.panFor) UpdatePan(c, pan);
+  const float targetL = gain * c.panL, targetR = gain * c.panR;
+  const bool started = !c.wasSounding;
+  const float gl = started ? targetL : c.gainL, gr = started ? targetR : c.gainR;
+  c.wasSounding = true;
+  if (AllZero(targetL, targetR, gl, gr)) {  // a muted voice costs nothing
+    c.gainL = gl;
+    c.gainR = gr;
+    return false;
+  }
+  c.gainL = targetL;
+  c.gainR = targetR;
   m.cursor = &c.osc;
-  m.sumL = g.chanSum.l;
-  m.sumR = g.chanSum.r;
-  m.oscType = c.oscType;
+  m.sum = &g.chanSum;
   m.step = c.oscStep;
+  m.oscType = c.oscType;
   m.speed = c.frequency.load(kRelaxed) * (1.0f / kSampleRate);
   m.gainL = gl;
   m.stepL = (targetL - gl) * (1.0f / N);
   m.gainR = gr;
   m.stepR = (targetR - gr) * (1.0f / N);
-  c.gainL = targetL;
-  c.gainR = targetR;
-  c.wasSounding = true;
+  m.steady = AllZero(m.stepL, m.stepR) && !AllZero(gl) && !AllZero(gr);
   return true;
 }
 
@@ -173,7 +191,8 @@ constexpr int kBatch = 64;
 struct ChannelBatch {
   alignas(32) float mono[kBatch][N];  // the full channels' blocks
   std::array<dsp::VoiceMix, kBatch> mixes;  // the plain channels' blocks
-  std::array<Channel*, kBatch> chan;
+  std::array<Channel*, kBatch> chan;   // a full channel
+  std::array<Group*, kBatch> group;    // a plain channel's group
   std::array<float, kBatch> targetL, targetR;  // the full channels' gains
   std::array<bool, kBatch> plain;
   std::array<bool, kBatch> alive;
@@ -228,14 +247,14 @@ void RunChains(ChannelBatch& b) {
 
 void FinishBatch(System& s, ChannelBatch& b) {
   if (b.full == 0) {  // the usual case: plain channels only
-    for (int i = 0; i < b.count; ++i) b.mixes[i].first = FirstIntoSum(s, *b.chan[i]->group);
+    for (int i = 0; i < b.count; ++i) b.mixes[i].first = FirstIntoSum(s, *b.group[i]);
     dsp::MixVoices(b.mixes.data(), b.count);
   } else {
     RunChains(b);
     int from = 0;  // the first plain channel not mixed yet
     for (int i = 0; i < b.count; ++i) {
       if (b.plain[i]) {
-        b.mixes[i].first = FirstIntoSum(s, *b.chan[i]->group);
+        b.mixes[i].first = FirstIntoSum(s, *b.group[i]);
         continue;
       }
       if (i > from) dsp::MixVoices(b.mixes.data() + from, i - from);
@@ -272,9 +291,8 @@ void RenderChannels(System& s) {
     if (c.seenVersion != version) Summarise(c, version);
     if (c.plain) {
       const int i = b.count;
-      const float gain = c.volume.load(kRelaxed) * c.group->volume.load(kRelaxed) * c.sourceLevel;
-      if (!StartPlain(c, gain, b.mixes[i])) continue;
-      b.chan[i] = &c;
+      if (!StartPlain(c, *c.group, b.mixes[i])) continue;
+      b.group[i] = c.group;
       b.plain[i] = true;
       if (++b.count == kBatch) FinishBatch(s, b);
       continue;

@@ -40,12 +40,12 @@ void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, floa
 // the sum starts with this voice) or RampAdd on each side give.
 struct VoiceMix {
   OscCursor* cursor;
-  float* sumL;
-  float* sumR;
-  int32_t oscType;
+  Stereo* sum;
   double step;  // OscStep of the oscillator
+  int32_t oscType;
   float speed;
   float gainL, stepL, gainR, stepR;
+  bool steady;  // both gains hold still and neither is zero (each gain is then the same at every sample)
   bool first;
 };
 // The voices in order (several may share a sum).

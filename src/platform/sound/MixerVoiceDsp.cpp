@@ -42,6 +42,23 @@ struct IntoBlock {
   float* __restrict out;
   void operator()(int n, float v) const { out[n] = v; }
 };
+// Into both sides of a sum at gains that hold still (g + d x (n + 1) with d zero is g itself).
+struct SteadyInto {
+  Stereo& sum;
+  float gl, gr;
+  void operator()(int n, float v) const {
+    sum.l[n] = v * gl;
+    sum.r[n] = v * gr;
+  }
+};
+struct SteadyAdd {
+  Stereo& sum;
+  float gl, gr;
+  void operator()(int n, float v) const {
+    sum.l[n] += v * gl;
+    sum.r[n] += v * gr;
+  }
+};
 
 // One loop for every shape: the source index of each output sample, its phase, the shape.
 #define KORVIL_INLINE inline __attribute__((always_inline))
@@ -128,13 +145,22 @@ void MixVoices(const VoiceMix* voices, int count) {
   alignas(32) float mono[N];
   for (int i = 0; i < count; ++i) {
     const VoiceMix& v = voices[i];
+    Stereo& sum = *v.sum;
+    if (v.steady) {  // the samples go straight into the sum
+      if (v.first) {
+        Oscillate(v.oscType, v.step, v.speed, *v.cursor, SteadyInto{sum, v.gainL, v.gainR});
+      } else {
+        Oscillate(v.oscType, v.step, v.speed, *v.cursor, SteadyAdd{sum, v.gainL, v.gainR});
+      }
+      continue;
+    }
     Oscillate(v.oscType, v.step, v.speed, *v.cursor, IntoBlock{mono});
     if (v.first) {
-      RampIntoSide(v.sumL, mono, v.gainL, v.stepL);
-      RampIntoSide(v.sumR, mono, v.gainR, v.stepR);
+      RampIntoSide(sum.l, mono, v.gainL, v.stepL);
+      RampIntoSide(sum.r, mono, v.gainR, v.stepR);
     } else {
-      RampAddSide(v.sumL, mono, v.gainL, v.stepL);
-      RampAddSide(v.sumR, mono, v.gainR, v.stepR);
+      RampAddSide(sum.l, mono, v.gainL, v.stepL);
+      RampAddSide(sum.r, mono, v.gainR, v.stepR);
     }
   }
 }
