@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "platform/sound/MixerCore.h"
 
@@ -47,6 +48,12 @@ void Summarise(Channel& c, uint64_t version) {
 template <class... F>
 inline bool AllZero(F... x) {
   return ((std::bit_cast<uint32_t>(x) | ...) & 0x7F800000u) == 0;
+}
+
+// Whether a gain ramping g + d x (n + 1) is g itself at every sample: d is zero and g is not a negative
+// zero (-0 + 0 is +0). Zero as the mixer's arithmetic sees it, as above.
+inline bool HoldsStill(float g, float d) {
+  return (std::bit_cast<uint32_t>(d) & 0x7F800000u) == 0 && (std::bit_cast<uint32_t>(g) & 0xFF800000u) != 0x80000000u;
 }
 
 // The equal-power gains of a pan, worked out again only when the pan moves.
@@ -177,7 +184,7 @@ inline bool StartPlain(Channel& c, Group& g, dsp::VoiceMix& m) {
   m.stepL = (targetL - gl) * (1.0f / N);
   m.gainR = gr;
   m.stepR = (targetR - gr) * (1.0f / N);
-  m.steady = AllZero(m.stepL, m.stepR) && !AllZero(gl) && !AllZero(gr);
+  m.steady = HoldsStill(gl, m.stepL) && HoldsStill(gr, m.stepR);
   return true;
 }
 
@@ -272,43 +279,56 @@ void FinishBatch(System& s, ChannelBatch& b) {
 void RenderChannels(System& s) {
   ChannelBatch b;
   const uint64_t version = s.voiceVersion.load(std::memory_order_acquire);
-  const size_t live = s.liveChannels.size();
+  const std::span<Channel* const> live(s.liveChannels);
   // most channels are paused: their first line is all the loop waits for; a sounding one needs its second
   constexpr size_t kAhead = 8;
   auto fetch = [&](size_t k) {
-    const char* p = reinterpret_cast<const char*>(s.liveChannels[k]);
+    const char* p = reinterpret_cast<const char*>(live[k]);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 64);
   };
-  for (size_t k = 0; k < std::min(live, kAhead); ++k) fetch(k);
-  for (size_t k = 0; k < live; ++k) {
-    if (k + kAhead < live) fetch(k + kAhead);
-    Channel& c = *s.liveChannels[k];
-    if (c.group == nullptr || c.source == nullptr || c.paused.load(kRelaxed)) {
+  for (size_t k = 0; k < std::min(live.size(), kAhead); ++k) fetch(k);
+  int count = 0;  // b.count while the loop runs
+  for (size_t k = 0; k < live.size(); ++k) {
+    if (k + kAhead < live.size()) fetch(k + kAhead);
+    Channel& c = *live[k];
+    Group* g = c.group;
+    if (g == nullptr || c.source == nullptr || c.paused.load(kRelaxed)) {
       if (c.wasSounding) c.wasSounding = false;  // a paused channel's line is only read
       continue;
     }
     if (c.seenVersion != version) Summarise(c, version);
     if (c.plain) {
-      const int i = b.count;
-      if (!StartPlain(c, *c.group, b.mixes[i])) continue;
-      b.group[i] = c.group;
-      b.plain[i] = true;
-      if (++b.count == kBatch) FinishBatch(s, b);
+      if (!StartPlain(c, *g, b.mixes[count])) continue;
+      b.group[count] = g;
+      b.plain[count] = true;
+      if (++count == kBatch) {
+        b.count = count;
+        FinishBatch(s, b);
+        count = 0;
+      }
       continue;
     }
     // a channel playing a graph unit pulls the graph, which may read group sums: the channels before it
     // are finished first
-    if (c.source->type != UNIT_OSCILLATOR && b.count > 0) FinishBatch(s, b);
-    const int i = b.count;
-    if (StartChannel(s, c, b.mono[i], b.targetL[i], b.targetR[i])) {
-      b.chan[i] = &c;
-      b.plain[i] = false;
+    if (c.source->type != UNIT_OSCILLATOR && count > 0) {
+      b.count = count;
+      FinishBatch(s, b);
+      count = 0;
+    }
+    if (StartChannel(s, c, b.mono[count], b.targetL[count], b.targetR[count])) {
+      b.chan[count] = &c;
+      b.plain[count] = false;
       ++b.full;
-      if (++b.count == kBatch) FinishBatch(s, b);
+      if (++count == kBatch) {
+        b.count = count;
+        FinishBatch(s, b);
+        count = 0;
+      }
     }
   }
-  if (b.count > 0) FinishBatch(s, b);
+  b.count = count;
+  if (count > 0) FinishBatch(s, b);
 }
 
 }  // namespace mixer::core

@@ -45,7 +45,7 @@ struct VoiceMix {
   int32_t oscType;
   float speed;
   float gainL, stepL, gainR, stepR;
-  bool steady;  // both gains hold still and neither is zero (each gain is then the same at every sample)
+  bool steady;  // both gains hold still: g + d x (n + 1) is exactly g at every sample
   bool first;
 };
 // The voices in order (several may share a sum).

@@ -42,7 +42,7 @@ struct IntoBlock {
   float* __restrict out;
   void operator()(int n, float v) const { out[n] = v; }
 };
-// Into both sides of a sum at gains that hold still (g + d x (n + 1) with d zero is g itself).
+// Into both sides of a sum at gains that hold still (g + d x (n + 1) is g itself).
 struct SteadyInto {
   Stereo& sum;
   float gl, gr;
