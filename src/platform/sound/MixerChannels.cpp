@@ -298,6 +298,13 @@ void RenderChannels(System& s) {
       continue;
     }
     if (c.seenVersion != version) Summarise(c, version);
+    if (c.plain && count == 0) {  // nothing waits to go into a sum before it: it is mixed at once
+      dsp::VoiceMix m;
+      if (!StartPlain(c, *g, m)) continue;
+      dsp::MixVoice(*m.cursor, *m.sum, m.oscType, m.step, m.speed, m.gainL, m.stepL, m.gainR, m.stepR, m.steady,
+                    FirstIntoSum(s, *g));
+      continue;
+    }
     if (c.plain) {
       if (!StartPlain(c, *g, b.mixes[count])) continue;
       b.group[count] = g;

@@ -50,6 +50,9 @@ struct VoiceMix {
 };
 // The voices in order (several may share a sum).
 void MixVoices(const VoiceMix* voices, int count);
+// One voice, its VoiceMix given field by field (so that it is passed in registers).
+void MixVoice(OscCursor& cursor, Stereo& sum, int32_t oscType, double step, float speed, float gainL, float stepL,
+              float gainR, float stepR, bool steady, bool first);
 
 // ---- Block arithmetic of the graph: dst = src x level, dst += src x level, x *= level -----------------
 // (dst and src are different blocks.)

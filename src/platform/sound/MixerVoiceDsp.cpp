@@ -138,31 +138,43 @@ void RampInto(float* __restrict dst, const float* __restrict src, float g, float
 KORVIL_AVX2_CLONE
 void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) { RampAddSide(dst, src, g, d); }
 
-// Every other sounding voice: the same operations in the same order as RenderOsc followed by RampInto or
-// RampAdd on each side, so the same sums.
+namespace {
+
+// The same operations in the same order as RenderOsc followed by RampInto or RampAdd on each side, so the
+// same sums.
+KORVIL_INLINE void MixOne(const VoiceMix& v) {
+  Stereo& sum = *v.sum;
+  if (v.steady) {  // the samples go straight into the sum
+    if (v.first) {
+      Oscillate(v.oscType, v.step, v.speed, *v.cursor, SteadyInto{sum, v.gainL, v.gainR});
+    } else {
+      Oscillate(v.oscType, v.step, v.speed, *v.cursor, SteadyAdd{sum, v.gainL, v.gainR});
+    }
+    return;
+  }
+  alignas(32) float mono[N];
+  Oscillate(v.oscType, v.step, v.speed, *v.cursor, IntoBlock{mono});
+  if (v.first) {
+    RampIntoSide(sum.l, mono, v.gainL, v.stepL);
+    RampIntoSide(sum.r, mono, v.gainR, v.stepR);
+  } else {
+    RampAddSide(sum.l, mono, v.gainL, v.stepL);
+    RampAddSide(sum.r, mono, v.gainR, v.stepR);
+  }
+}
+
+}  // namespace
+
+// Every other sounding voice runs one of these each block.
 KORVIL_AVX2_CLONE
 void MixVoices(const VoiceMix* voices, int count) {
-  alignas(32) float mono[N];
-  for (int i = 0; i < count; ++i) {
-    const VoiceMix& v = voices[i];
-    Stereo& sum = *v.sum;
-    if (v.steady) {  // the samples go straight into the sum
-      if (v.first) {
-        Oscillate(v.oscType, v.step, v.speed, *v.cursor, SteadyInto{sum, v.gainL, v.gainR});
-      } else {
-        Oscillate(v.oscType, v.step, v.speed, *v.cursor, SteadyAdd{sum, v.gainL, v.gainR});
-      }
-      continue;
-    }
-    Oscillate(v.oscType, v.step, v.speed, *v.cursor, IntoBlock{mono});
-    if (v.first) {
-      RampIntoSide(sum.l, mono, v.gainL, v.stepL);
-      RampIntoSide(sum.r, mono, v.gainR, v.stepR);
-    } else {
-      RampAddSide(sum.l, mono, v.gainL, v.stepL);
-      RampAddSide(sum.r, mono, v.gainR, v.stepR);
-    }
-  }
+  for (int i = 0; i < count; ++i) MixOne(voices[i]);
+}
+
+KORVIL_AVX2_CLONE
+void MixVoice(OscCursor& cursor, Stereo& sum, int32_t oscType, double step, float speed, float gainL, float stepL,
+              float gainR, float stepR, bool steady, bool first) {
+  MixOne(VoiceMix{&cursor, &sum, step, oscType, speed, gainL, stepL, gainR, stepR, steady, first});
 }
 
 }  // namespace mixer::dsp
