@@ -1,10 +1,11 @@
 // The channels' part of a block: each sounding channel's source, its chain and its gain ramp into its
 // group's sum, under the system's lock. Nothing here allocates, logs or takes another lock.
 //
-// Most voices play an oscillator through a chain that leaves the signal as it is (bypassed units). Such a
-// channel is "plain": what its source and chain add up to is kept on the channel's own first line and
-// worked out again only after the control side changed something it holds (the system's voiceVersion), so
-// its units are not read at all, and its oscillator's samples go straight into the group's sum.
+// Most voices play an oscillator through a chain that leaves the signal as it is (bypassed units), or that
+// does nothing but one filter. What such a channel's source and chain add up to is kept on the channel
+// itself and worked out again only after the control side changed something it holds (the system's
+// voiceVersion), so that the units are not walked: a plain voice's samples go straight into the group's
+// sum, a filtered one's filter is known without looking.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -26,17 +27,30 @@ bool LeavesSignalAlone(const Unit& u) {
   return u.bypass.load(kRelaxed) || (u.type != UNIT_LOWPASS && u.type != UNIT_HIGHPASS && u.type != UNIT_DISTORTION);
 }
 
-// Works out what the channel's source and chain add up to. A reset not yet taken keeps the channel off the
-// plain path and the summary out of date, so that it is looked at again once the full path has taken it.
+// A chain unit that filters the signal and does nothing else (its level at 1).
+bool FiltersOnly(const Unit& u) {
+  return (u.type == UNIT_LOWPASS || u.type == UNIT_HIGHPASS) && u.active.load(kRelaxed) &&
+         !u.bypass.load(kRelaxed) && u.outLevel.load(kRelaxed) == 1.0f;
+}
+
+// Works out what the channel's source and chain add up to. A reset not yet taken keeps the channel on the
+// full path and the summary out of date, so that it is looked at again once the full path has taken it.
 void Summarise(Channel& c, uint64_t version) {
   const Unit& src = *c.source;
   bool resetDue = src.resetRequested.load(kRelaxed);
-  bool plain = src.type == UNIT_OSCILLATOR && src.active.load(kRelaxed) && !src.bypass.load(kRelaxed);
-  for (const Unit* u : c.chain) {
+  bool summed = src.type == UNIT_OSCILLATOR && src.active.load(kRelaxed) && !src.bypass.load(kRelaxed);
+  Unit* filter = nullptr;
+  for (Unit* u : c.chain) {
     resetDue = resetDue || u->resetRequested.load(kRelaxed);
-    plain = plain && LeavesSignalAlone(*u);
+    if (LeavesSignalAlone(*u)) continue;
+    if (filter == nullptr && FiltersOnly(*u)) {
+      filter = u;
+      continue;
+    }
+    summed = false;
   }
-  c.plain = plain && !resetDue;
+  c.filter = filter;
+  c.path = !summed || resetDue ? VoicePath::Full : filter != nullptr ? VoicePath::Filtered : VoicePath::Plain;
   c.sourceLevel = src.outLevel.load(kRelaxed);
   c.oscType = static_cast<int32_t>(src.param[0].load(kRelaxed));
   c.oscStep = dsp::OscStep(c.oscType, src.param[1].load(kRelaxed));
@@ -131,6 +145,14 @@ bool StartChannel(System& s, Channel& c, float* mono, float& targetL, float& tar
   return true;
 }
 
+// A filtered channel's first part: StartChannel's, from its summary.
+bool StartFiltered(Channel& c, Group& g, float* mono, float& targetL, float& targetR) {
+  const float gain = c.volume.load(kRelaxed) * g.volume.load(kRelaxed) * c.sourceLevel;
+  if (!TargetGains(c, gain, targetL, targetR)) return false;
+  dsp::RenderOscAt(c.oscType, c.oscStep, c.frequency.load(kRelaxed) * (1.0f / kSampleRate), c.osc, mono);
+  return true;
+}
+
 // Marks the group's sum as this block's; true when this channel is the first in it (it sets the sum
 // rather than adding to it).
 bool FirstIntoSum(System& s, Group& g) {
@@ -202,6 +224,7 @@ struct ChannelBatch {
   std::array<Group*, kBatch> group;    // a plain channel's group
   std::array<float, kBatch> targetL, targetR;  // the full channels' gains
   std::array<bool, kBatch> plain;
+  std::array<Unit*, kBatch> filter;  // a filtered channel's one filter
   std::array<bool, kBatch> alive;
   std::array<uint32_t, kBatch> next;  // the next unit of the channel's chain
   int count = 0;
@@ -229,18 +252,24 @@ bool AdvanceToFilter(ChannelBatch& b, int i) {
   return false;
 }
 
-// The full channels' chains, round after round.
+// The full channels' chains, round after round; a filtered channel's one filter goes in the first.
 void RunChains(ChannelBatch& b) {
+  std::array<dsp::Biquad*, kBatch> filters;
+  std::array<float*, kBatch> blocks;
+  int nf = 0;
   for (int i = 0; i < b.count; ++i) {
     b.alive[i] = !b.plain[i];
     b.next[i] = 0;
+    if (Unit* u = b.filter[i]) {
+      PrepareFilter(*u);
+      filters[nf] = &u->filter;
+      blocks[nf] = b.mono[i];
+      ++nf;
+    }
   }
-  std::array<dsp::Biquad*, kBatch> filters;
-  std::array<float*, kBatch> blocks;
   for (;;) {
-    int nf = 0;
     for (int i = 0; i < b.count; ++i) {
-      if (!b.alive[i] || !AdvanceToFilter(b, i)) continue;
+      if (b.filter[i] != nullptr || !b.alive[i] || !AdvanceToFilter(b, i)) continue;
       Unit& u = *b.chan[i]->chain[b.next[i]++];
       PrepareFilter(u);
       filters[nf] = &u.filter;
@@ -249,6 +278,7 @@ void RunChains(ChannelBatch& b) {
     }
     if (nf == 0) break;
     dsp::ProcessMonoFilters(filters.data(), blocks.data(), nf);
+    nf = 0;
   }
 }
 
@@ -298,17 +328,18 @@ void RenderChannels(System& s) {
       continue;
     }
     if (c.seenVersion != version) Summarise(c, version);
-    if (c.plain && count == 0) {  // nothing waits to go into a sum before it: it is mixed at once
+    if (c.path == VoicePath::Plain && count == 0) {  // nothing waits to go into a sum before it: it is mixed at once
       dsp::VoiceMix m;
       if (!StartPlain(c, *g, m)) continue;
       dsp::MixVoice(*m.cursor, *m.sum, m.oscType, m.step, m.speed, m.gainL, m.stepL, m.gainR, m.stepR, m.steady,
                     FirstIntoSum(s, *g));
       continue;
     }
-    if (c.plain) {
+    if (c.path == VoicePath::Plain) {
       if (!StartPlain(c, *g, b.mixes[count])) continue;
       b.group[count] = g;
       b.plain[count] = true;
+      b.filter[count] = nullptr;
       if (++count == kBatch) {
         b.count = count;
         FinishBatch(s, b);
@@ -323,9 +354,13 @@ void RenderChannels(System& s) {
       FinishBatch(s, b);
       count = 0;
     }
-    if (StartChannel(s, c, b.mono[count], b.targetL[count], b.targetR[count])) {
+    const bool started = c.path == VoicePath::Filtered
+                             ? StartFiltered(c, *g, b.mono[count], b.targetL[count], b.targetR[count])
+                             : StartChannel(s, c, b.mono[count], b.targetL[count], b.targetR[count]);
+    if (started) {
       b.chan[count] = &c;
       b.plain[count] = false;
+      b.filter[count] = c.path == VoicePath::Filtered ? c.filter : nullptr;
       ++b.full;
       if (++count == kBatch) {
         b.count = count;

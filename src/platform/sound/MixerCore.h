@@ -67,13 +67,18 @@ struct alignas(64) Unit {
   uint64_t walkMark = 0;  // the graph version whose walk list holds this unit
 };
 
+// How the mixer takes a channel's block: through each unit of its source and chain (Full), or from the
+// summary the channel keeps of them when its source is an oscillator and its chain leaves the signal as
+// it is (Plain) or does nothing but one filter (Filtered).
+enum class VoicePath : uint8_t { Full, Plain, Filtered };
+
 // What the mixer reads of a channel every block sits on its first two lines: a paused channel costs the
-// first, a sounding one whose chain leaves its signal alone both (its source and chain are then summed up
-// on the first line, so their units are not read at all).
+// first, a sounding plain one both (its source and chain are summed up on them, so their units are not
+// read at all).
 struct alignas(64) Channel {
   std::atomic<bool> paused{true};
   bool wasSounding = false;  // render side
-  bool plain = false;        // render side: an oscillator whose chain leaves its signal as it is
+  VoicePath path = VoicePath::Full;  // render side
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{static_cast<float>(kSampleRate)};
   std::atomic<float> pan{0.0f};
@@ -81,7 +86,7 @@ struct alignas(64) Channel {
   Group* group = nullptr;
   // render side: the summary of source and chain, up to date while seenVersion is the system's voiceVersion
   uint64_t seenVersion = 0;
-  float sourceLevel = 1.0f;  // the source's output level (the chain's are all 1 when plain)
+  float sourceLevel = 1.0f;  // the source's output level (the chain's are all 1 unless Full)
   int32_t oscType = 0;       // the source's wave and its OscStep
   double oscStep = 0;
   float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
@@ -90,6 +95,7 @@ struct alignas(64) Channel {
   dsp::OscCursor osc;
   float panFor = 2.0f;  // the pan panL and panR were worked out for (2: none yet)
   float panL = 0, panR = 0;
+  Unit* filter = nullptr;    // the chain's one filter when Filtered
   std::vector<Unit*> chain;  // processed in order after the resampler
   Handle handle = 0;
   int32_t index = 0;

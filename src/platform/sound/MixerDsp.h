@@ -35,6 +35,8 @@ inline double OscStep(int32_t oscType, float rate) {
 }
 // Fills out[0..N) and advances the cursor by N output samples.
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, float* out);
+// The same with the oscillator's OscStep worked out beforehand.
+void RenderOscAt(int32_t oscType, double step, float speed, OscCursor& cursor, float* out);
 
 // A voice's block straight into its group's sum: what RenderOsc into a block and then RampInto (`first`:
 // the sum starts with this voice) or RampAdd on each side give.

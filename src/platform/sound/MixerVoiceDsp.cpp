@@ -133,6 +133,11 @@ void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* ou
 }
 
 KORVIL_AVX2_CLONE
+void RenderOscAt(int32_t oscType, double step, float speed, OscCursor& c, float* out) {
+  Oscillate(oscType, step, speed, c, IntoBlock{out});
+}
+
+KORVIL_AVX2_CLONE
 void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) { RampIntoSide(dst, src, g, d); }
 
 KORVIL_AVX2_CLONE
