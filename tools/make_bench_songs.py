@@ -7,8 +7,9 @@ a song that changes programs on every channel every bar, and a 25-minute song wi
 Run by hand (python3 tools/make_bench_songs.py [folder]); the output is committed.
 """
 import os
-import struct
 import sys
+
+from smf import TIME_SIGNATURE_4_4, bend, cc, note, program, setup, song, tempo, track
 
 TPQ = 480
 BAR = 4 * TPQ
@@ -25,59 +26,12 @@ class Lcg:
         return (self.x >> 8) % n
 
 
-def vlq(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append((n & 0x7F) | 0x80)
-        n >>= 7
-    return bytes(reversed(out))
-
-
-def track(events):
-    """events: (tick, order, bytes); sorted by tick, then order (offs and controls before note ons)."""
-    data = bytearray()
-    last = 0
-    for tick, _, msg in sorted(events, key=lambda e: (e[0], e[1])):
-        data += vlq(tick - last) + msg
-        last = tick
-    data += b'\x00\xff\x2f\x00'
-    return b'MTrk' + struct.pack('>I', len(data)) + bytes(data)
-
-
-def note(ev, ch, start, length, key, vel):
-    key = max(0, min(127, key))
-    ev.append((start, 2, bytes([0x90 | ch, key, vel])))
-    ev.append((start + max(1, length), 0, bytes([0x80 | ch, key, 0])))
-
-
-def cc(ev, ch, tick, number, value, order=1):
-    ev.append((tick, order, bytes([0xB0 | ch, number, value])))
-
-
-def program(ev, ch, tick, prog):
-    ev.append((tick, 1, bytes([0xC0 | ch, prog])))
-
-
-def bend(ev, ch, tick, value):
-    value = max(0, min(16383, value))
-    ev.append((tick, 1, bytes([0xE0 | ch, value & 0x7F, value >> 7])))
-
-
 CHORDS = [(36, [60, 64, 67]), (45, [57, 60, 64]), (41, [57, 60, 65]), (43, [55, 59, 62]),
           (38, [62, 65, 69]), (40, [59, 64, 67])]
 
 
 def chord(bar):
     return CHORDS[(bar * 5 // 3) % len(CHORDS)]
-
-
-def setup(ev, ch, prog, volume, pan, reverb, chorus):
-    cc(ev, ch, 0, 7, volume)
-    cc(ev, ch, 0, 10, pan)
-    cc(ev, ch, 0, 91, reverb)
-    cc(ev, ch, 0, 93, chorus)
-    program(ev, ch, 0, prog)
 
 
 def drums(ev, bars, rng, density, start_bar=0):
@@ -167,16 +121,14 @@ def arpeggio(ev, ch, bars, prog, div, rng, pan=64):
 
 
 def tempo_track(bpm, changes=()):
-    ev = [(0, 0, b'\xff\x51\x03' + (60000000 // bpm).to_bytes(3, 'big')),
-          (0, 0, b'\xff\x58\x04\x04\x02\x18\x08')]
+    ev = [(0, 0, tempo(60000000 // bpm)), (0, 0, TIME_SIGNATURE_4_4)]
     for bar, new_bpm in changes:
-        ev.append((bar * BAR, 0, b'\xff\x51\x03' + (60000000 // new_bpm).to_bytes(3, 'big')))
+        ev.append((bar * BAR, 0, tempo(60000000 // new_bpm)))
     return track(ev)
 
 
-def song(meta, channels):
-    tracks = [meta] + [track(ev) for ev in channels]
-    return b'MThd' + struct.pack('>IHHH', 6, 1, len(tracks), TPQ) + b''.join(tracks)
+def bench_song(meta, channels):
+    return song([meta] + [track(ev) for ev in channels], TPQ)
 
 
 def pop():
@@ -193,7 +145,7 @@ def pop():
     arpeggio(ch[7], 7, bars, 11, 2, rng, 110)
     pad(ch[8], 8, bars, 48, 2, 64)
     pad(ch[9], 10, bars, 52, 4, 64)
-    return song(tempo_track(120), ch)
+    return bench_song(tempo_track(120), ch)
 
 
 def dense():
@@ -211,7 +163,7 @@ def dense():
         else:
             arpeggio(ch[idx], c, bars, (c * 11) % 128, 4 if c % 2 else 2, rng, (c * 23) % 128)
         idx += 1
-    return song(tempo_track(170), ch)
+    return bench_song(tempo_track(170), ch)
 
 
 def ballad():
@@ -224,7 +176,7 @@ def ballad():
     bent_lead(ch[3], 2, bars, 73, rng, 4)
     for i, c in enumerate((3, 4, 5, 6)):
         pad(ch[4 + i], c, bars, (88, 89, 91, 49)[i], i, 20 + 30 * i)
-    return song(tempo_track(70), ch)
+    return bench_song(tempo_track(70), ch)
 
 
 def changes():
@@ -240,7 +192,7 @@ def changes():
             if i % 3 == 0:
                 for j in range(16):
                     bend(ch[i], c, bar * BAR + j * 60, 8192 + (j - 8) * 400)
-    return song(tempo_track(140), ch)
+    return bench_song(tempo_track(140), ch)
 
 
 def long_song():
@@ -264,7 +216,7 @@ def long_song():
             pad(ch[4 + i], c, bars, (50, 89, 94, 19)[i // 2], i, 10 + 15 * i)
         else:
             arpeggio(ch[4 + i], c, bars, (5, 25, 46, 108)[i // 2], 2, rng, 10 + 15 * i)
-    return song(tempo_track(100, bpm_changes), ch)
+    return bench_song(tempo_track(100, bpm_changes), ch)
 
 
 SONGS = {'pop': pop, 'dense': dense, 'ballad': ballad, 'changes': changes, 'long': long_song}

@@ -7,47 +7,12 @@ Run by hand (python3 tools/make_demo_song.py); the output is committed.
 """
 import os
 import sys
-import struct
+
+from smf import TIME_SIGNATURE_4_4, cc, note, setup, song, tempo, track, track_name
 
 TPQ = 480            # ticks per quarter note
 BAR = 4 * TPQ
 TEMPO_US = 500000    # 120 beats per minute
-
-
-def vlq(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append((n & 0x7F) | 0x80)
-        n >>= 7
-    return bytes(reversed(out))
-
-
-def track(events):
-    """events: (tick, order, bytes); sorted by tick, then order (note offs before note ons)."""
-    data = b''
-    last = 0
-    for tick, _, msg in sorted(events, key=lambda e: (e[0], e[1])):
-        data += vlq(tick - last) + msg
-        last = tick
-    data += vlq(0) + b'\xff\x2f\x00'
-    return b'MTrk' + struct.pack('>I', len(data)) + data
-
-
-def name(text):
-    t = text.encode('ascii')
-    return b'\xff\x03' + bytes([len(t)]) + t
-
-
-def note(events, ch, start, length, key, vel):
-    events.append((start, 1, bytes([0x90 | ch, key, vel])))
-    events.append((start + length, 0, bytes([0x80 | ch, key, 0])))
-
-
-def setup(ch, program, volume, pan, reverb, chorus=0):
-    return [(0, 0, bytes([0xB0 | ch, 7, volume])), (0, 0, bytes([0xB0 | ch, 10, pan])),
-            (0, 0, bytes([0xB0 | ch, 91, reverb])), (0, 0, bytes([0xB0 | ch, 93, chorus])),
-            (0, 0, bytes([0xC0 | ch, program]))]
 
 
 # Chords per bar (root note of the bass and the three chord tones).
@@ -65,14 +30,14 @@ def chord_of(bar):
 
 
 def meta_track():
-    ev = [(0, 0, name('Korvil demo')), (0, 0, b'\xff\x51\x03' + TEMPO_US.to_bytes(3, 'big')),
-          (0, 0, b'\xff\x58\x04\x04\x02\x18\x08')]
+    ev = [(0, 0, track_name('Korvil demo')), (0, 0, tempo(TEMPO_US)), (0, 0, TIME_SIGNATURE_4_4)]
     return track(ev)
 
 
 def lead_track():
     ch = 0
-    ev = [(0, 0, name('Lead'))] + setup(ch, 80, 84, 64, 40, 20)
+    ev = [(0, 0, track_name('Lead'))]
+    setup(ev, ch, 80, 84, 64, 40, 20)
     # (beat offset in eighths, length in eighths, note); one phrase per two bars, entering at bar 4.
     phrases = [
         [(0, 2, 72), (2, 1, 74), (3, 1, 76), (4, 2, 79), (6, 2, 76), (8, 3, 69), (11, 1, 72), (12, 4, 76)],
@@ -91,7 +56,8 @@ def lead_track():
 
 def piano_track():
     ch = 1
-    ev = [(0, 0, name('Piano'))] + setup(ch, 4, 78, 44, 50, 30)
+    ev = [(0, 0, track_name('Piano'))]
+    setup(ev, ch, 4, 78, 44, 50, 30)
     sixteenth = TPQ // 4
     for bar in range(BARS):
         _, tones = chord_of(bar)
@@ -106,7 +72,8 @@ def piano_track():
 
 def bass_track():
     ch = 2
-    ev = [(0, 0, name('Bass'))] + setup(ch, 38, 96, 64, 10)
+    ev = [(0, 0, track_name('Bass'))]
+    setup(ev, ch, 38, 96, 64, 10)
     eighth = TPQ // 2
     for bar in range(2, BARS):
         root, _ = chord_of(bar)
@@ -118,7 +85,8 @@ def bass_track():
 
 def pad_track():
     ch = 3
-    ev = [(0, 0, name('Pad'))] + setup(ch, 89, 60, 84, 80, 60)
+    ev = [(0, 0, track_name('Pad'))]
+    setup(ev, ch, 89, 60, 84, 80, 60)
     for bar in range(BARS):
         _, tones = chord_of(bar)
         for key in tones:
@@ -128,7 +96,9 @@ def pad_track():
 
 def drum_track():
     ch = 9
-    ev = [(0, 0, name('Drums'))] + [(0, 0, bytes([0xB0 | ch, 7, 100])), (0, 0, bytes([0xB0 | ch, 91, 30]))]
+    ev = [(0, 0, track_name('Drums'))]
+    cc(ev, ch, 0, 7, 100)
+    cc(ev, ch, 0, 91, 30)
     eighth = TPQ // 2
     for bar in range(2, BARS):
         base = bar * BAR
@@ -150,13 +120,12 @@ def drum_track():
 
 def main():
     tracks = [meta_track(), lead_track(), piano_track(), bass_track(), pad_track(), drum_track()]
-    header = b'MThd' + struct.pack('>IHHH', 6, 1, len(tracks), TPQ)
     # the project's data folder, or the one named on the command line
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
     out = os.path.join(data, 'demo', 'demo.mid')
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, 'wb') as f:
-        f.write(header + b''.join(tracks))
+        f.write(song(tracks, TPQ))
 
 
 if __name__ == '__main__':

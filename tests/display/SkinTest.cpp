@@ -1,4 +1,4 @@
-// Skins: the fallback to "Default" with its warning lines, a damaged picture's box and log texts, names
+// Skins: the fallback to "Default" with its warning lines, a damaged or cut-short picture's box and log texts, names
 // that would leave image/skin/, image-list pictures missing everywhere, the about line, the pens and
 // brushes of a skin change and the window's rounded outline.
 #include <QImage>
@@ -80,6 +80,51 @@ TEST_F(Skin, ADamagedPictureIsReportedAndTheLoadGoesOn) {
   EXPECT_EQ(MainWindow().picScrollBack.Picture(), before);  // kept what it had
   EXPECT_EQ(Pixel(630, 300), gdi::RGB(0, 40, 0));         // and the rest of the skin was loaded
   EXPECT_EQ(FallbackWarnings(Log()), 19);
+}
+
+TEST_F(Skin, APictureThatEndsBeforeItsPixelsIsDamaged) {
+  // a real picture, cut short: Qt's reader would fill in what is missing and call it loaded
+  const fs::path whole = folder / "whole.bmp";
+  WritePicture(whole, 100, 20, QColor(200, 0, 0));
+  const size_t size = static_cast<size_t>(fs::file_size(whole));
+  std::string bytes(size, '\0');
+  std::ifstream(whole, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
+  const size_t pixelsAt = static_cast<size_t>(static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8);
+  ASSERT_GT(size, pixelsAt + 100);
+  struct Case {
+    const char* what;
+    size_t keep;
+  } cases[] = {{"half its pixels", pixelsAt + (size - pixelsAt) / 2},
+               {"one byte short", size - 1},
+               {"no pixels", pixelsAt},
+               {"half its header", 30}};
+  const fs::path cut = folder / "image/skin/Cut/posfront.bmp";
+  fs::create_directories(cut.parent_path());
+  for (const Case& c : cases) {
+    std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(c.keep));
+    boxes.clear();
+    const size_t logBefore = Log().size();
+    const ctl::BitmapPtr before = MainWindow().picScrollFront.Picture();
+    LoadSkin("Cut");
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes[0].Prompt, FormatLangText(GetLangMessage(18), "posfront.bmp", "Cut", false, true) + CRLF +
+                                   cut.string() + CRLF + CRLF + GetLangMessage(15))
+        << c.what;
+    const auto log = Log();
+    EXPECT_EQ(CountLinesWith(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore), log.end()),
+                             "ERROR 481 (Invalid picture) - Unsupported image file format when attempting to load "
+                             "skin image: " + cut.string()),
+              1)
+        << c.what;
+    EXPECT_EQ(MainWindow().picScrollFront.Picture(), before) << c.what;
+  }
+  // the whole file loads
+  fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+  boxes.clear();
+  LoadSkin("Cut");
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_TRUE(MainWindow().picScrollFront.Picture());
+  EXPECT_EQ(MainWindow().picScrollFront.Picture()->Width, 100);
 }
 
 TEST_F(Skin, ANameThatLeavesTheSkinFolderFallsBackToDefault) {

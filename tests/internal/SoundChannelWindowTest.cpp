@@ -1,8 +1,10 @@
 // The sound and MIDI channel window: rows, refresh rules, mode switches and the drawn view.
+#include <QLabel>
 #include <QWidget>
 
 #include "InternalFixture.h"
 #include "engine/Tables.h"
+#include "platform/qtview/ProgramFonts.h"
 #include "ui/main/FrameLoop.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/InternalWindowMode.h"
@@ -25,6 +27,15 @@ std::string Row(int r) {
 void Frame() {
   SnapshotChanChanges(true);
   UpdateDebugSC();
+}
+
+// Pixels of a label's text, as drawn.
+int Ink(QWidget* label) {
+  const QImage shot = label->grab().toImage();
+  int ink = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) > 40;
+  return ink;
 }
 
 const std::string kIdleRow = "Off|-|-|-|-|-|-|-|";
@@ -201,4 +212,35 @@ TEST_F(InternalWindowTest, ViewDrawsJoinLinesAndTheSpeakerNoteBackground) {
   // closing hides the window and puts the combo box back to "None"
   view->close();
   EXPECT_FALSE(SoundChannelWindow().Visible());
+}
+
+TEST_F(InternalWindowTest, TheWidestValuesShowWholeInTheNarrowCells) {
+  ASSERT_TRUE(LoadProgramFonts(KORVIL_PROGRAM_DIR).empty());  // as the program does before any window
+  ShowDebugSCForm(true);
+  QWidget* view = SoundChannelWindowWidget();
+  ASSERT_NE(view, nullptr);
+  SoundChannelWindowModel& w = SoundChannelWindow();
+  struct Case {
+    ctl::Label* cell;
+    const char* text;
+  } cases[] = {{w.lblMIDIVol[0], "127"},       {w.lblMIDIExp[5], "127"},      {w.lblMIDIInstProg[15], "127"},
+               {w.lblMIDIFilterReso[3], "127"}, {w.lblVol[7], "100"},         {w.lblMIDIPoly[1], "128"},
+               {w.lblMIDITimeAtt[2], "+63"},    {w.lblMIDIVibDelay[9], "-64"}, {w.lblMIDISustPed[4], "Off"}};
+  for (const Case& c : cases) {
+    c.cell->SetCaption(c.text);
+    auto* shown = view->findChild<QLabel*>(QString::fromStdString(c.cell->Name() + "(" + std::to_string(c.cell->Index()) + ")"));
+    ASSERT_NE(shown, nullptr) << c.cell->Name();
+    // the same text, font and alignment with room to spare
+    QLabel whole(c.text);
+    whole.setFont(shown->font());
+    QPalette black = shown->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    whole.setPalette(black);
+    whole.setAutoFillBackground(true);
+    whole.setAlignment(shown->alignment());
+    whole.resize(shown->width() + 40, shown->height());
+    EXPECT_GT(Ink(shown), 0) << c.cell->Name();
+    EXPECT_EQ(Ink(shown), Ink(&whole)) << c.cell->Name() << " " << c.text;
+  }
+  view->close();
 }

@@ -58,7 +58,7 @@ void SpeakerTest::Drum(int32_t v, uint8_t drum, float level, float hz, int wave)
   s.FMODChanID[v] = 1000 + v;
   s.FMODOscID[v] = 2000 + v;
   mix.frequency[1000 + v] = hz;
-  mix.wave[2000 + v] = static_cast<float>(wave);
+  mix.params[{2000 + v, 0}] = static_cast<float>(wave);
 }
 
 void SpeakerTest::Tick(int32_t ms) {

@@ -4,39 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/MsgBox.h"
-#include "engine/SynthMixer.h"
 #include "hub/MainForm.h"
-
-class QueryMixer final : public SynthMixerOps {
- public:
-  std::map<int32_t, float> frequency;  // by channel handle
-  std::map<int32_t, float> wave;       // parameter 0 by oscillator handle
-  void DSPSetParameter(int32_t, int32_t, float) override {}
-  void DSPSetBypass(int32_t, bool) override {}
-  void DSPSetOutputMix(int32_t, float) override {}
-  void DSPSetInputMix(int32_t, int32_t, float) override {}
-  void DSPReset(int32_t) override {}
-  void DSPRelease(int32_t) override {}
-  int32_t ChannelAddNewLowPass(int32_t) override { return 0; }
-  void ChannelSetPaused(int32_t, bool) override {}
-  void ChannelSetVolume(int32_t, float) override {}
-  void ChannelSetFrequency(int32_t, float) override {}
-  void ChannelSetPan(int32_t, float) override {}
-  void ChannelSetGroup(int32_t, int32_t) override {}
-  float ChannelGetFrequency(int32_t channel) override { return frequency[channel]; }
-  float DSPGetParameter(int32_t dsp, int32_t index) override { return index == 0 ? wave[dsp] : 0; }
-};
+#include "support/ReadBackMixer.h"
 
 class SpeakerTest : public ::testing::Test {
  protected:
   std::filesystem::path folder;
   std::vector<MsgBoxRequest> boxes;
-  QueryMixer mix;
+  ReadBackMixer mix;
   int64_t now = 100000;      // the clock, seconds x 10000
   bool clockRuns = false;    // every reading advances the clock by 0.1 ms (for the burst's busy wait)
 

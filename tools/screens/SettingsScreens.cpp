@@ -1,7 +1,4 @@
 // The configuration window: each of the nine tabs with the default settings.
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -30,10 +27,7 @@ void ShootSettings() {
                                            "midiout", "instruments", "pcspeaker", "arduino"};
   for (int tab = 0; tab < 9; ++tab) {
     SF().Tabs().SetSelectedIndex(tab);
-    // the shape preview draws on its animation's ticks
-    QEventLoop wait;
-    QTimer::singleShot(150, &wait, &QEventLoop::quit);
-    wait.exec();
+    Settle(150);  // the shape preview draws on its animation's ticks
     char name[64];
     std::snprintf(name, sizeof name, "settings-%d-%s", tab + 1, kTabNames[tab]);
     SaveScreen(SettingsFormView(), name);

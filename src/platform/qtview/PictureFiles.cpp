@@ -1,10 +1,56 @@
 // Pictures between the models, Qt and files.
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/qtview/ControlViews.h"
 
 namespace qtview {
+
+namespace {
+
+uint32_t LittleEndian(const QByteArray& bytes, int at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// A BMP file that ends before its header or its pixel data does. Qt's reader fills in what is missing
+// and reports success; a damaged file must fail instead.
+bool BmpEndsEarly(const QString& file) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return false;  // the reader reports it
+  const QByteArray head = in.read(54);
+  if (!head.startsWith("BM")) return false;
+  const int64_t size = in.size();
+  if (head.size() < 18) return true;
+  const uint32_t infoSize = LittleEndian(head, 14, 4);
+  if (infoSize != 12 && infoSize < 40) return false;  // a header the reader does not know: it says so itself
+  if (size < 14 + static_cast<int64_t>(infoSize) || head.size() < (infoSize == 12 ? 26 : 38)) return true;
+  int64_t width, height, bits, compression = 0, imageSize = 0;
+  if (infoSize == 12) {  // the old OS/2 header
+    width = LittleEndian(head, 18, 2);
+    height = LittleEndian(head, 20, 2);
+    bits = LittleEndian(head, 24, 2);
+  } else {
+    width = static_cast<int32_t>(LittleEndian(head, 18, 4));
+    height = std::llabs(static_cast<int32_t>(LittleEndian(head, 22, 4)));  // negative: rows top down
+    bits = LittleEndian(head, 28, 2);
+    compression = LittleEndian(head, 30, 4);
+    imageSize = LittleEndian(head, 34, 4);
+  }
+  if (width <= 0 || height == 0) return false;  // the reader rejects these itself
+  // plain rows (with or without bit masks) are each padded to 4 bytes; packed ones take what the header says
+  const int64_t available = size - static_cast<int64_t>(LittleEndian(head, 10, 4));
+  if (compression != 0 && compression != 3 && compression != 6) return available < imageSize;
+  const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+  return available < 0 || rowBytes > available / height;  // rowBytes x height > available, without overflow
+}
+
+}  // namespace
 
 QImage ToQImage(const ctl::Bitmap& bitmap) { return ToQImage(bitmap, -1); }
 
@@ -46,7 +92,7 @@ ctl::BitmapPtr LoadPictureFile(const std::string& path, PictureLoadError* error)
   }
   QImageReader reader(file);
   reader.setDecideFormatFromContent(true);
-  QImage img = reader.read();
+  const QImage img = BmpEndsEarly(file) ? QImage() : reader.read();
   if (img.isNull()) {
     // A file that exists but cannot be opened is not a picture problem.
     if (reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError) {
