@@ -57,17 +57,25 @@ void Summarise(Channel& c, uint64_t version) {
   c.seenVersion = resetDue ? 0 : version;
 }
 
-// Whether all of the values are zero as the mixer's arithmetic sees them: it runs with denormals taken as
-// zero (MixOneBlockLocked), so a value is zero when its exponent is. One test instead of one per value.
+// The bits that make a float non-zero as the mixer's arithmetic sees it. Where it runs with denormals taken
+// as zero (MixOneBlockLocked), a value is zero when its exponent is.
+#if defined(__SSE__)
+constexpr uint32_t kNonZeroBits = 0x7F800000u;
+#else
+constexpr uint32_t kNonZeroBits = 0x7FFFFFFFu;
+#endif
+
+// Whether all of the values are zero: one test instead of one per value.
 template <class... F>
 inline bool AllZero(F... x) {
-  return ((std::bit_cast<uint32_t>(x) | ...) & 0x7F800000u) == 0;
+  return ((std::bit_cast<uint32_t>(x) | ...) & kNonZeroBits) == 0;
 }
 
 // Whether a gain ramping g + d x (n + 1) is g itself at every sample: d is zero and g is not a negative
-// zero (-0 + 0 is +0). Zero as the mixer's arithmetic sees it, as above.
+// zero (-0 + 0 is +0).
 inline bool HoldsStill(float g, float d) {
-  return (std::bit_cast<uint32_t>(d) & 0x7F800000u) == 0 && (std::bit_cast<uint32_t>(g) & 0xFF800000u) != 0x80000000u;
+  return (std::bit_cast<uint32_t>(d) & kNonZeroBits) == 0 &&
+         (std::bit_cast<uint32_t>(g) & (0x80000000u | kNonZeroBits)) != 0x80000000u;
 }
 
 // The equal-power gains of a pan, worked out again only when the pan moves.
