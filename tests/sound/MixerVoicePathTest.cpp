@@ -50,7 +50,8 @@ struct Model {
     }
     const float from = sounded ? gain : level;
     const float step = (level - from) * (1.0f / kBlockFrames);
-    for (int n = 0; n < kBlockFrames; ++n) out[static_cast<size_t>(n)] = b[n] * (from + step * static_cast<float>(n + 1));
+    for (int n = 0; n < kBlockFrames; ++n)
+      out[static_cast<size_t>(n)] = b[n] * (from + step * static_cast<float>(n + 1));
     gain = level;
     sounded = true;
     return out;
@@ -91,7 +92,8 @@ TEST_F(OfflineMixer, ChangesToAVoicesSourceAndChainAreHeardFromTheNextBlock) {
            m.level = 0.25f;
            m.rate = 2500;
          }},
-        {5, [](const VoiceUnits& v) { UnitSetParameter(v.osc, 0, OSC_SAW_UP); }, [](Model& m) { m.type = OSC_SAW_UP; }}}},
+        {5, [](const VoiceUnits& v) { UnitSetParameter(v.osc, 0, OSC_SAW_UP); },
+         [](Model& m) { m.type = OSC_SAW_UP; }}}},
       {"source bypassed, then back (the oscillator stops meanwhile)",
        {{3, [](const VoiceUnits& v) { UnitSetBypass(v.osc, true); }, [](Model& m) { m.sourceOn = false; }},
         {5, [](const VoiceUnits& v) { UnitSetBypass(v.osc, false); }, [](Model& m) { m.sourceOn = true; }}}},
