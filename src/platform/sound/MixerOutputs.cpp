@@ -140,6 +140,7 @@ class DeviceOutput : public Output {
   bool Start() override {
     RtAudio::Api api = ApiFor(s_.outputType);
     if (!ApiCompiled(api)) return false;
+    api_ = api;
     const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
     if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
     const DriverInfo& driver = list[static_cast<size_t>(s_.driver)];
@@ -195,6 +196,19 @@ class DeviceOutput : public Output {
   int64_t PeriodFrames() const override { return period_; }
 
   void Stop() override {
+    if (dac_ && api_ == RtAudio::UNIX_JACK && started_.load() && !DeviceAnswers()) {
+      // A JACK server that went away has made RtAudio close the stream itself, on a thread of its own;
+      // closing it here at the same time deadlocks inside the JACK library, and freeing the object
+      // under that thread would be worse. Its close is waited for; an object whose close never ends is
+      // let go rather than freed.
+      const auto until = Clock::now() + std::chrono::seconds(3);
+      while (dac_->isStreamOpen() && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (dac_->isStreamOpen()) {
+        s_.deviceErrors.fetch_add(1);
+        (void)dac_.release();
+      }
+    }
     if (dac_) {
       try {
         // Abort rather than stop: stopping waits for the device to take the last buffer, and a server
@@ -250,6 +264,21 @@ class DeviceOutput : public Output {
   }
 
   bool DeviceFailed() const { return gStreamFailures.load() != failureBase_; }
+
+  // Whether the device still asks for sound: a callback comes within a few of its periods.
+  bool DeviceAnswers() const {
+    const uint64_t seen = callbacks_.load(std::memory_order_acquire);
+    const double periodSeconds = static_cast<double>(std::max<int64_t>(period_, 1)) / deviceRate_;
+    const auto wait = std::max<Clock::duration>(
+        std::chrono::milliseconds(300),
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(8 * periodSeconds)));
+    const auto until = Clock::now() + wait;
+    while (Clock::now() < until) {
+      if (callbacks_.load(std::memory_order_acquire) != seen) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
 
   void Run() {
     PrepareMixerThread();
@@ -372,6 +401,7 @@ class DeviceOutput : public Output {
   std::atomic<uint64_t> lastTaken_{0};      // frames the last callback took
   std::atomic<int64_t> lastCallbackAt_{0};  // and when (steady clock ticks)
   std::unique_ptr<RtAudio> dac_;
+  RtAudio::Api api_ = RtAudio::UNSPECIFIED;
   int64_t errorBase_ = 0;
   int64_t failureBase_ = 0;
   std::atomic<bool> started_{false};  // the device's stream is running
