@@ -14,8 +14,11 @@ inline constexpr int N = kBlockFrames;
 struct alignas(32) Mono {
   float s[N];
 };
+// Each side starts on a 32-byte boundary, so that no vector of eight samples of either side straddles two
+// cache lines.
 struct alignas(32) Stereo {
   float l[N];
+  float pad_[(8 - N % 8) % 8];
   float r[N];
 };
 
