@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/NumberText.h"
+#include "engine/ElapsedTime.h"
 #include "engine/ModUpdate.h"
 #include "engine/PercVoices.h"
 #include "engine/SynthMixer.h"
@@ -10,16 +11,22 @@
 #include "hub/MainForm.h"
 
 namespace {
+// What every voice's step in one pass shares.
+struct EnvPass {
+  MainForm& h;
+  SynthMixerOps& mx;
+  int64_t now;  // SynthClock()
+};
+
 // Automatic modulation (delayed vibrato) of a held voice: nothing before the delay, then a linear
 // fade-in over one delay period, then the channel's full LFO.
-void UpdateAutoMod(MainForm& h, int32_t sc, const MIDIInstrument& I, MIDIChanState& c) {
-  SCState& s = h.SC;
-  const int64_t elapsed = SynthClock() - s.NoteOnTime[sc];  // seconds x 10000
-  const double seconds = static_cast<double>(elapsed) / 10000.0;
-  if (seconds >= static_cast<double>(I.ModAutoDelayTime)) {
+void UpdateAutoMod(const EnvPass& p, int32_t sc, const MIDIInstrument& I, MIDIChanState& c) {
+  SCState& s = p.h.SC;
+  const int64_t elapsed = p.now - s.NoteOnTime[sc];  // seconds x 10000
+  if (SecondsReached(elapsed, I.ModAutoDelayTime)) {
     s.AutoModRamp[sc] = c.LFOValue;
     c.FreqDirty = true;
-  } else if (seconds >= static_cast<double>(I.ModAutoDelay) && I.ModAutoDelay != 0.0f) {
+  } else if (SecondsReached(elapsed, I.ModAutoDelay) && I.ModAutoDelay != 0.0f) {
     const int64_t delayFixed = std::llround(static_cast<double>(I.ModAutoDelay) * 10000.0);
     const double sinceDelay = static_cast<double>(elapsed - delayFixed) / 10000.0;
     s.AutoModRamp[sc] =
@@ -27,29 +34,14 @@ void UpdateAutoMod(MainForm& h, int32_t sc, const MIDIInstrument& I, MIDIChanSta
     c.FreqDirty = true;
   }
 }
-}  // namespace
 
-void UpdateSCEnvAll(int32_t Ms) {
-  const SCState& s = Hub().SC;
-  const int32_t n = static_cast<int32_t>(s.Held.size());
-  for (int32_t step = 0; step < Ms; ++step) {
-    for (int32_t sc = 0; sc < n; ++sc) {
-      // An idle voice has no envelope to move; its volume and filter are set afresh at its next note.
-      const size_t v = static_cast<size_t>(sc);
-      if (sc % 8 == 0 && sc + 8 <= n && EightVoicesClear(s.Held, v) && EightVoicesClear(s.Releasing, v) &&
-          EightVoicesClear(s.IsRetroPerc, v)) {
-        sc += 7;
-        continue;
-      }
-      if (!s.Held[sc] && !s.Releasing[sc] && !s.IsRetroPerc[sc]) continue;
-      bool volDirty = false;
-      UpdateSCEnv(sc, volDirty);
-    }
-  }
+void SetVoiceGain(const EnvPass& p, int32_t sc, float Gain) {
+  const SCState& s = p.h.SC;
+  p.mx.ChannelSetVolume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
 }
 
-void UpdateSCEnv(int32_t sc, bool& VolDirty) {
-  MainForm& h = Hub();
+void UpdateSCEnvStep(const EnvPass& p, int32_t sc, bool& VolDirty, bool PitchPassFollows) {
+  MainForm& h = p.h;
   SCState& s = h.SC;
   if (s.IsRetroPerc[sc]) {
     UpdateRetroPercSC(sc);
@@ -90,7 +82,7 @@ void UpdateSCEnv(int32_t sc, bool& VolDirty) {
         if (I.SustainThreshold <= SilenceLevel) CutSC(sc);
       }
     }
-    if (I.ModAutoRange != 0.0f) UpdateAutoMod(h, sc, I, c);
+    if (I.ModAutoRange != 0.0f) UpdateAutoMod(p, sc, I, c);
   } else if (s.Releasing[sc]) {
     if (level < SilenceLevel) {
       StopSC(sc);
@@ -109,15 +101,35 @@ void UpdateSCEnv(int32_t sc, bool& VolDirty) {
 
   float gain = level * I.VolBoost;
   if (I.ModToVol != 0.0f) gain *= 1.0f + I.ModToVol * (c.LFOValue * c.ModWheel01 + s.AutoModRamp[sc] * I.ModAutoDepth);
-  SetSCVol(sc, gain);
-  if (I.LPEnvLink) {
+  SetVoiceGain(p, sc, gain);
+  if (I.LPEnvLink && !(PitchPassFollows && s.FiltKeyTrack[sc] && PitchPassTakesVoice(s, c, sc))) {
     float cutoff = s.FiltCutoffBase[sc] * level + I.LPFreqMin;
     if (I.LPFreqNote != 0.0f) cutoff += s.FreqHz[sc] * I.LPFreqNote;
-    SynthMixer().DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
+    p.mx.DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
+  }
+}
+}  // namespace
+
+void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
+  const EnvPass p{Hub(), SynthMixer(), SynthClock()};
+  const SCState& s = p.h.SC;
+  const int32_t n = static_cast<int32_t>(s.Held.size());
+  for (int32_t step = 0; step < Ms; ++step) {
+    for (int32_t sc = 0; sc < n; ++sc) {
+      // An idle voice has no envelope to move; its volume and filter are set afresh at its next note.
+      const size_t v = static_cast<size_t>(sc);
+      if (sc % 8 == 0 && sc + 8 <= n && EightVoicesClear(s.Held, v) && EightVoicesClear(s.Releasing, v) &&
+          EightVoicesClear(s.IsRetroPerc, v)) {
+        sc += 7;
+        continue;
+      }
+      if (!s.Held[sc] && !s.Releasing[sc] && !s.IsRetroPerc[sc]) continue;
+      bool volDirty = false;
+      UpdateSCEnvStep(p, sc, volDirty, PitchPassFollows && step == Ms - 1);
+    }
   }
 }
 
-void SetSCVol(int32_t sc, float Gain) {
-  SCState& s = Hub().SC;
-  SynthMixer().ChannelSetVolume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
-}
+void UpdateSCEnv(int32_t sc, bool& VolDirty) { UpdateSCEnvStep({Hub(), SynthMixer(), SynthClock()}, sc, VolDirty, false); }
+
+void SetSCVol(int32_t sc, float Gain) { SetVoiceGain({Hub(), SynthMixer(), SynthClock()}, sc, Gain); }

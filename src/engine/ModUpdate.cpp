@@ -1,5 +1,6 @@
 #include "engine/ModUpdate.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/NumberText.h"
@@ -33,24 +34,26 @@ void UpdateSCPortaAll(int32_t Ms) {
   }
 }
 
-void UpdateSCFreqAll() {
-  MainForm& h = Hub();
-  SCState& s = h.SC;
-  const int32_t n = static_cast<int32_t>(s.Level.size());
-  for (int32_t v = 0; v < n; ++v) {
-    if (s.Level[v] < SilenceLevel || s.RetroPercNote[v] != 255) continue;
-    uint8_t ch = s.Chan[v] & 15;
-    if (h.MIDIChan[ch].FreqDirty || s.Gliding[v]) UpdateSCFreq(v, ch);
+namespace {
+// 2^m for the modulation depth last worked out on each channel: the voices of a channel share their
+// channel's LFO and mostly their instrument, so one exp2 per channel and pass usually serves them all.
+struct ModFactorMemo {
+  float depth = 0.0f;
+  double factor = 1.0;  // exp2(0)
+};
+std::array<ModFactorMemo, 16> ModFactors;
+
+double ModFactor(uint8_t ch, float m) {
+  ModFactorMemo& memo = ModFactors[ch & 15];
+  if (!(memo.depth == m)) {  // NaN never matches, so it is worked out afresh like any other value
+    memo.depth = m;
+    memo.factor = std::exp2(static_cast<double>(m));
   }
-  // A channel with the wheel up keeps its voices updated on every tick.
-  for (MIDIChanState& c : h.MIDIChan)
-    if (c.ModWheel == 0) c.FreqDirty = false;
+  return memo.factor;
 }
 
-void UpdateSCFreq(int32_t sc, uint8_t& ch) {
-  MainForm& h = Hub();
+void SetVoicePitch(MainForm& h, SynthMixerOps& mx, int64_t now, int32_t sc, uint8_t ch) {
   SCState& s = h.SC;
-  if (ch == 255) ch = s.Chan[sc];
   const MIDIChanState& c = h.MIDIChan[ch & 15];
   const MIDIInstrument& I = s.Inst[sc];
 
@@ -58,12 +61,12 @@ void UpdateSCFreq(int32_t sc, uint8_t& ch) {
   if (s.Held[sc]) s.BendMult[sc] = c.BendMult;  // after the note off the voice keeps its bend
   if (s.BendMult[sc] != 1.0f) base = base * s.BendMult[sc];
 
-  const int64_t elapsed = SynthClock() - s.NoteOnTime[sc];
+  const int64_t elapsed = now - s.NoteOnTime[sc];
   float m = c.LFOValue * c.ModWheel01 * I.ModFreqRange;
   if (I.ModAutoRange != 0.0f) m = m + s.AutoModRamp[sc] * I.ModAutoRange;
   // The whole modulation fades in over the first eighth of a second of every note.
   if (elapsed < 1250) m = static_cast<float>(static_cast<double>(m * 8.0f) * (static_cast<double>(elapsed) / 10000.0));
-  float hz = static_cast<float>(std::exp2(static_cast<double>(m)) * static_cast<double>(base));
+  float hz = static_cast<float>(ModFactor(ch, m) * static_cast<double>(base));
 
   if (s.Gliding[sc]) {
     if (s.PortaDist[sc] != 0.0f && s.PortaCountdown[sc] > 0.0f) {
@@ -76,13 +79,34 @@ void UpdateSCFreq(int32_t sc, uint8_t& ch) {
   }
   s.FreqHz[sc] = hz;
 
-  SynthMixerOps& mx = SynthMixer();
   mx.ChannelSetFrequency(s.FMODChanID[sc], s.FreqMult[sc] * hz * s.Detune[sc]);
   if (s.FiltKeyTrack[sc]) {
     const float cutoff = I.LPEnvLink ? s.FiltCutoffBase[sc] * s.Level[sc] + hz * I.LPFreqNote + I.LPFreqMin
                                      : hz * I.LPFreqNote + s.FiltCutoffBase[sc];
     mx.DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
   }
+}
+}  // namespace
+
+void UpdateSCFreqAll() {
+  MainForm& h = Hub();
+  SCState& s = h.SC;
+  SynthMixerOps& mx = SynthMixer();
+  const int64_t now = SynthClock();
+  const int32_t n = static_cast<int32_t>(s.Level.size());
+  for (int32_t v = 0; v < n; ++v) {
+    const uint8_t ch = s.Chan[v] & 15;
+    if (PitchPassTakesVoice(s, h.MIDIChan[ch], v)) SetVoicePitch(h, mx, now, v, ch);
+  }
+  // A channel with the wheel up keeps its voices updated on every tick.
+  for (MIDIChanState& c : h.MIDIChan)
+    if (c.ModWheel == 0) c.FreqDirty = false;
+}
+
+void UpdateSCFreq(int32_t sc, uint8_t& ch) {
+  MainForm& h = Hub();
+  if (ch == 255) ch = h.SC.Chan[sc];
+  SetVoicePitch(h, SynthMixer(), SynthClock(), sc, ch);
 }
 
 void StopSC(int32_t sc) {

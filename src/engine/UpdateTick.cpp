@@ -123,7 +123,7 @@ void UpdateSynth() {
   mixer::SystemLockDSP(H.FMODSystem);
   if (H.MIDIInIsOpen) ProcessMIDIInQueue();
   PlayDueEvents();
-  UpdateSCEnvAll(H.UpdateElapsedMs);
+  UpdateSCEnvAll(H.UpdateElapsedMs, true);
   UpdateSCFreqAll();
   SortSCPanAll();
   mixer::SystemUnlockDSP(H.FMODSystem);

@@ -165,6 +165,58 @@ TEST_F(OfflineMixer, BypassPassesInputWhileInactiveIsSilentAndPullsNothing) {
   EXPECT_LE(Peak(full), 1.0f + 1e-5f);
 }
 
+// A unit read from several places (two mixers, one of them inactive for a while; a channel that plays
+// it) is processed once a block: its oscillator runs on by exactly one block each time.
+TEST_F(OfflineMixer, AUnitReadFromSeveralPlacesRunsOnceABlock) {
+  Handle osc = Unit(UNIT_OSCILLATOR);
+  UnitSetParameter(osc, 0, OSC_SINE);
+  UnitSetParameter(osc, 1, 441);  // 100 samples per cycle
+  Handle shared = Unit(UNIT_MIXER), a = Unit(UNIT_MIXER), b = Unit(UNIT_MIXER);
+  Handle masterHead = 0;
+  GroupGetHead(master, masterHead);
+  ASSERT_EQ(UnitAddInput(shared, osc), OK);
+  ASSERT_EQ(UnitAddInput(a, shared), OK);
+  ASSERT_EQ(UnitAddInput(b, shared), OK);
+  ASSERT_EQ(UnitAddInput(masterHead, a), OK);
+  ASSERT_EQ(UnitAddInput(masterHead, b), OK);
+  UnitSetInputLevel(masterHead, 1, 0.5f);
+  const auto sineAt = [](int n) { return std::sin(2 * 3.14159265f * static_cast<float>(n % 100) / 100); };
+  struct Step {
+    bool aActive, bActive;
+    float gain;  // of the sine at the master
+  };
+  const Step steps[] = {{true, true, 1.5f}, {false, true, 0.5f}, {true, false, 1.0f}, {true, true, 1.5f}};
+  int at = 0;  // the oscillator's next sample
+  for (const Step& st : steps) {
+    UnitSetActive(a, st.aActive);
+    UnitSetActive(b, st.bActive);
+    Mix(2);
+    at += 88;
+    const auto w = Wave(master, 88);
+    for (int n = 0; n < 88; ++n)
+      ASSERT_NEAR(w[static_cast<size_t>(n)], st.gain * sineAt(at - 88 + n), 1e-4) << "a " << st.aActive << " n " << n;
+  }
+  // played by a channel too (into a group of its own, away from the master): the channel's copy and the
+  // graph's are the same block
+  Handle g = Group("played");
+  Handle gHead = 0, gOut = 0;
+  GroupGetHead(g, gHead);
+  UnitGetOutput(gHead, 0, gOut);
+  ASSERT_EQ(UnitDisconnectFrom(gHead, gOut), OK);
+  Handle ch = 0;
+  ASSERT_EQ(SystemPlayUnit(sys, -1, shared, true, ch), OK);
+  ChannelSetChannelGroup(ch, g);
+  ChannelSetPan(ch, -1);
+  ChannelSetPaused(ch, false);
+  Mix(3);
+  at += 3 * 44;
+  const auto graph = Wave(master, 88), played = Wave(g, 88);
+  for (int n = 0; n < 88; ++n) {
+    ASSERT_NEAR(graph[static_cast<size_t>(n)], 1.5f * sineAt(at - 88 + n), 1e-4) << n;
+    ASSERT_NEAR(played[static_cast<size_t>(n)], sineAt(at - 88 + n), 1e-4) << n;
+  }
+}
+
 TEST_F(OfflineMixer, InputLevelsByIndexAndOutputLevel) {
   Handle mix = Unit(UNIT_MIXER);
   Handle a = Unit(UNIT_OSCILLATOR), b = Unit(UNIT_OSCILLATOR);

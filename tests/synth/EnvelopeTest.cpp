@@ -1,8 +1,14 @@
 // Attack, decay styles, sustain, release and the silence floor, through note start and the
 // per-millisecond envelope update.
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "SynthFixture.h"
 #include "engine/ChannelSetters.h"
 #include "engine/Controllers.h"
+#include "engine/ElapsedTime.h"
 #include "engine/EnvelopeUpdate.h"
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
@@ -249,6 +255,27 @@ TEST_F(EnvelopeTest, TremoloReappliesTheGainWhileTheWheelIsUp) {
   Steps(5);
   EXPECT_EQ(mix.Count("volume", ChanHandle(v)), 5);
   EXPECT_FLOAT_EQ(mix.Last("volume", ChanHandle(v))->value, 1.5f);
+}
+
+TEST(ElapsedTime, DelaysAreReachedExactlyWhenTheDivisionSaysSo) {
+  // Readings on both sides of limit x 10000 for delays that users set, awkward floats and random ones.
+  std::vector<float> limits = {0.0f,   0.05f,  0.1f,          1.0f / 3.0f, 0.7f, 2.5f, 1e-7f, 1.0e-40f,
+                               -0.05f, 1.0e9f, std::nextafter(0.5f, 1.0f), std::nextafter(0.5f, 0.0f)};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> seconds(0.0f, 100.0f);
+  for (int i = 0; i < 2000; ++i) limits.push_back(seconds(rng));
+  for (const float limit : limits) {
+    const int64_t centre = static_cast<int64_t>(std::floor(static_cast<double>(limit) * 10000.0));
+    for (int64_t fixed = centre - 2; fixed <= centre + 2; ++fixed)
+      ASSERT_EQ(SecondsReached(fixed, limit), static_cast<double>(fixed) / 10000.0 >= static_cast<double>(limit))
+          << fixed << " " << limit;
+  }
+  // beyond the readings a double holds exactly, and limits that are not numbers
+  EXPECT_TRUE(SecondsReached(INT64_MAX, 1.0e9f));
+  EXPECT_FALSE(SecondsReached(INT64_MIN, -1.0e9f));
+  EXPECT_FALSE(SecondsReached(5000, NAN));
+  EXPECT_FALSE(SecondsReached(5000, INFINITY));
+  EXPECT_TRUE(SecondsReached(5000, -INFINITY));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/NoteStartStop.h"
 #include "engine/ProgramSelect.h"
 #include "engine/Tables.h"
+#include "engine/UpdateTick.h"
 
 namespace {
 class PitchTest : public SynthTest {
@@ -168,6 +169,53 @@ TEST_F(PitchTest, KeyTrackedCutoffFollowsTheFrequency) {
     const int32_t high = Start(120);
     ASSERT_TRUE(high >= 0 && high < 24);
     EXPECT_FLOAT_EQ(mix.Last("param", h().SC.FMODFiltLowID[high], 0)->value, 22000.0f);
+  }
+}
+
+TEST_F(PitchTest, VoicesOfOneChannelWithDifferentDepthsEachGetTheirOwnVibrato) {
+  MIDIInstrument vib = HeldInst(0);
+  vib.ModToFreq = 1.0f;
+  UseOnChannel0(vib);
+  SetMIDIChanMod(0, 127);
+  const int32_t a = Start(69), b = Start(57), c = Start(81);
+  h().SC.Inst[b].ModFreqRange = 0.25f;  // b alone swings wider; a and c share a depth
+  h().LastUpdateTime = h().SC.NoteOnTime[a] + 5000;  // past the fade-in
+  for (const float lfo : {0.5f, -0.25f}) {
+    h().MIDIChan[0].LFOValue = lfo;
+    h().MIDIChan[0].FreqDirty = true;
+    UpdateSCFreqAll();
+    EXPECT_FLOAT_EQ(h().SC.FreqHz[a], 440.0f * std::exp2(lfo / 12.0f)) << lfo;
+    EXPECT_FLOAT_EQ(h().SC.FreqHz[b], 220.0f * std::exp2(lfo * 0.25f)) << lfo;
+    EXPECT_FLOAT_EQ(h().SC.FreqHz[c], 880.0f * std::exp2(lfo / 12.0f)) << lfo;
+  }
+}
+
+TEST_F(PitchTest, AnUpdatePassLeavesAKeyTrackedCutoffWhereItsLastStepPutsIt) {
+  // Within one pass the envelope leaves a key-tracked cutoff to the pitch update when that follows;
+  // with the wheel down (no pitch update) the envelope still moves it.
+  MIDIInstrument inst = TestInst(0);  // in its attack: the level moves every millisecond
+  inst.LPUsing = true;
+  inst.LPEnvLink = true;
+  inst.LPFreqRange = 3000.0f;
+  inst.LPFreqMin = 100.0f;
+  inst.LPFreqNote = 4.0f;
+  inst.ModToFreq = 1.0f;
+  UseOnChannel0(inst);
+  const int32_t v = Start(69);
+  const int32_t lp = h().SC.FMODFiltLowID[v];
+  h().UpdateElapsedMs = 1;
+  for (const uint8_t wheel : {0, 127, 0}) {
+    SCOPED_TRACE(static_cast<int>(wheel));
+    SetMIDIChanMod(0, wheel);
+    h().MIDIChan[0].FreqDirty = true;  // as the controller marks it
+    UpdateSCFreqAll();                 // which leaves it marked only while the wheel is up
+    mix.calls.clear();
+    h().LastUpdateTime += 10;
+    UpdateSynth();
+    const float level = h().SC.Level[v];
+    ASSERT_GT(level, 0.0f);
+    EXPECT_EQ(mix.Count("param", lp), 1);
+    EXPECT_FLOAT_EQ(mix.Last("param", lp, 0)->value, 3000.0f * level + h().SC.FreqHz[v] * 4.0f + 100.0f);
   }
 }
 

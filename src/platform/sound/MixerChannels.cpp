@@ -13,7 +13,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerGraph.h"
 
 namespace mixer::core {
 
@@ -143,7 +143,7 @@ bool StartChannel(System& s, Channel& c, float* mono, float& targetL, float& tar
     float speed = c.frequency.load(kRelaxed) * (1.0f / kSampleRate);
     dsp::RenderOsc(type, src->param[1].load(kRelaxed), speed, c.osc, mono);
   } else {
-    const Stereo* b = PullUnit(s, *src);
+    const Stereo* b = ProcessUnit(s, *src);
     if (b == nullptr) {
       c.wasSounding = false;
       return false;

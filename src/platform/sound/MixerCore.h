@@ -65,6 +65,7 @@ struct alignas(64) Unit {
   std::unique_ptr<dsp::Chorus> chorus;
   std::array<float, kMaxParams> appliedParam{};  // the values the reverb/chorus were last set from
   uint64_t walkMark = 0;  // the graph version whose walk list holds this unit
+  uint32_t walkStep = 0;  // its place in that list
 };
 
 // How the mixer takes a channel's block: through each unit of its source and chain (Full), or from the
@@ -116,6 +117,32 @@ struct Group {
   std::vector<float> histL, histR;
   int32_t histPos = 0;          // next write position
   int64_t silentFrames = 0;     // frames of silence written in a row
+};
+
+// The graph walk as a list (see MixerGraph.cpp): a unit, and where its inputs lie in the list of inputs.
+struct WalkStep {
+  Unit* unit = nullptr;
+  Group* headOf = nullptr;  // the unit's (a change of it is a change of the graph)
+  bool plainMixer = false;  // a mixer unit: nothing of its own to do
+  uint32_t firstInput = 0;
+  uint32_t inputCount = 0;
+  uint32_t firstReader = 0;  // the units of the list that read it, in walkReaders
+  uint32_t readerCount = 0;
+  uint32_t soundingInputs = 0;  // this block: inputs that gave a block (counted as they are made)
+  bool active = true;   // the unit's active flag the reach below was worked out for
+  bool reached = true;  // a group's head, or an input of a reached unit that is active
+};
+struct WalkInput {
+  const std::atomic<float>* level = nullptr;  // the connection's
+  uint32_t step = 0;                          // the source's place in the list
+};
+struct WalkHistory {  // a group that keeps its wave data, and its head's place in the list
+  Group* group = nullptr;
+  uint32_t headStep = 0;
+};
+struct WalkFrame {  // a unit whose inputs are being walked while the list is made
+  Unit* unit = nullptr;
+  uint32_t next = 0;
 };
 
 // The mixer's recursive lock. It knows its owner, so that an unlock without a lock is refused rather
@@ -174,12 +201,23 @@ struct System {
   std::atomic<uint64_t> voiceVersion{1};
   Stereo lastOut{};  // the master output of the last block
 
-  // The graph walk chases pointers (unit, its inputs, their connections); what it will read is fetched
-  // ahead at the start of each walk, from a list made again after every change of the graph.
-  uint64_t graphVersion = 1;            // control side, under the lock: bumped by every change
-  uint64_t walkVersion = 0;             // render side: the version walkLines was made for
-  std::vector<const void*> walkLines;   // capacity made at SystemInit; never grows while mixing
-  std::vector<Unit*> walkStack;
+  // The units the graph walk reaches, in the order it finishes them, made again after every change of the
+  // graph (capacities made at SystemInit; never grows while mixing).
+  uint64_t graphVersion = 1;  // control side, under the lock: bumped by every change
+  uint64_t walkVersion = 0;   // render side: the version the list was made for
+  bool walkFlat = false;      // no unit of the list feeds itself: the list can be gone down in order
+  std::vector<WalkStep> walkSteps;
+  std::vector<WalkInput> walkInputs;
+  std::vector<uint32_t> walkReaders;  // per step, where its readers lie in the list
+  std::vector<WalkHistory> walkHistories;  // the groups that keep their wave data, in group order
+  std::vector<WalkFrame> walkFrames;
+  std::vector<const Stereo*> walkResults;  // per step, this block's output
+  // The reach of the list is worked out again when a unit's active flag changed.
+  std::atomic<uint64_t> activeChanges{0};  // control side: bumped after every change of an active flag
+  uint64_t walkActiveChanges = 0;          // render side: the count the reach was worked out at
+  // The block in which a unit was last pulled outside the list (by a channel that plays it, before the
+  // list; by the walk after it). A pull before the list leaves the walk to do the block.
+  uint64_t earlyPullBlock = 0;
 
   std::unique_ptr<Output> output;
   std::array<std::vector<DriverInfo>, 9> drivers;  // by output type, listed once per system
@@ -221,22 +259,11 @@ Handle RegisterObject(Kind kind, void* object);
 void UnregisterObject(Handle handle);
 void* LookUp(Handle handle, Kind kind);
 
-// ---- rendering (MixerRender.cpp); called with the system's lock held ----
+// ---- rendering (MixerRender.cpp, MixerGraph.cpp); called with the system's lock held ----
 // Mixes one block: channels into their groups, the graph from the master group's head, every group's
 // wave history. The master output is left in system.lastOut.
 void MixBlock(System& system);
 void ClearUnitState(Unit& unit);
-// A unit's output this block, processed once per block (nullptr: silent).
-const Stereo* PullUnit(System& system, Unit& unit);
-// A filter unit's coefficients from its parameters.
-void PrepareFilter(Unit& unit);
-// A reset asked for by the control side, taken without a locked read-modify-write (the per-voice path
-// runs this for every unit of every voice, every block).
-inline bool TakeReset(Unit& u) {
-  if (!u.resetRequested.load(std::memory_order_relaxed)) return false;
-  u.resetRequested.store(false, std::memory_order_relaxed);
-  return true;
-}
 // Control side: what some channel's summary holds has changed (it is worked out again before it is used).
 inline void VoicesChanged(System& s) { s.voiceVersion.fetch_add(1, std::memory_order_release); }
 

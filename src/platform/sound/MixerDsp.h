@@ -59,11 +59,14 @@ void MixVoices(const VoiceMix* voices, int count);
 void MixVoice(OscCursor& cursor, Stereo& sum, int32_t oscType, double step, float speed, float gainL, float stepL,
               float gainR, float stepR, bool steady, bool first);
 
-// ---- Block arithmetic of the graph: dst = src x level, dst += src x level, x *= level -----------------
+// ---- Block arithmetic of the graph: dst = src x level, x *= level --------------------------------------
 // (dst and src are different blocks.)
 void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level);
-void AddScaledBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level);
 void ScaleBlockInPlace(Stereo& x, float level);
+// The sum of `count` (>= 1) scaled blocks into dst (add: onto what dst holds), each sample summed in input
+// order: ((dst +) src0 x level0) + src1 x level1 + ..., the same as one scaled addition after another.
+// dst is none of the sources.
+void MixBlocks(Stereo& __restrict dst, const Stereo* const* src, const float* level, int count, bool add);
 // A voice's mono block into (or added to) a group's sum side with its gain ramping from g to g + N x d.
 void RampInto(float* __restrict dst, const float* __restrict src, float g, float d);
 void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d);

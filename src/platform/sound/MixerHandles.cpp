@@ -1,40 +1,33 @@
-// Handles: slot number in the low 16 bits, the slot's generation above it. A released object's slot
-// gets a new generation before it is used again, so old handles stay invalid.
+// Giving out and taking back handles (the table and its look-up are in MixerHandleTable.h). A released
+// object's slot gets a new generation before it is used again, so old handles stay invalid.
 #include <deque>
 
-#include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerHandleTable.h"
 
 namespace mixer::core {
 
+constinit std::array<HandleEntry, kHandleSlots> HandleEntries{};
+
 namespace {
 
-constexpr uint32_t kSlots = 65536;
-constexpr uint32_t kGenMask = 0x7FFF;
-
-struct Entry {
-  std::atomic<uint32_t> tag{0};  // generation << 8 | kind
-  std::atomic<void*> object{nullptr};
-};
-
-struct Table {
-  std::array<Entry, kSlots> entries;
+struct Registry {
   std::mutex mutex;
   std::deque<uint32_t> freeSlots;  // oldest first, so a slot rests before it is used again
   uint32_t nextSlot = 1;           // slot 0 is never used
 };
 
-Table& TheTable() {
-  static Table* table = new Table();  // lives to the end of the process (mixer threads may still ask)
-  return *table;
+Registry& TheRegistry() {
+  static Registry* registry = new Registry();  // lives to the end of the process, like the entries
+  return *registry;
 }
 
 }  // namespace
 
 Handle RegisterObject(Kind kind, void* object) {
-  Table& t = TheTable();
+  Registry& t = TheRegistry();
   std::lock_guard<std::mutex> guard(t.mutex);
   uint32_t slot;
-  if (t.nextSlot < kSlots) {
+  if (t.nextSlot < kHandleSlots) {
     slot = t.nextSlot++;
   } else if (!t.freeSlots.empty()) {
     slot = t.freeSlots.front();
@@ -42,8 +35,8 @@ Handle RegisterObject(Kind kind, void* object) {
   } else {
     return 0;
   }
-  Entry& e = t.entries[slot];
-  uint32_t gen = ((e.tag.load() >> 8) + 1) & kGenMask;
+  HandleEntry& e = HandleEntries[slot];
+  uint32_t gen = ((e.tag.load() >> 8) + 1) & kHandleGenMask;
   if (gen == 0) gen = 1;
   e.object.store(object, std::memory_order_release);
   e.tag.store(gen << 8 | static_cast<uint32_t>(kind), std::memory_order_release);
@@ -52,11 +45,11 @@ Handle RegisterObject(Kind kind, void* object) {
 
 void UnregisterObject(Handle handle) {
   if (handle <= 0) return;
-  Table& t = TheTable();
+  Registry& t = TheRegistry();
   std::lock_guard<std::mutex> guard(t.mutex);
   uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFF;
-  uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kGenMask;
-  Entry& e = t.entries[slot];
+  uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kHandleGenMask;
+  HandleEntry& e = HandleEntries[slot];
   uint32_t tag = e.tag.load();
   if ((tag >> 8) != gen || (tag & 0xFF) == 0) return;
   e.tag.store(gen << 8, std::memory_order_release);  // kind None: no handle of this generation is valid
@@ -64,15 +57,7 @@ void UnregisterObject(Handle handle) {
   t.freeSlots.push_back(slot);
 }
 
-void* LookUp(Handle handle, Kind kind) {
-  if (handle <= 0) return nullptr;
-  uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFF;
-  uint32_t gen = (static_cast<uint32_t>(handle) >> 16) & kGenMask;
-  if (slot == 0 || gen == 0) return nullptr;
-  Entry& e = TheTable().entries[slot];
-  if (e.tag.load(std::memory_order_acquire) != (gen << 8 | static_cast<uint32_t>(kind))) return nullptr;
-  return e.object.load(std::memory_order_acquire);
-}
+void* LookUp(Handle handle, Kind kind) { return LookUpHandle(handle, kind); }
 
 // ---- the mixer lock ----
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerHandleTable.h"
 #include "platform/sound/MixerObjects.h"
 
 namespace mixer {
@@ -13,9 +14,9 @@ using namespace core;
 
 namespace {
 
-Unit* U(Handle h) { return static_cast<Unit*>(LookUp(h, Kind::Unit)); }
-Channel* C(Handle h) { return static_cast<Channel*>(LookUp(h, Kind::Channel)); }
-Group* G(Handle h) { return static_cast<Group*>(LookUp(h, Kind::Group)); }
+Unit* U(Handle h) { return static_cast<Unit*>(LookUpHandle(h, Kind::Unit)); }
+Channel* C(Handle h) { return static_cast<Channel*>(LookUpHandle(h, Kind::Channel)); }
+Group* G(Handle h) { return static_cast<Group*>(LookUpHandle(h, Kind::Group)); }
 System* Sys(Handle h) { return static_cast<System*>(LookUp(h, Kind::System)); }
 
 // Clamps, with NaN going to the lower end.
@@ -226,7 +227,14 @@ Result UnitSetBypass(Handle unit, bool bypass) { return StoreVoiceValue(U(unit),
 
 Result UnitGetBypass(Handle unit, bool& bypass) { return Load(U(unit), &Unit::bypass, bypass); }
 
-Result UnitSetActive(Handle unit, bool active) { return StoreVoiceValue(U(unit), &Unit::active, active); }
+Result UnitSetActive(Handle unit, bool active) {
+  Unit* u = U(unit);
+  if (u == nullptr) return ERR_INVALID_HANDLE;
+  u->active.store(active, std::memory_order_relaxed);
+  u->system->activeChanges.fetch_add(1, std::memory_order_release);  // the mixer looks at its reach again
+  VoicesChanged(*u->system);
+  return OK;
+}
 
 Result UnitGetActive(Handle unit, bool& active) { return Load(U(unit), &Unit::active, active); }
 

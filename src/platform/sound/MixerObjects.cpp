@@ -62,8 +62,12 @@ void BuildPools(System& s) {
   }
   for (size_t i = s.groups.size(); i-- > 0;) s.freeGroups.push_back(s.groups[i].get());
   s.liveGroups.reserve(s.groups.size());
-  s.walkLines.reserve(unitCount * 3 + connCount);
-  s.walkStack.reserve(unitCount);
+  s.walkSteps.reserve(unitCount);
+  s.walkInputs.reserve(connCount);
+  s.walkReaders.reserve(connCount);
+  s.walkHistories.reserve(kGroupPool);
+  s.walkFrames.reserve(unitCount);
+  s.walkResults.reserve(unitCount);
   s.walkVersion = 0;
   s.blockCounter = 0;
   s.master = NewGroup(s, "master", nullptr);
@@ -150,6 +154,7 @@ void StartWaveHistory(Group& g) {
   g.histPos = 0;
   g.silentFrames = kWaveHistoryFrames;
   g.recording.store(true, std::memory_order_relaxed);
+  ++g.system->graphVersion;  // the mixer's list of the groups it keeps wave data for
 }
 
 void StopWaveHistory(Group& g) {
@@ -158,6 +163,7 @@ void StopWaveHistory(Group& g) {
   std::vector<float>().swap(g.histR);
   g.histPos = 0;
   g.silentFrames = kWaveHistoryFrames;
+  ++g.system->graphVersion;
 }
 
 Group* NewGroup(System& s, const std::string& name, Unit* parentHead) {

@@ -3,8 +3,8 @@
 // each voice's samples go straight into the sums without a block in between.
 #include <cmath>
 
-#include "platform/sound/MixerClones.h"
 #include "platform/sound/MixerDsp.h"
+#include "platform/sound/MixerSimd.h"
 
 namespace mixer::dsp {
 
