@@ -68,13 +68,15 @@ Result Load(Obj* o, std::atomic<A> Obj::*field, V& out) {
   return OK;
 }
 
-// A change of a unit's flag or level that the mixer's graph list keeps a copy of: stored, then told to the
-// mixer if the unit is listed. Both sides order their store before their look at the other's (the mixer
-// lists a unit, then copies its fields), so a change is either told or already copied.
+// A unit value that channels' summaries or the mixer's graph list hold a copy of: stored, then the
+// summaries are told, and the mixer if the unit is listed. Both the mixer and this order their store
+// before their look at the other's (the mixer lists a unit, then copies its fields), so a change is
+// either told or already copied.
 template <class A, class V>
-Result StoreListed(Unit* u, std::atomic<A> Unit::*field, V value) {
+Result StoreVoiceValue(Unit* u, std::atomic<A> Unit::*field, V value) {
   if (u == nullptr) return ERR_INVALID_HANDLE;
   (u->*field).store(value, std::memory_order_seq_cst);
+  VoicesChanged(*u->system);
   if (u->listed.load(std::memory_order_seq_cst)) u->system->unitChanges.fetch_add(1, std::memory_order_release);
   return OK;
 }
@@ -182,7 +184,9 @@ Result SystemPlayUnit(Handle system, int32_t channelIndex, Handle unit, bool pau
   c->osc = dsp::OscCursor{};
   c->wasSounding = false;
   c->panFor = 2.0f;
+  c->seenVersion = 0;
   u->playedBy = c;
+  VoicesChanged(*s);
   s->liveChannels.push_back(c);
   channel = h;
   return OK;
@@ -195,6 +199,7 @@ Result UnitSetParameter(Handle unit, int32_t index, float value) {
   if (u == nullptr) return ERR_INVALID_HANDLE;
   if (index < 0 || index >= ParamCount(u->type)) return ERR_INVALID_PARAM;
   u->param[static_cast<size_t>(index)].store(ClampParam(u->type, index, value), std::memory_order_relaxed);
+  if (u->type == UNIT_OSCILLATOR) VoicesChanged(*u->system);
   return OK;
 }
 
@@ -223,7 +228,7 @@ Result UnitGetType(Handle unit, int32_t& type) {
   return OK;
 }
 
-Result UnitSetBypass(Handle unit, bool bypass) { return StoreListed(U(unit), &Unit::bypass, bypass); }
+Result UnitSetBypass(Handle unit, bool bypass) { return StoreVoiceValue(U(unit), &Unit::bypass, bypass); }
 
 Result UnitGetBypass(Handle unit, bool& bypass) { return Load(U(unit), &Unit::bypass, bypass); }
 
@@ -232,6 +237,7 @@ Result UnitSetActive(Handle unit, bool active) {
   if (u == nullptr) return ERR_INVALID_HANDLE;
   u->active.store(active, std::memory_order_relaxed);
   u->system->unitChanges.fetch_add(1, std::memory_order_release);  // the mixer looks at its reach again
+  VoicesChanged(*u->system);
   return OK;
 }
 
@@ -284,7 +290,9 @@ Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
   return WithConn(unit, false, index, [&](Conn& c) { level = c.level.load(std::memory_order_relaxed); });
 }
 
-Result UnitSetOutputLevel(Handle unit, float level) { return StoreListed(U(unit), &Unit::outLevel, Level(level)); }
+Result UnitSetOutputLevel(Handle unit, float level) {
+  return StoreVoiceValue(U(unit), &Unit::outLevel, Level(level));
+}
 
 Result UnitGetOutputLevel(Handle unit, float& level) { return Load(U(unit), &Unit::outLevel, level); }
 
@@ -309,7 +317,7 @@ Result UnitDisconnectFrom(Handle unit, Handle other) {
   return found ? OK : ERR_NOT_CONNECTED;
 }
 
-Result UnitReset(Handle unit) { return StoreListed(U(unit), &Unit::resetRequested, true); }
+Result UnitReset(Handle unit) { return StoreVoiceValue(U(unit), &Unit::resetRequested, true); }
 
 Result UnitRelease(Handle unit) {
   Unit* u = U(unit);
@@ -369,6 +377,7 @@ Result ChannelAddUnit(Handle channel, Handle unit) {
   if (u->chainOf != nullptr || u->playedBy != nullptr || u->headOf != nullptr) return ERR_BUSY;
   c->chain.push_back(u);
   u->chainOf = c;
+  VoicesChanged(*c->system);
   return OK;
 }
 
@@ -402,6 +411,7 @@ Result ChannelStop(Handle channel) {
   c->group = nullptr;
   c->paused.store(true);
   s.liveChannels.erase(std::remove(s.liveChannels.begin(), s.liveChannels.end(), c), s.liveChannels.end());
+  VoicesChanged(s);
   UnregisterObject(c->handle);
   c->handle = 0;
   return OK;
