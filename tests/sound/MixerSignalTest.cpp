@@ -1,4 +1,5 @@
 // What the mixer sounds like, measured through the offline output's wave data.
+#include <chrono>
 #include <functional>
 #include <numeric>
 
@@ -527,6 +528,13 @@ TEST_F(OfflineMixer, UpdateMixesExactlyOneBlock) {
   ASSERT_EQ(SystemGetCPUUsage(sys, dsp, stream, update, total), OK);
   EXPECT_GT(dsp, 0.0f);
   EXPECT_FLOAT_EQ(total, dsp + stream + update);
+  // later blocks are timed by the processor's counter where it has a steady one: the figure goes on
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(30)) Mix(100);
+  Mix(200);
+  ASSERT_EQ(SystemGetCPUUsage(sys, dsp, stream, update, total), OK);
+  EXPECT_GT(dsp, 0.0f);
+  EXPECT_TRUE(std::isfinite(dsp));
   EXPECT_EQ(SystemGetCPUUsage(0, dsp, stream, update, total), ERR_INVALID_HANDLE);
   EXPECT_EQ(total, 0.0f);
 }

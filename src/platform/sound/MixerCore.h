@@ -4,6 +4,7 @@
 // under the system's lock.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -254,6 +255,12 @@ struct System {
   std::atomic<int64_t> xruns{0};
   std::atomic<bool> deviceLost{false};  // the device stopped taking sound; the mixer runs on its own clock
   std::atomic<float> cpuDsp{0};
+  // The rate of the processor's time-stamp counter, which times a block far more cheaply than the system
+  // clock: taken from the system clock over the run (mixer side, under the lock).
+  uint64_t tickAnchor = 0;  // the counter at anchorTime (0: none yet)
+  std::chrono::steady_clock::time_point anchorTime{};
+  double secondsPerTick = 0;  // 0: not known yet; the system clock times the block
+  int32_t blocksToTickCheck = 0;  // blocks timed by the counter before the system clock is read again
   std::atomic<float> cpuUpdate{0};
 };
 
