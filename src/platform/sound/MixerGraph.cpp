@@ -132,7 +132,6 @@ void Refresh(System& s);
 // its input), grouped by step: counted, placed, then filled.
 void ListReaders(System& s) {
   for (WalkStep& step : s.walkSteps) step.readerCount = step.soundingInputs = 0;
-  if (!s.walkFlat) return;  // the list is not gone down
   for (const WalkStep& reader : s.walkSteps) {
     if (reader.passThrough) continue;
     for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k)
@@ -247,8 +246,9 @@ void Reach(System& s) {
   }
 }
 
-// The list's copies of its units' flags and levels taken again, its reach worked out again, and the
-// resets asked for the reached units taken (as the walk would take them on its visit this block).
+// The list's copies of its units' flags and levels taken again; then, where the list is gone down, its
+// reach, pass-throughs and readers worked out again and the resets asked for the reached units taken (as
+// the walk would take them on its visit this block).
 void Refresh(System& s) {
   s.walkUnitChanges = s.unitChanges.load(std::memory_order_acquire);
   std::atomic_thread_fence(std::memory_order_seq_cst);  // (the fields are read after the units are listed)
@@ -259,6 +259,7 @@ void Refresh(System& s) {
     step.outLevel = u.outLevel.load(kRelaxed);
   }
   for (size_t k = 0; k < s.walkInputs.size(); ++k) s.walkInputs[k].level = s.walkInputLevels[k]->load(kRelaxed);
+  if (!s.walkFlat) return;  // the list is not gone down: the walk itself runs (and takes the resets)
   Reach(s);
   // A step with nothing of its own to do, no channels of a group, and one input whose level and its own
   // output level multiply to 1 hands that input's block on as it is (as PassOn does): a pass-through.
@@ -272,7 +273,6 @@ void Refresh(System& s) {
     in.step = source.passThrough ? s.walkInputs[source.firstInput].step : in.source;
   }
   ListReaders(s);
-  if (!s.walkFlat) return;  // the walk itself runs and takes them
   for (const WalkStep& step : s.walkSteps)
     if (step.reached && TakeReset(*step.unit)) ClearUnitState(*step.unit);
 }
