@@ -128,12 +128,12 @@ inline const Stereo* Visit(System& s, Unit& u) {
 
 void Refresh(System& s);
 
-// Every step's readers (a reader once per connection; none for a pass-through step, whose readers read
-// its input), grouped by step: counted, placed, then filled.
+// Every step's readers that run (a reader once per connection; none for a pass-through step, whose
+// readers read its input), grouped by step: counted, placed, then filled.
 void ListReaders(System& s) {
   for (WalkStep& step : s.walkSteps) step.readerCount = step.soundingInputs = 0;
   for (const WalkStep& reader : s.walkSteps) {
-    if (reader.passThrough) continue;
+    if (!reader.runs || reader.passThrough) continue;
     for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k)
       ++s.walkSteps[s.walkInputs[k].step].readerCount;
   }
@@ -146,7 +146,7 @@ void ListReaders(System& s) {
   s.walkReaders.assign(first, WalkReader{});  // within its capacity: one reader per connection
   for (uint32_t i = 0; i < s.walkSteps.size(); ++i) {
     const WalkStep& reader = s.walkSteps[i];
-    if (reader.passThrough) continue;
+    if (!reader.runs || reader.passThrough) continue;
     for (uint32_t k = reader.firstInput; k < reader.firstInput + reader.inputCount; ++k) {
       WalkStep& source = s.walkSteps[s.walkInputs[k].step];
       s.walkReaders[source.firstReader + source.readerCount++] = {i, k};
@@ -332,7 +332,6 @@ void GoDownTheList(System& s) {
       if (out == nullptr) continue;
       for (const WalkReader& r : readers.subspan(step.firstReader, step.readerCount)) {
         WalkStep& reader = steps[r.step];
-        if (!reader.runs) continue;
         ++reader.soundingInputs;
         reader.lastInput = r.input;
         reader.lastBlock = out;
