@@ -53,7 +53,9 @@ double ModFactor(uint8_t ch, float m) {
   return memo.factor;
 }
 
-void SetVoicePitch(MainForm& h, const VoiceSetters& mx, int64_t now, int32_t sc, uint8_t ch) {
+// Built into the pass's loop (a call per voice costs the pass a fifth of its time).
+[[gnu::always_inline]] inline void SetVoicePitch(MainForm& h, const VoiceSetters& mx, int64_t now, int32_t sc,
+                                                 uint8_t ch) {
   SCState& s = h.SC;
   const MIDIChanState& c = h.MIDIChan[ch & 15];
   const MIDIInstrument& I = s.Inst[sc];
