@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -165,7 +166,10 @@ TEST_F(TranslatorKeys, HintLinesAndCtrlKeysOpenOnlyTheNamedLanguageFiles) {
   Key(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);  // Ctrl must be alone
   Key(Qt::Key_A, Qt::ControlModifier);
   const std::string lang = Folder() + "/lang/Deutsch/";
-  EXPECT_EQ(Opened(2), (std::vector<std::string>{lang + "tooltip/chkUseEffects.txt", lang + "caption/chkUseEffects.txt"}));
+  // each file is opened by a child of its own, so the two may finish in either order
+  std::vector<std::string> both = Opened(2);
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(both, (std::vector<std::string>{lang + "caption/chkUseEffects.txt", lang + "tooltip/chkUseEffects.txt"}));
 
   Hover("chkUseRetro");
   ASSERT_NE(Info().indexOf("[Ctrl+Q]"), -1) << Info().toStdString();

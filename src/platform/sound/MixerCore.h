@@ -68,26 +68,39 @@ struct alignas(64) Unit {
   uint32_t walkStep = 0;  // its place in that list
 };
 
-// What the mixer reads of a paused channel every block (paused, wasSounding, source, group) sits on
-// its first line.
+// How the mixer takes a channel's block: through each unit of its source and chain (Full), or from the
+// summary the channel keeps of them when its source is an oscillator and its chain leaves the signal as
+// it is (Plain) or does nothing but one filter (Filtered).
+enum class VoicePath : uint8_t { Full, Plain, Filtered };
+
+// What the mixer reads of a channel every block sits on its first two lines: a paused channel costs the
+// first, a sounding plain one both (its source and chain are summed up on them, so their units are not
+// read at all).
 struct alignas(64) Channel {
   std::atomic<bool> paused{true};
   bool wasSounding = false;  // render side
+  VoicePath path = VoicePath::Full;  // render side
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{static_cast<float>(kSampleRate)};
   std::atomic<float> pan{0.0f};
   Unit* source = nullptr;
   Group* group = nullptr;
+  // render side: the summary of source and chain, up to date while seenVersion is the system's voiceVersion
+  uint64_t seenVersion = 0;
+  float sourceLevel = 1.0f;  // the source's output level (the chain's are all 1 unless Full)
+  int32_t oscType = 0;       // the source's wave and its OscStep
+  double oscStep = 0;
+  float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
+
+  // render side, second line
+  dsp::OscCursor osc;
+  float panFor = 2.0f;  // the pan panL and panR were worked out for (2: none yet)
+  float panL = 0, panR = 0;
+  Unit* filter = nullptr;    // the chain's one filter when Filtered
   std::vector<Unit*> chain;  // processed in order after the resampler
   Handle handle = 0;
   int32_t index = 0;
   System* system = nullptr;
-
-  // render side
-  dsp::OscCursor osc;
-  float gainL = 0, gainR = 0;  // gains at the end of the last block (ramp start)
-  float panFor = 2.0f;         // the pan panL and panR were worked out for (2: none yet)
-  float panL = 0, panR = 0;
 };
 
 struct Group {
@@ -183,6 +196,9 @@ struct System {
   Group* master = nullptr;
 
   uint64_t blockCounter = 0;
+  // Bumped by every control-side change of what a channel's summary holds (a source or chain unit's
+  // active, bypass, output level, reset, an oscillator's parameters, a chain or source made or undone).
+  std::atomic<uint64_t> voiceVersion{1};
   Stereo lastOut{};  // the master output of the last block
 
   // The units the graph walk reaches, in the order it finishes them, made again after every change of the
@@ -248,5 +264,11 @@ void* LookUp(Handle handle, Kind kind);
 // wave history. The master output is left in system.lastOut.
 void MixBlock(System& system);
 void ClearUnitState(Unit& unit);
+// Control side: what some channel's summary holds has changed (it is worked out again before it is used).
+inline void VoicesChanged(System& s) { s.voiceVersion.fetch_add(1, std::memory_order_release); }
+
+// ---- the channels' part of a block (MixerChannels.cpp) ----
+// Every sounding channel's block into its group's sum; the sums are left marked with the block.
+void RenderChannels(System& system);
 
 }  // namespace mixer::core

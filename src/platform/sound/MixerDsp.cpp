@@ -14,88 +14,9 @@
 
 namespace mixer::dsp {
 
-namespace {
-
-constexpr float kTwoPi = 6.283185307179586f;
-
-// Truncation is the floor for the non-negative positions and phases used here, and it vectorises.
-inline float WholePart(float x) { return static_cast<float>(static_cast<int32_t>(x)); }
-
-struct SineWave {
-  float operator()(float ph) const {
-    // fold into -0.25..0.25 cycles, where an odd polynomial is accurate to a few parts in a million
-    float y = ph < 0.25f ? ph : (ph < 0.75f ? 0.5f - ph : ph - 1.0f);
-    float t = kTwoPi * y;
-    float t2 = t * t;
-    return t * (1.0f + t2 * (-1.0f / 6 + t2 * (1.0f / 120 + t2 * (-1.0f / 5040 + t2 * (1.0f / 362880)))));
-  }
-};
-struct SquareWave {
-  float operator()(float ph) const { return ph < 0.5f ? 1.0f : -1.0f; }
-};
-struct SawUpWave {
-  float operator()(float ph) const { return 2.0f * ph - 1.0f; }
-};
-struct SawDownWave {
-  float operator()(float ph) const { return 1.0f - 2.0f * ph; }
-};
-struct TriangleWave {
-  float operator()(float ph) const { return 4.0f * std::fabs(ph - 0.5f) - 1.0f; }
-};
-
-// One loop for every shape: the source index of each output sample, its phase, the shape.
-template <class Wave>
-void RenderWave(float* __restrict out, float posFrac, float speed, float ph0, float inc, Wave wave) {
-  for (int n = 0; n < N; ++n) {
-    float k = WholePart(posFrac + static_cast<float>(n) * speed);
-    float ph = ph0 + k * inc;
-    ph -= WholePart(ph);
-    out[n] = wave(ph);
-  }
-}
-
-void RenderNoise(float* __restrict out, float posFrac, float speed, uint32_t base) {
-  for (int n = 0; n < N; ++n) {
-    uint32_t k = static_cast<uint32_t>(static_cast<int32_t>(posFrac + static_cast<float>(n) * speed));
-    uint32_t x = (base + k) * 0x9E3779B1u;
-    x ^= x >> 16;
-    x *= 0x85EBCA6Bu;
-    x ^= x >> 13;
-    out[n] = static_cast<float>(static_cast<int32_t>(x)) * (1.0f / 2147483648.0f);
-  }
-}
-
-}  // namespace
-
-// Every voice runs this each block: where the processor has AVX2 a second copy of it, compiled for it,
-// is chosen when the program loads (eight samples per step; the same operations, so the same samples).
-KORVIL_AVX2_CLONE
-void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& c, float* out) {
-  double inc = static_cast<double>(rate) / kSampleRate;
-  if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
-  float ph0 = static_cast<float>(c.phase);
-  float fi = static_cast<float>(inc);
-  switch (oscType) {
-    case OSC_SINE: RenderWave(out, c.posFrac, speed, ph0, fi, SineWave{}); break;
-    case OSC_SQUARE: RenderWave(out, c.posFrac, speed, ph0, fi, SquareWave{}); break;
-    case OSC_SAW_UP: RenderWave(out, c.posFrac, speed, ph0, fi, SawUpWave{}); break;
-    case OSC_SAW_DOWN: RenderWave(out, c.posFrac, speed, ph0, fi, SawDownWave{}); break;
-    case OSC_TRIANGLE: RenderWave(out, c.posFrac, speed, ph0, fi, TriangleWave{}); break;
-    default: RenderNoise(out, c.posFrac, speed, c.noiseBase); break;
-  }
-  double total = static_cast<double>(c.posFrac) + static_cast<double>(N) * speed;
-  double whole = std::floor(total);
-  c.posFrac = static_cast<float>(total - whole);
-  if (c.posFrac >= 1.0f) c.posFrac = 0.0f;  // rounding of a value just below 1
-  double ph = c.phase + whole * inc;
-  c.phase = ph - std::floor(ph);
-  c.noiseBase += static_cast<uint32_t>(static_cast<int64_t>(whole));
-}
-
 // ---- Block arithmetic ------------------------------------------------------------------------------
-// Every sounding voice (the ramps) and the sends of every MIDI channel into the reverb, the chorus and the
-// dry mix run these each block: where the processor has AVX2 they take eight samples per step (the same
-// operations, so the same samples).
+// The sends of every MIDI channel into the reverb, the chorus and the dry mix run these each block: where
+// the processor has AVX2 they take eight samples per step (the same operations, so the same samples).
 
 KORVIL_AVX2_CLONE
 void ScaleBlock(Stereo& __restrict dst, const Stereo& __restrict src, float level) {
@@ -182,16 +103,6 @@ KORVIL_AVX2_CLONE
 void ScaleBlockInPlace(Stereo& x, float level) {
   for (int n = 0; n < N; ++n) x.l[n] *= level;
   for (int n = 0; n < N; ++n) x.r[n] *= level;
-}
-
-KORVIL_AVX2_CLONE
-void RampInto(float* __restrict dst, const float* __restrict src, float g, float d) {
-  for (int n = 0; n < N; ++n) dst[n] = src[n] * (g + d * static_cast<float>(n + 1));
-}
-
-KORVIL_AVX2_CLONE
-void RampAdd(float* __restrict dst, const float* __restrict src, float g, float d) {
-  for (int n = 0; n < N; ++n) dst[n] += src[n] * (g + d * static_cast<float>(n + 1));
 }
 
 // ---- Filters ---------------------------------------------------------------------------------------

@@ -14,8 +14,11 @@ inline constexpr int N = kBlockFrames;
 struct alignas(32) Mono {
   float s[N];
 };
+// Each side starts on a 32-byte boundary, so that no vector of eight samples of either side straddles two
+// cache lines.
 struct alignas(32) Stereo {
   float l[N];
+  float pad_[(8 - N % 8) % 8];
   float r[N];
 };
 
@@ -27,8 +30,34 @@ struct OscCursor {
   float posFrac = 0;      // position within the current source sample, 0..1
   uint32_t noiseBase = 0x1234567u;  // source-sample counter for the noise
 };
+// The phase step per source sample of an oscillator at `rate`.
+inline double OscStep(int32_t oscType, float rate) {
+  double inc = static_cast<double>(rate) / kSampleRate;
+  if (oscType == OSC_SQUARE) inc *= 0.5;  // a square cycle spans two rate periods (the pitch rule)
+  return inc;
+}
 // Fills out[0..N) and advances the cursor by N output samples.
 void RenderOsc(int32_t oscType, float rate, float speed, OscCursor& cursor, float* out);
+// The same with the oscillator's OscStep worked out beforehand.
+void RenderOscAt(int32_t oscType, double step, float speed, OscCursor& cursor, float* out);
+
+// A voice's block straight into its group's sum: what RenderOsc into a block and then RampInto (`first`:
+// the sum starts with this voice) or RampAdd on each side give.
+struct VoiceMix {
+  OscCursor* cursor;
+  Stereo* sum;
+  double step;  // OscStep of the oscillator
+  int32_t oscType;
+  float speed;
+  float gainL, stepL, gainR, stepR;
+  bool steady;  // both gains hold still: g + d x (n + 1) is exactly g at every sample
+  bool first;
+};
+// The voices in order (several may share a sum).
+void MixVoices(const VoiceMix* voices, int count);
+// One voice, its VoiceMix given field by field (so that it is passed in registers).
+void MixVoice(OscCursor& cursor, Stereo& sum, int32_t oscType, double step, float speed, float gainL, float stepL,
+              float gainR, float stepR, bool steady, bool first);
 
 // ---- Block arithmetic of the graph: dst = src x level, x *= level --------------------------------------
 // (dst and src are different blocks.)

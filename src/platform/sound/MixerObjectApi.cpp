@@ -59,6 +59,14 @@ Result Load(Obj* o, std::atomic<A> Obj::*field, V& out) {
   return OK;
 }
 
+// A unit value that channels' summaries hold: stored, then the summaries are told.
+template <class A, class V>
+Result StoreVoiceValue(Unit* u, std::atomic<A> Unit::*field, V value) {
+  const Result r = Store(u, field, value);
+  if (r == OK) VoicesChanged(*u->system);
+  return r;
+}
+
 struct Locked {
   explicit Locked(System* s) : s_(s) { s_->lock.Lock(); }
   ~Locked() { s_->lock.Unlock(); }
@@ -162,7 +170,9 @@ Result SystemPlayUnit(Handle system, int32_t channelIndex, Handle unit, bool pau
   c->osc = dsp::OscCursor{};
   c->wasSounding = false;
   c->panFor = 2.0f;
+  c->seenVersion = 0;
   u->playedBy = c;
+  VoicesChanged(*s);
   s->liveChannels.push_back(c);
   channel = h;
   return OK;
@@ -175,6 +185,7 @@ Result UnitSetParameter(Handle unit, int32_t index, float value) {
   if (u == nullptr) return ERR_INVALID_HANDLE;
   if (index < 0 || index >= ParamCount(u->type)) return ERR_INVALID_PARAM;
   u->param[static_cast<size_t>(index)].store(ClampParam(u->type, index, value), std::memory_order_relaxed);
+  if (u->type == UNIT_OSCILLATOR) VoicesChanged(*u->system);
   return OK;
 }
 
@@ -203,7 +214,7 @@ Result UnitGetType(Handle unit, int32_t& type) {
   return OK;
 }
 
-Result UnitSetBypass(Handle unit, bool bypass) { return Store(U(unit), &Unit::bypass, bypass); }
+Result UnitSetBypass(Handle unit, bool bypass) { return StoreVoiceValue(U(unit), &Unit::bypass, bypass); }
 
 Result UnitGetBypass(Handle unit, bool& bypass) { return Load(U(unit), &Unit::bypass, bypass); }
 
@@ -212,6 +223,7 @@ Result UnitSetActive(Handle unit, bool active) {
   if (u == nullptr) return ERR_INVALID_HANDLE;
   u->active.store(active, std::memory_order_relaxed);
   u->system->activeChanges.fetch_add(1, std::memory_order_release);  // the mixer looks at its reach again
+  VoicesChanged(*u->system);
   return OK;
 }
 
@@ -261,7 +273,9 @@ Result UnitGetInputLevel(Handle unit, int32_t index, float& level) {
   return WithConn(unit, false, index, [&](Conn& c) { level = c.level.load(std::memory_order_relaxed); });
 }
 
-Result UnitSetOutputLevel(Handle unit, float level) { return Store(U(unit), &Unit::outLevel, Level(level)); }
+Result UnitSetOutputLevel(Handle unit, float level) {
+  return StoreVoiceValue(U(unit), &Unit::outLevel, Level(level));
+}
 
 Result UnitGetOutputLevel(Handle unit, float& level) { return Load(U(unit), &Unit::outLevel, level); }
 
@@ -286,7 +300,7 @@ Result UnitDisconnectFrom(Handle unit, Handle other) {
   return found ? OK : ERR_NOT_CONNECTED;
 }
 
-Result UnitReset(Handle unit) { return Store(U(unit), &Unit::resetRequested, true); }
+Result UnitReset(Handle unit) { return StoreVoiceValue(U(unit), &Unit::resetRequested, true); }
 
 Result UnitRelease(Handle unit) {
   Unit* u = U(unit);
@@ -344,6 +358,7 @@ Result ChannelAddUnit(Handle channel, Handle unit) {
   if (u->chainOf != nullptr || u->playedBy != nullptr || u->headOf != nullptr) return ERR_BUSY;
   c->chain.push_back(u);
   u->chainOf = c;
+  VoicesChanged(*c->system);
   return OK;
 }
 
@@ -377,6 +392,7 @@ Result ChannelStop(Handle channel) {
   c->group = nullptr;
   c->paused.store(true);
   s.liveChannels.erase(std::remove(s.liveChannels.begin(), s.liveChannels.end(), c), s.liveChannels.end());
+  VoicesChanged(s);
   UnregisterObject(c->handle);
   c->handle = 0;
   return OK;

@@ -134,6 +134,7 @@ void FreeConn(System& s, Conn* c) {
 void FreeUnit(System& s, Unit& u) {
   while (!u.inputs.empty()) FreeConn(s, u.inputs.back());
   while (!u.outputs.empty()) FreeConn(s, u.outputs.back());
+  if (u.playedBy != nullptr || u.chainOf != nullptr) VoicesChanged(s);
   if (u.playedBy != nullptr) u.playedBy->source = nullptr;
   if (u.chainOf != nullptr) {
     auto& chain = u.chainOf->chain;
