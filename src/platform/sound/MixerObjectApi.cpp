@@ -180,6 +180,7 @@ Result SystemPlayUnit(Handle system, int32_t channelIndex, Handle unit, bool pau
 
 // ---- units ----
 
+// A filter's cutoff is also set inline by StoreFilterCutoff (MixerValueSetters.h): keep the two alike.
 Result UnitSetParameter(Handle unit, int32_t index, float value) {
   Unit* u = U(unit);
   if (u == nullptr) return ERR_INVALID_HANDLE;

@@ -1,7 +1,8 @@
 #pragma once
 // The value setters the synth calls for every sounding voice on every update - a channel's volume and
 // frequency and a filter's cutoff - inline, so that a pass over hundreds of voices pays no call per value.
-// ChannelSetVolume, ChannelSetFrequency and UnitSetParameter answer through these same functions.
+// ChannelSetVolume and ChannelSetFrequency answer through these same functions; whatever UnitSetParameter
+// does for a filter's cutoff, StoreFilterCutoff must do as well.
 #include <algorithm>
 #include <atomic>
 
