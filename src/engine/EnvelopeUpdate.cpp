@@ -134,6 +134,8 @@ void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
   }
 }
 
-void UpdateSCEnv(int32_t sc, bool& VolDirty) { UpdateSCEnvStep({Hub(), VoiceSetters(), SynthClock()}, sc, VolDirty, false); }
+void UpdateSCEnv(int32_t sc, bool& VolDirty) {
+  UpdateSCEnvStep({Hub(), VoiceSetters(), SynthClock()}, sc, VolDirty, false);
+}
 
 void SetSCVol(int32_t sc, float Gain) { SetVoiceGain({Hub(), VoiceSetters(), SynthClock()}, sc, Gain); }
