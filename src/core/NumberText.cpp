@@ -121,8 +121,6 @@ uint8_t RoundUpToByte(float value) {
   return static_cast<uint8_t>(std::ceil(value));
 }
 
-float LimitFreq(float frequency) { return frequency > 22000.0f ? 22000.0f : frequency; }
-
 float MaxSingle(float a, float b) { return a > b ? a : b; }
 float MinSingle(float a, float b) { return a < b ? a : b; }
 int32_t MaxLong(int32_t a, int32_t b) { return a > b ? a : b; }

@@ -22,7 +22,7 @@ uint8_t ClampVarToByte(double value, double minimum, double maximum);
 uint8_t RoundUpToByte(float value);
 
 // Frequencies above 22000 Hz become 22000.
-float LimitFreq(float frequency);
+inline float LimitFreq(float frequency) { return frequency > 22000.0f ? 22000.0f : frequency; }
 
 // On a tie the second argument is returned.
 float MaxSingle(float a, float b);

@@ -7,6 +7,7 @@
 #include "engine/ModUpdate.h"
 #include "engine/PercVoices.h"
 #include "engine/SynthMixer.h"
+#include "engine/VoiceSetters.h"
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
 
@@ -14,13 +15,14 @@ namespace {
 // What every voice's step in one pass shares.
 struct EnvPass {
   MainForm& h;
-  SynthMixerOps& mx;
+  VoiceSetters mx;
   int64_t now;  // SynthClock()
 };
 
 // Automatic modulation (delayed vibrato) of a held voice: nothing before the delay, then a linear
 // fade-in over one delay period, then the channel's full LFO.
-void UpdateAutoMod(const EnvPass& p, int32_t sc, const MIDIInstrument& I, MIDIChanState& c) {
+[[gnu::always_inline]] inline void UpdateAutoMod(const EnvPass& p, int32_t sc, const MIDIInstrument& I,
+                                                 MIDIChanState& c) {
   SCState& s = p.h.SC;
   const int64_t elapsed = p.now - s.NoteOnTime[sc];  // seconds x 10000
   if (SecondsReached(elapsed, I.ModAutoDelayTime)) {
@@ -35,12 +37,14 @@ void UpdateAutoMod(const EnvPass& p, int32_t sc, const MIDIInstrument& I, MIDICh
   }
 }
 
-void SetVoiceGain(const EnvPass& p, int32_t sc, float Gain) {
+inline void SetVoiceGain(const EnvPass& p, int32_t sc, float Gain) {
   const SCState& s = p.h.SC;
-  p.mx.ChannelSetVolume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
+  p.mx.Volume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
 }
 
-void UpdateSCEnvStep(const EnvPass& p, int32_t sc, bool& VolDirty, bool PitchPassFollows) {
+// Built into the pass's loop (a call per voice costs the pass a fifth of its time).
+[[gnu::always_inline]] inline void UpdateSCEnvStep(const EnvPass& p, int32_t sc, bool& VolDirty,
+                                                   bool PitchPassFollows) {
   MainForm& h = p.h;
   SCState& s = h.SC;
   if (s.IsRetroPerc[sc]) {
@@ -105,13 +109,13 @@ void UpdateSCEnvStep(const EnvPass& p, int32_t sc, bool& VolDirty, bool PitchPas
   if (I.LPEnvLink && !(PitchPassFollows && s.FiltKeyTrack[sc] && PitchPassTakesVoice(s, c, sc))) {
     float cutoff = s.FiltCutoffBase[sc] * level + I.LPFreqMin;
     if (I.LPFreqNote != 0.0f) cutoff += s.FreqHz[sc] * I.LPFreqNote;
-    p.mx.DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
+    p.mx.Cutoff(s.FMODFiltLowID[sc], LimitFreq(cutoff));
   }
 }
 }  // namespace
 
 void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
-  const EnvPass p{Hub(), SynthMixer(), SynthClock()};
+  const EnvPass p{Hub(), VoiceSetters(), SynthClock()};
   const SCState& s = p.h.SC;
   const int32_t n = static_cast<int32_t>(s.Held.size());
   for (int32_t step = 0; step < Ms; ++step) {
@@ -130,6 +134,8 @@ void UpdateSCEnvAll(int32_t Ms, bool PitchPassFollows) {
   }
 }
 
-void UpdateSCEnv(int32_t sc, bool& VolDirty) { UpdateSCEnvStep({Hub(), SynthMixer(), SynthClock()}, sc, VolDirty, false); }
+void UpdateSCEnv(int32_t sc, bool& VolDirty) {
+  UpdateSCEnvStep({Hub(), VoiceSetters(), SynthClock()}, sc, VolDirty, false);
+}
 
-void SetSCVol(int32_t sc, float Gain) { SetVoiceGain({Hub(), SynthMixer(), SynthClock()}, sc, Gain); }
+void SetSCVol(int32_t sc, float Gain) { SetVoiceGain({Hub(), VoiceSetters(), SynthClock()}, sc, Gain); }

@@ -7,6 +7,7 @@
 #include "engine/EnvelopeUpdate.h"
 #include "engine/NoteStartStop.h"
 #include "engine/SynthMixer.h"
+#include "engine/VoiceSetters.h"
 #include "engine/SynthTables.h"
 #include "hub/MainForm.h"
 
@@ -52,12 +53,14 @@ double ModFactor(uint8_t ch, float m) {
   return memo.factor;
 }
 
-void SetVoicePitch(MainForm& h, SynthMixerOps& mx, int64_t now, int32_t sc, uint8_t ch) {
+// Built into the pass's loop (a call per voice costs the pass a fifth of its time).
+[[gnu::always_inline]] inline void SetVoicePitch(MainForm& h, const VoiceSetters& mx, int64_t now, int32_t sc,
+                                                 uint8_t ch) {
   SCState& s = h.SC;
   const MIDIChanState& c = h.MIDIChan[ch & 15];
   const MIDIInstrument& I = s.Inst[sc];
 
-  float base = NoteHz(s.SoundNote[sc]);
+  float base = NoteHzIn(h.MIDINoteHz, s.SoundNote[sc]);
   if (s.Held[sc]) s.BendMult[sc] = c.BendMult;  // after the note off the voice keeps its bend
   if (s.BendMult[sc] != 1.0f) base = base * s.BendMult[sc];
 
@@ -79,11 +82,11 @@ void SetVoicePitch(MainForm& h, SynthMixerOps& mx, int64_t now, int32_t sc, uint
   }
   s.FreqHz[sc] = hz;
 
-  mx.ChannelSetFrequency(s.FMODChanID[sc], s.FreqMult[sc] * hz * s.Detune[sc]);
+  mx.Frequency(s.FMODChanID[sc], s.FreqMult[sc] * hz * s.Detune[sc]);
   if (s.FiltKeyTrack[sc]) {
     const float cutoff = I.LPEnvLink ? s.FiltCutoffBase[sc] * s.Level[sc] + hz * I.LPFreqNote + I.LPFreqMin
                                      : hz * I.LPFreqNote + s.FiltCutoffBase[sc];
-    mx.DSPSetParameter(s.FMODFiltLowID[sc], 0, LimitFreq(cutoff));
+    mx.Cutoff(s.FMODFiltLowID[sc], LimitFreq(cutoff));
   }
 }
 }  // namespace
@@ -91,7 +94,7 @@ void SetVoicePitch(MainForm& h, SynthMixerOps& mx, int64_t now, int32_t sc, uint
 void UpdateSCFreqAll() {
   MainForm& h = Hub();
   SCState& s = h.SC;
-  SynthMixerOps& mx = SynthMixer();
+  const VoiceSetters mx;
   const int64_t now = SynthClock();
   const int32_t n = static_cast<int32_t>(s.Level.size());
   for (int32_t v = 0; v < n; ++v) {
@@ -106,7 +109,7 @@ void UpdateSCFreqAll() {
 void UpdateSCFreq(int32_t sc, uint8_t& ch) {
   MainForm& h = Hub();
   if (ch == 255) ch = h.SC.Chan[sc];
-  SetVoicePitch(h, SynthMixer(), SynthClock(), sc, ch);
+  SetVoicePitch(h, VoiceSetters(), SynthClock(), sc, ch);
 }
 
 void StopSC(int32_t sc) {

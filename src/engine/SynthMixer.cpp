@@ -64,6 +64,7 @@ std::minstd_rand& Rng() {
 
 SynthMixerOps& SynthMixer() { return Installed != nullptr ? *Installed : LibraryOps(); }
 void SetSynthMixer(SynthMixerOps* ops) { Installed = ops; }
+SynthMixerOps* InstalledSynthMixer() { return Installed; }
 
 int32_t GraphGroupFirst(uint8_t midiChan) { return Hub().GroupFirst[midiChan & 15]; }
 int32_t GraphDIST(uint8_t midiChan) { return Hub().FXGroupDIST[midiChan & 15]; }

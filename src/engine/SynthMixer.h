@@ -33,6 +33,8 @@ class SynthMixerOps {
 SynthMixerOps& SynthMixer();
 // Replaces the mixer for tests; nullptr restores the mixer library.
 void SetSynthMixer(SynthMixerOps* ops);
+// The mixer a test installed, or nullptr while the engine talks to the mixer library.
+SynthMixerOps* InstalledSynthMixer();
 
 // Handles of the effect graph that the channel setters address.
 int32_t GraphGroupFirst(uint8_t midiChan);

@@ -6,7 +6,7 @@
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
 
-float NoteHz(uint8_t note) { return Hub().MIDINoteHz[note > 127 ? 127 : note]; }
+float NoteHz(uint8_t note) { return NoteHzIn(Hub().MIDINoteHz, note); }
 
 float VolCurveAt(uint8_t value) { return Hub().VolCurve[value > 127 ? 127 : value]; }
 

@@ -7,6 +7,7 @@
 #include "platform/sound/MixerCore.h"
 #include "platform/sound/MixerHandleTable.h"
 #include "platform/sound/MixerObjects.h"
+#include "platform/sound/MixerValueSetters.h"
 
 namespace mixer {
 
@@ -18,16 +19,6 @@ Unit* U(Handle h) { return static_cast<Unit*>(LookUpHandle(h, Kind::Unit)); }
 Channel* C(Handle h) { return static_cast<Channel*>(LookUpHandle(h, Kind::Channel)); }
 Group* G(Handle h) { return static_cast<Group*>(LookUpHandle(h, Kind::Group)); }
 System* Sys(Handle h) { return static_cast<System*>(LookUp(h, Kind::System)); }
-
-// Clamps, with NaN going to the lower end.
-float Clamp(float v, float lo, float hi) {
-  if (!(v >= lo)) return lo;
-  return v > hi ? hi : v;
-}
-// Volumes and levels: above 1 is allowed, up to a gain of 10000 (80 dB), so that no chain of them can
-// overflow; negative and NaN become 0.
-constexpr float kMaxLevel = 10000.0f;
-float Level(float v) { return v > 0.0f ? std::min(v, kMaxLevel) : 0.0f; }
 
 int32_t ParamCount(int32_t type) {
   switch (type) {
@@ -47,7 +38,7 @@ float ClampParam(int32_t type, int32_t index, float v) {
       return index == 0 ? std::nearbyint(Clamp(v, 0, 5)) : Clamp(v, 0, 96000);
     case UNIT_LOWPASS:
     case UNIT_HIGHPASS:
-      return index == 0 ? Clamp(v, 10, 22000) : Clamp(v, 0.1f, 10);
+      return index == 0 ? ClampCutoff(v) : Clamp(v, 0.1f, 10);
     default:
       return Clamp(v, 0, 1);
   }
@@ -194,6 +185,7 @@ Result SystemPlayUnit(Handle system, int32_t channelIndex, Handle unit, bool pau
 
 // ---- units ----
 
+// A filter's cutoff is also set inline by StoreFilterCutoff (MixerValueSetters.h): keep the two alike.
 Result UnitSetParameter(Handle unit, int32_t index, float value) {
   Unit* u = U(unit);
   if (u == nullptr) return ERR_INVALID_HANDLE;
@@ -334,13 +326,11 @@ Result ChannelSetPaused(Handle channel, bool paused) { return Store(C(channel), 
 
 Result ChannelGetPaused(Handle channel, bool& paused) { return Load(C(channel), &Channel::paused, paused); }
 
-Result ChannelSetVolume(Handle channel, float volume) { return Store(C(channel), &Channel::volume, Level(volume)); }
+Result ChannelSetVolume(Handle channel, float volume) { return StoreChannelVolume(channel, volume); }
 
 Result ChannelGetVolume(Handle channel, float& volume) { return Load(C(channel), &Channel::volume, volume); }
 
-Result ChannelSetFrequency(Handle channel, float hz) {
-  return Store(C(channel), &Channel::frequency, Clamp(hz, 0, 64.0f * kSampleRate));
-}
+Result ChannelSetFrequency(Handle channel, float hz) { return StoreChannelFrequency(channel, hz); }
 
 Result ChannelGetFrequency(Handle channel, float& hz) { return Load(C(channel), &Channel::frequency, hz); }
 
