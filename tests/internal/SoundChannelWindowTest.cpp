@@ -214,6 +214,23 @@ TEST_F(InternalWindowTest, ViewDrawsJoinLinesAndTheSpeakerNoteBackground) {
   EXPECT_FALSE(SoundChannelWindow().Visible());
 }
 
+// A heading that reaches past the window's inner area has its letters cut at the edge.
+TEST_F(InternalWindowTest, EveryHeadingLiesInsideTheWindow) {
+  ShowDebugSCForm(true);
+  QWidget* view = SoundChannelWindowWidget();
+  ASSERT_NE(view, nullptr);
+  int headings = 0;
+  for (QLabel* label : view->findChildren<QLabel*>()) {
+    if (!label->objectName().startsWith("LabelHead")) continue;
+    ++headings;
+    const QRect at(label->mapTo(view, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(view->rect().contains(at)) << label->text().toStdString() << " at " << at.x() << ", " << at.y()
+                                           << " width " << at.width() << " in " << view->width();
+  }
+  EXPECT_GT(headings, 30);
+  view->close();
+}
+
 TEST_F(InternalWindowTest, TheWidestValuesShowWholeInTheNarrowCells) {
   ASSERT_TRUE(LoadProgramFonts(KORVIL_PROGRAM_DIR).empty());  // as the program does before any window
   ShowDebugSCForm(true);

@@ -89,10 +89,10 @@ const Heading kHeadings[] = {
     {"Ptm (ms) ", 732, 40, 33, 33, false},    {"Rvb", 768, 40, 25, 17, false},
     {"Chr", 792, 40, 25, 17, false},          {"Filter:", 816, 40, 48, 17, false},
     {"Cut", 816, 53, 25, 17, false},          {"Res", 840, 53, 25, 17, false},
-    {"Envelope:", 864, 40, 72, 17, false},    {"Att", 864, 53, 25, 17, false},
-    {"Dec", 888, 53, 25, 17, false},          {"Rel", 912, 53, 25, 17, false},
-    {"Vibrato:", 936, 40, 72, 17, false},     {"Dep", 936, 53, 25, 17, false},
-    {"Spd", 960, 53, 25, 17, false},          {"Del", 984, 53, 25, 17, false},
+    {"Envelope:", 864, 40, 72, 17, false},    {"Att", 864, 53, 18, 17, false},
+    {"Dec", 888, 53, 18, 17, false},          {"Rel", 912, 53, 18, 17, false},
+    {"Vibrato:", 936, 40, 66, 17, false},     {"Dep", 936, 53, 18, 17, false},
+    {"Spd", 960, 53, 18, 17, false},          {"Del", 984, 53, 18, 17, false},
 };
 
 ctl::Label& RowLabel(ctl::Form& f, const char* name, int index, int x, int y, int w, int align, int32_t colour,
