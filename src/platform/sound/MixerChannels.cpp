@@ -65,12 +65,6 @@ constexpr uint32_t kNonZeroBits = 0x7F800000u;
 constexpr uint32_t kNonZeroBits = 0x7FFFFFFFu;
 #endif
 
-// Whether all of the values are zero: one test instead of one per value.
-template <class... F>
-inline bool AllZero(F... x) {
-  return ((std::bit_cast<uint32_t>(x) | ...) & kNonZeroBits) == 0;
-}
-
 // Whether a gain ramping g + d x (n + 1) is g itself at every sample: d is zero and g is not a negative
 // zero (-0 + 0 is +0).
 inline bool HoldsStill(float g, float d) {
@@ -187,24 +181,17 @@ void FinishChannel(System& s, Channel& c, const float* mono, float targetL, floa
   c.wasSounding = true;
 }
 
-// A plain channel's block, to be mixed straight into its group's sum: TargetGains and the ramp of
+// A plain channel's block, to be mixed straight into its group's sum: its gains and the ramp of
 // FinishChannel in one. Whether it sets the sum or adds to it is decided when the batch is finished, in
 // channel order. False when it is silent.
 inline bool StartPlain(Channel& c, Group& g, dsp::VoiceMix& m) {
-  const float gain = c.volume.load(kRelaxed) * g.volume.load(kRelaxed) * c.sourceLevel;
-  const float pan = c.pan.load(kRelaxed);
-  if (pan != c.panFor) UpdatePan(c, pan);
-  const float targetL = gain * c.panL, targetR = gain * c.panR;
-  const bool started = !c.wasSounding;
-  const float gl = started ? targetL : c.gainL, gr = started ? targetR : c.gainR;
-  c.wasSounding = true;
-  if (AllZero(targetL, targetR, gl, gr)) {  // a muted voice costs nothing
-    c.gainL = gl;
-    c.gainR = gr;
+  float targetL, targetR;
+  if (!TargetGains(c, c.volume.load(kRelaxed) * g.volume.load(kRelaxed) * c.sourceLevel, targetL, targetR))
     return false;
-  }
+  const float gl = c.gainL, gr = c.gainR;
   c.gainL = targetL;
   c.gainR = targetR;
+  c.wasSounding = true;
   m.cursor = &c.osc;
   m.sum = &g.chanSum;
   m.step = c.oscStep;
