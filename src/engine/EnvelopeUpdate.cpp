@@ -37,9 +37,8 @@ struct EnvPass {
   }
 }
 
-inline void SetVoiceGain(const EnvPass& p, int32_t sc, float Gain) {
-  const SCState& s = p.h.SC;
-  p.mx.Volume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
+inline void SetVoiceGain(const VoiceSetters& mx, const SCState& s, int32_t sc, float Gain) {
+  mx.Volume(s.FMODChanID[sc], s.VelVol[sc] * Gain);
 }
 
 // Built into the pass's loop (a call per voice costs the pass a fifth of its time).
@@ -105,7 +104,7 @@ inline void SetVoiceGain(const EnvPass& p, int32_t sc, float Gain) {
 
   float gain = level * I.VolBoost;
   if (I.ModToVol != 0.0f) gain *= 1.0f + I.ModToVol * (c.LFOValue * c.ModWheel01 + s.AutoModRamp[sc] * I.ModAutoDepth);
-  SetVoiceGain(p, sc, gain);
+  SetVoiceGain(p.mx, s, sc, gain);
   if (I.LPEnvLink && !(PitchPassFollows && s.FiltKeyTrack[sc] && PitchPassTakesVoice(s, c, sc))) {
     float cutoff = s.FiltCutoffBase[sc] * level + I.LPFreqMin;
     if (I.LPFreqNote != 0.0f) cutoff += s.FreqHz[sc] * I.LPFreqNote;
@@ -138,4 +137,4 @@ void UpdateSCEnv(int32_t sc, bool& VolDirty) {
   UpdateSCEnvStep({Hub(), VoiceSetters(), SynthClock()}, sc, VolDirty, false);
 }
 
-void SetSCVol(int32_t sc, float Gain) { SetVoiceGain({Hub(), VoiceSetters(), SynthClock()}, sc, Gain); }
+void SetSCVol(int32_t sc, float Gain) { SetVoiceGain(VoiceSetters(), Hub().SC, sc, Gain); }
