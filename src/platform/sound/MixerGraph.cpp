@@ -77,12 +77,23 @@ bool ApplyEffect(Unit& u, bool has) {
 
 bool HasEffect(const Unit& u) { return u.type != UNIT_MIXER && !u.bypass.load(kRelaxed); }
 
+// A unit with one block to pass on and nothing of its own to do: that block, scaled only when a level is
+// not 1 (a chain of bypassed units costs no copies). `single` and `level`: the block and its connection's
+// level.
+const Stereo* PassOn(Unit& u, float outLevel, const Stereo* single, float level) {
+  if (level == 0.0f) return nullptr;  // an input at level 0 is not summed
+  const float total = level * outLevel;
+  if (total == 1.0f) return single;
+  if (total == 0.0f) return nullptr;
+  dsp::ScaleBlock(u.out, *single, total);
+  return &u.out;
+}
+
 // The unit's block: `fromChannels` (its group's channels' sum, or nullptr), then the inputs that
 // `eachInput` hands to its callback (block, level) in order, summed; then the unit's own processing
 // (`effect`) and its output level. A unit with one sounding input and nothing of its own to do hands
-// that input on (scaled only when a level is not 1) instead of copying it: a chain of bypassed units
-// costs no copies. The sounding inputs are summed a batch at a time, each sample's sum kept in a
-// register across the batch.
+// that input on (PassOn) instead of copying it. The sounding inputs are summed a batch at a time, each
+// sample's sum kept in a register across the batch.
 template <class EachInput>
 const Stereo* Pull(Unit& u, const Stereo* fromChannels, bool effect, float outLevel, EachInput eachInput) {
   constexpr int kBatch = 16;
@@ -104,14 +115,7 @@ const Stereo* Pull(Unit& u, const Stereo* fromChannels, bool effect, float outLe
   eachInput([&](const Stereo* in, float level) {
     if (in != nullptr && level != 0.0f) take(in, level);
   });
-  if (count == 1 && !effect) {
-    const Stereo* single = batch[0];
-    float level = levels[0] * outLevel;
-    if (level == 1.0f) return single;
-    if (level == 0.0f) return nullptr;
-    dsp::ScaleBlock(u.out, *single, level);
-    return &u.out;
-  }
+  if (count == 1 && !effect) return PassOn(u, outLevel, batch[0], levels[0]);
   if (pending > 0) dsp::MixBlocks(u.out, batch.data(), levels.data(), pending, count > pending);
   bool any = count > 0;
   if (effect) any = ApplyEffect(u, any);
@@ -275,17 +279,6 @@ void Refresh(System& s) {
   ListReaders(s);
   for (const WalkStep& step : s.walkSteps)
     if (step.reached && TakeReset(*step.unit)) ClearUnitState(*step.unit);
-}
-
-// A unit with one block to pass on and nothing of its own to do, as Pull does it: that block, scaled
-// only when a level is not 1. `single` and `level`: the block and its connection's level.
-const Stereo* PassOn(Unit& u, float outLevel, const Stereo* single, float level) {
-  if (level == 0.0f) return nullptr;  // an input at level 0 is not summed
-  const float total = level * outLevel;
-  if (total == 1.0f) return single;
-  if (total == 0.0f) return nullptr;
-  dsp::ScaleBlock(u.out, *single, total);
-  return &u.out;
 }
 
 // Every step that runs, in list order (each after its inputs), as the walk would process it, from the
