@@ -24,6 +24,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
+#include "JackSoundStart.h"
 #include "ProgramRun.h"
 #include "sound/SoundTestSupport.h"
 #include "support/JackServer.h"
@@ -41,13 +42,9 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   ResetHub();
   SetUpTablesAsAtStart();
   SetProgramFolderForTests(dir.path().toStdString());
-  cbSoundDriverModel().Clear();
-  Hub().MaxNumOscs = 8;
-  Hub().MaxOscIndex = 7;
   // the shortest buffer setting: 5 x 44 frames, less than the server's period of 256
   SF().Sld("sldSoundBufferNum").SetValue(5);
-  int32_t driver = kDriverJACK, device = 0;
-  ASSERT_FALSE(FMODInit(driver, device));
+  ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
   SF().Sld("sldSoundBufferNum").SetValue(93);
   MainForm& H = Hub();
   // the JACK entry is listed and selected
@@ -113,11 +110,7 @@ void StartJackWithASine(const QTemporaryDir& dir) {
   SetUpTablesAsAtStart();
   SetProgramFolderForTests(dir.path().toStdString());
   Hub().LoggingOn = true;
-  cbSoundDriverModel().Clear();
-  Hub().MaxNumOscs = 8;
-  Hub().MaxOscIndex = 7;
-  int32_t driver = kDriverJACK, device = 0;
-  ASSERT_FALSE(FMODInit(driver, device));
+  ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
 }
@@ -206,12 +199,8 @@ TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
     ResetHub();
     SetUpTablesAsAtStart();
     SetProgramFolderForTests(dir.path().toStdString());
-    cbSoundDriverModel().Clear();
     SF().Chk("chk8BitMix").SetValue(eightBit ? ctl::vbChecked : ctl::vbUnchecked);
-    Hub().MaxNumOscs = 8;
-    Hub().MaxOscIndex = 7;
-    int32_t driver = kDriverJACK, device = 0;
-    ASSERT_FALSE(FMODInit(driver, device));
+    ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
     SetEffectDSPsActive(true);
     StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
     const std::string wav = dir.path().toStdString() + (eightBit ? "/8.wav" : "/16.wav");
