@@ -40,6 +40,17 @@ struct Recorder {
   }
 };
 
+// A widget hooked with handlers that record each call (the hook runs before the widget's own handling).
+struct HookedWidget {
+  Watched widget;
+  clsComboMouse mouse;
+  Recorder handlers;
+  HookedWidget() {
+    handlers.Attach(mouse, &widget.seen);
+    mouse.HookComboMouse(&widget);
+  }
+};
+
 void Send(QWidget& w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
           Qt::KeyboardModifiers mods, QPoint at) {
   QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, buttons, mods);
@@ -47,29 +58,21 @@ void Send(QWidget& w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButton
 }
 
 TEST(ComboMouse, HandlersRunBeforeTheWidgetWithButtonAndShiftFromTheEvent) {
-  Watched w;
-  clsComboMouse m;
-  Recorder r;
-  r.Attach(m, &w.seen);
-  m.HookComboMouse(&w);
-  Send(w, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+  HookedWidget h;
+  Send(h.widget, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
        {30, 40});
-  Send(w, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::AltModifier, {30, 40});
-  Send(w, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier, {1, 2});
-  EXPECT_EQ(r.log, (std::vector<std::string>{"down 2 3 30,40 seen:0", "up 0 4 30,40 seen:1",
-                                             "down 3 0 1,2 seen:2"}));
-  EXPECT_EQ(w.seen, (std::vector<std::string>{"press", "release", "press"}));
+  Send(h.widget, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::AltModifier, {30, 40});
+  Send(h.widget, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier, {1, 2});
+  EXPECT_EQ(h.handlers.log,
+            (std::vector<std::string>{"down 2 3 30,40 seen:0", "up 0 4 30,40 seen:1", "down 3 0 1,2 seen:2"}));
+  EXPECT_EQ(h.widget.seen, (std::vector<std::string>{"press", "release", "press"}));
 }
 
 TEST(ComboMouse, DoubleClickRaisesDownThenUpThenReachesTheWidget) {
-  Watched w;
-  clsComboMouse m;
-  Recorder r;
-  r.Attach(m, &w.seen);
-  m.HookComboMouse(&w);
-  Send(w, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, {5, 6});
-  EXPECT_EQ(r.log, (std::vector<std::string>{"down 1 0 5,6 seen:0", "up 1 0 5,6 seen:0"}));
-  EXPECT_EQ(w.seen, std::vector<std::string>{"dblclick"});
+  HookedWidget h;
+  Send(h.widget, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, {5, 6});
+  EXPECT_EQ(h.handlers.log, (std::vector<std::string>{"down 1 0 5,6 seen:0", "up 1 0 5,6 seen:0"}));
+  EXPECT_EQ(h.widget.seen, std::vector<std::string>{"dblclick"});
 }
 
 TEST(ComboMouse, ContextMenuCancelKeepsItFromTheWidget) {

@@ -24,6 +24,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
+#include "JackSoundStart.h"
 #include "ProgramRun.h"
 #include "sound/SoundTestSupport.h"
 #include "support/JackServer.h"
@@ -32,22 +33,30 @@ extern char** environ;
 
 namespace {
 
+// A fresh hub with the engine tables as at start, the program folder in `dir`.
+void FreshHubIn(const QTemporaryDir& dir) {
+  ResetHub();
+  SetUpTablesAsAtStart();
+  SetProgramFolderForTests(dir.path().toStdString());
+}
+
+// Starts the sound system on the JACK entry with a 441 Hz sine sounding on voice 0.
+void StartJackWithASine() {
+  ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
+  SetEffectDSPsActive(true);
+  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+}
+
 TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
 
   QTemporaryDir dir;
-  ResetHub();
-  SetUpTablesAsAtStart();
-  SetProgramFolderForTests(dir.path().toStdString());
-  cbSoundDriverModel().Clear();
-  Hub().MaxNumOscs = 8;
-  Hub().MaxOscIndex = 7;
+  FreshHubIn(dir);
   // the shortest buffer setting: 5 x 44 frames, less than the server's period of 256
   SF().Sld("sldSoundBufferNum").SetValue(5);
-  int32_t driver = kDriverJACK, device = 0;
-  ASSERT_FALSE(FMODInit(driver, device));
+  ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
   SF().Sld("sldSoundBufferNum").SetValue(93);
   MainForm& H = Hub();
   // the JACK entry is listed and selected
@@ -107,21 +116,6 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Starts the sound system on the JACK entry with a 441 Hz sine sounding on voice 0.
-void StartJackWithASine(const QTemporaryDir& dir) {
-  ResetHub();
-  SetUpTablesAsAtStart();
-  SetProgramFolderForTests(dir.path().toStdString());
-  Hub().LoggingOn = true;
-  cbSoundDriverModel().Clear();
-  Hub().MaxNumOscs = 8;
-  Hub().MaxOscIndex = 7;
-  int32_t driver = kDriverJACK, device = 0;
-  ASSERT_FALSE(FMODInit(driver, device));
-  SetEffectDSPsActive(true);
-  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
-}
-
 int64_t BlocksMixed() {
   int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
   mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
@@ -135,7 +129,9 @@ TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
   QTemporaryDir dir;
-  StartJackWithASine(dir);
+  FreshHubIn(dir);
+  Hub().LoggingOn = true;
+  ASSERT_NO_FATAL_FAILURE(StartJackWithASine());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   bool lost = true;
   mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
@@ -203,17 +199,9 @@ TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
   QTemporaryDir dir;
   for (bool eightBit : {false, true}) {
-    ResetHub();
-    SetUpTablesAsAtStart();
-    SetProgramFolderForTests(dir.path().toStdString());
-    cbSoundDriverModel().Clear();
+    FreshHubIn(dir);
     SF().Chk("chk8BitMix").SetValue(eightBit ? ctl::vbChecked : ctl::vbUnchecked);
-    Hub().MaxNumOscs = 8;
-    Hub().MaxOscIndex = 7;
-    int32_t driver = kDriverJACK, device = 0;
-    ASSERT_FALSE(FMODInit(driver, device));
-    SetEffectDSPsActive(true);
-    StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+    ASSERT_NO_FATAL_FAILURE(StartJackWithASine());
     const std::string wav = dir.path().toStdString() + (eightBit ? "/8.wav" : "/16.wav");
     EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "1", "-b", "32", "Korvil:outport 0"}), 0);
     FMODShutDown();
@@ -244,7 +232,9 @@ TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
   if (access("/usr/bin/jack_rec", X_OK) != 0) GTEST_SKIP() << "jack_rec is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
   QTemporaryDir dir;
-  StartJackWithASine(dir);
+  FreshHubIn(dir);
+  Hub().LoggingOn = true;
+  ASSERT_NO_FATAL_FAILURE(StartJackWithASine());
   ctl::ComboBox& list = cbSoundDriverModel();
   ASSERT_GE(list.ListIndex(), 0);
   EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverJACK * 256);

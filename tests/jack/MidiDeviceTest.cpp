@@ -35,6 +35,7 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
+#include "JackSoundStart.h"
 #include "output/MidiIn.h"
 #include "output/MidiOut.h"
 #include "output/SoundSystem.h"
@@ -176,12 +177,8 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
       vars.NumVars = 1;
     }
     AddHiResTimers();
-    cbSoundDriverModel().Clear();
-    Hub().MaxNumOscs = 8;
-    Hub().MaxOscIndex = 7;
     SF().Sld("sldSoundBufferNum").SetValue(5);
-    int32_t driver = kDriverJACK, device = 0;
-    ASSERT_FALSE(FMODInit(driver, device));
+    ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
     ResetMIDIArrays();
     // the tab's boxes as at start (the settings form lives for the whole run)
     SetBox("chkMIDIIn", false);

@@ -39,6 +39,16 @@ class MainWindowControls : public OverrideTest {
     MainWindow().cmdStop.SetEnabled(stop);
     MainWindow().cmdRewind.SetEnabled(rewind);
   }
+  // A 40-second song of five notes, at 0, 5, 15, 25 and 40 seconds.
+  static void UseFiveNoteSong() {
+    MainForm& h = Hub();
+    h.EventTimeMs = {0, 5000, 15000, 25000, 40000};
+    h.EventStatus = {0x90, 0x90, 0x90, 0x90, 0x90};
+    h.EventData1 = h.EventData2 = {60, 60, 60, 60, 60};
+    h.EventText.assign(5, "");
+    h.EventCount = 5;
+    h.DurationMs = 40000;
+  }
   std::vector<std::string> pressed_;
 };
 
@@ -81,12 +91,7 @@ TEST_F(MainWindowControls, KeysFollowTheButtonsTheyStandFor) {
 
 TEST_F(MainWindowControls, CtrlArrowsMoveTenSecondsWhileStopped) {
   MainForm& h = Hub();
-  h.EventTimeMs = {0, 5000, 15000, 25000, 40000};
-  h.EventStatus = {0x90, 0x90, 0x90, 0x90, 0x90};
-  h.EventData1 = h.EventData2 = {60, 60, 60, 60, 60};
-  h.EventText.assign(5, "");
-  h.EventCount = 5;
-  h.DurationMs = 40000;
+  UseFiveNoteSong();
   h.EventIndex = 1;
   Form_KeyDown(Qt::Key_Right, ctl::vbCtrlMask);  // 5 s + 10 s
   EXPECT_EQ(h.EventIndex, 2);
@@ -197,12 +202,7 @@ TEST_F(MainWindowControls, ClicksOnTheDisplayReachTheStrips) {
 
 TEST_F(MainWindowControls, ClickOnThePositionBarSeeksFromTheBarsLeftEdge) {
   MainForm& h = Hub();
-  h.EventTimeMs = {0, 5000, 15000, 25000, 40000};
-  h.EventStatus = {0x90, 0x90, 0x90, 0x90, 0x90};
-  h.EventData1 = h.EventData2 = {60, 60, 60, 60, 60};
-  h.EventText.assign(5, "");
-  h.EventCount = 5;
-  h.DurationMs = 40000;
+  UseFiveNoteSong();
   h.EventIndex = 4;
   SetUpPosBar();
   h.SeekTable[186] = 3;

@@ -23,6 +23,14 @@ class EnvelopeTest : public SynthTest {
     MIDINoteStart(0, 60, velocity);
     return h().MIDIChan[0].NoteSC[60];
   }
+  // Program 0's test instrument going straight into the decay (no attack), of the given style and speed.
+  static MIDIInstrument DecayingInst(uint8_t style, float speed) {
+    MIDIInstrument inst = TestInst(0);
+    inst.AttackStart = 1.0f;
+    inst.DecayStyle = style;
+    inst.DecaySpeed = speed;
+    return inst;
+  }
   float Level(int32_t v) { return h().SC.Level[v]; }
   void Steps(int n) { UpdateSCEnvAll(n); }
 };
@@ -69,10 +77,7 @@ TEST_F(EnvelopeTest, DecayStylesReachTheirEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
-    MIDIInstrument inst = TestInst(0);
-    inst.AttackStart = 1.0f;  // straight into the decay
-    inst.DecayStyle = c.style;
-    inst.DecaySpeed = c.speed;
+    MIDIInstrument inst = DecayingInst(c.style, c.speed);
     inst.SustainLevel = c.sustain;
     inst.SustainThreshold = c.threshold;
     const int32_t v = Start(inst);
@@ -102,11 +107,7 @@ TEST_F(EnvelopeTest, EachDecayStyleTakesItsOwnFirstStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
-    MIDIInstrument inst = TestInst(0);
-    inst.AttackStart = 1.0f;  // straight into the decay
-    inst.DecayStyle = c.style;
-    inst.DecaySpeed = c.speed;
-    const int32_t v = Start(inst);
+    const int32_t v = Start(DecayingInst(c.style, c.speed));
     ASSERT_TRUE(v >= 0 && v < 24);
     ASSERT_TRUE(h().SC.InDecay[v]);
     h().SC.Level[v] = 1.0f;  // note start took a first step already
