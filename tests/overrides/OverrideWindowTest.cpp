@@ -64,6 +64,30 @@ TEST_F(OverrideWindow, DraggingLocksTheRowAgainstTheSong) {
   EXPECT_FALSE(LockedLook(s));
 }
 
+// A lock that ends before the song sends anything returns to the level in force when it began.
+TEST_F(OverrideWindow, UnlockingWithoutASongValueReturnsToTheLevelBeforeTheLock) {
+  struct Row {
+    const char* name;
+    ucSlider& slider;
+    const bool& locked;
+    const float& level;
+    void (*set)(uint8_t, float, bool, bool);
+  };
+  MIDIChanState& c = Hub().MIDIChan[5];
+  for (const Row& r : {Row{"reverb", f().ucsReverb[5], c.MOReverb, c.Reverb, SetMIDIChanReverb},
+                       Row{"chorus", f().ucsChorus[5], c.MOChorus, c.Chorus, SetMIDIChanChorus}}) {
+    r.set(5, 40.0f / 127.0f, true, false);
+    ASSERT_EQ(r.slider.Value(), 40) << r.name;
+    Drag(r.slider, 80);
+    ASSERT_TRUE(r.locked) << r.name;
+    ASSERT_NE(r.slider.Value(), 40) << r.name;
+    r.slider.MouseDown(2, 0, 10, 5);
+    EXPECT_FALSE(r.locked) << r.name;
+    EXPECT_FLOAT_EQ(r.level, 40.0f / 127.0f) << r.name;
+    EXPECT_EQ(r.slider.Value(), 40) << r.name;
+  }
+}
+
 TEST_F(OverrideWindow, AltClickLocksWithoutChanging) {
   SetMIDIChanChorus(7, 20.0f / 127.0f, true, false);
   ucSlider& s = f().ucsChorus[7];
