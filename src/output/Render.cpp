@@ -1,9 +1,7 @@
 #include "output/Render.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +11,6 @@
 #endif
 
 #include "config/SoundSystemTab.h"
-#include "core/ChildProcess.h"
 #include "core/Console.h"
 #include "core/ConsolePosText.h"
 #include "core/DebugLog.h"
@@ -34,6 +31,7 @@
 #include "output/EffectGraph.h"
 #include "output/MidiIn.h"
 #include "output/OggPipe.h"
+#include "output/RenderTarget.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/Process.h"
@@ -60,40 +58,11 @@ void PutLong(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
 }
 
-void ErrorBox(int32_t message, const std::string& a, const std::string& b, bool ogg) {
+// reason: what the system said went wrong, shown under the message when there is one.
+void ErrorBox(int32_t message, const std::string& a, const std::string& b, bool ogg, const std::string& reason = "") {
   CustMsgBox(GetWAVOrOGGText(FormatLangText(GetLangMessage(message), a, b, false, true), ogg) + CRLF + CRLF +
-                 GetLangMessage(81),
+                 (reason.empty() ? std::string() : reason + CRLF + CRLF) + GetLangMessage(81),
              16, 0, GetWAVOrOGGText(GetLangMessage(75), ogg), false);
-}
-
-// The file can be opened for writing; a file that the test itself made is removed again.
-bool CanWriteFile(const std::string& path) {
-  bool existed = FileExists(path);
-  // Non-blocking, so that a pipe without a reader is refused instead of waited on.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
-  close(fd);
-  if (!existed) unlink(path.c_str());
-  return true;
-}
-
-// A render that failed leaves no half-made file behind. Only a plain file is removed: a device or a pipe
-// named as the output stays.
-void RemoveHalfMadeFile(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (unlink(path.c_str()) == 0) LogText("The unfinished file has been removed: " + path);
-}
-
-// A new, empty file beside `near` whose name no file had: vcut's output goes there first.
-std::string MakeTempBeside(const std::string& near) {
-  std::string pattern = near + ".cut-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd < 0) return {};
-  close(fd);
-  return std::string(buf.data());
 }
 
 // The render's progress on the console: rewritten in place on a terminal; off a terminal (a pipe, a file)
@@ -132,30 +101,6 @@ class ConsoleProgress {
   clsPosConText pos_;
   clsPosConText percent_;
 };
-
-// Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file.
-void CutOGG(const std::string& file, int64_t frames) {
-  std::string vcut = proc::FindTool(GetProgramFolder(), "vcut");
-  if (vcut.empty()) {
-    LogText("ERROR: vcut was not found - the OGG file keeps its trailing padding.");
-    return;
-  }
-  std::string cut = MakeTempBeside(file);
-  if (cut.empty()) {
-    LogText("ERROR: No temporary file could be made beside the OGG file - it keeps its trailing padding.");
-    return;
-  }
-  int32_t code = RunAndWait(vcut, {file, cut, ".", std::to_string(frames)}, 0, true, false, -1, true);
-  RunPendingEvents();
-  struct stat st{}, original{};
-  if (code == 0 && stat(cut.c_str(), &st) == 0 && st.st_size > 0) {
-    // The cut file takes the encoder's file's place, with its permissions.
-    if (stat(file.c_str(), &original) == 0) chmod(cut.c_str(), original.st_mode & 07777);
-    if (std::rename(cut.c_str(), file.c_str()) == 0) return;
-  }
-  unlink(cut.c_str());
-  LogText("ERROR: vcut failed (exit code " + std::to_string(code) + ") - the OGG file keeps its trailing padding.");
-}
 
 }  // namespace
 
@@ -265,6 +210,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   bool soundRecreated = false;
   bool written = false;
   bool fileMade = false;  // the output file was opened for this render
+  std::string failure;    // why writing the file failed during the render, for the user's message
   hub.WAVFileName = FileName.empty() ? AskWAVFileName(IsOGG) : FileName;
   do {
     if (hub.WAVFileName.empty()) break;
@@ -274,8 +220,9 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       ErrorBox(73, f, GetFolderFromPath(f), IsOGG);
       break;
     }
-    if (!CanWriteFile(f)) {
-      ErrorBox(74, f, "", IsOGG);
+    int refusal = 0;
+    if (!CanWriteFile(f, refusal)) {
+      ErrorBox(74, f, "", IsOGG, SystemErrorText(refusal));
       break;
     }
     if (IsOGG) {
@@ -313,7 +260,11 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     std::vector<uint8_t> block(size_t(kRenderBlockBytes), 0);
     std::vector<uint8_t> wavBuffer;
     std::FILE* out = nullptr;
-    bool wavFailed = false;  // a write of the WAV file failed (a full disk, a device that takes nothing)
+    // The first write of the WAV file that failed (a full disk, a device that takes nothing) ends the render.
+    int wavError = 0;
+    auto checkWrite = [&wavError](bool ok) {
+      if (!ok && wavError == 0) wavError = errno != 0 ? errno : EIO;
+    };
 
     if (IsOGG) {
       std::string oggenc = proc::FindTool(GetProgramFolder(), "oggenc");
@@ -330,15 +281,21 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       out = std::fopen(f.c_str(), "wb");
       fileMade = out != nullptr;
       if (!out) {
-        ErrorBox(74, f, "", IsOGG);
+        ErrorBox(74, f, "", IsOGG, SystemErrorText(errno));
         hub.IsPlaying = false;
         SetEffectDSPsActive(false);
         break;
       }
+      // Every write goes to the file at once, so that a full disk is noticed by the write that meets it.
+      std::setvbuf(out, nullptr, _IONBF, 0);
       std::vector<uint8_t> header = ReadWAVHeaderTemplate();
-      wavFailed = std::fwrite(header.data(), 1, header.size(), out) != header.size();
-      wavFailed = !SetWAVHeaderSizes(out, int64_t(RoundHalfEven(double(hub.DurationMs) / 1000.0 * 44100.0))) ||
-                  wavFailed;
+      errno = 0;
+      checkWrite(std::fwrite(header.data(), 1, header.size(), out) == header.size());
+      checkWrite(SetWAVHeaderSizes(out, int64_t(RoundHalfEven(double(hub.DurationMs) / 1000.0 * 44100.0))));
+      if (wavError != 0) {
+        keepGoing = false;
+        hub.IsPlaying = false;
+      }
       wavBuffer.assign(size_t(kWAVBufferBlocks * kRenderBlockBytes), 0);
     }
 
@@ -393,8 +350,13 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         std::copy(block.begin(), block.end(), wavBuffer.begin() + std::ptrdiff_t(fill));
         fill += size_t(kRenderBlockBytes);
         if (fill >= wavBuffer.size() - 1) {
-          if (std::fwrite(wavBuffer.data(), 1, wavBuffer.size(), out) != wavBuffer.size()) wavFailed = true;
+          errno = 0;
+          checkWrite(std::fwrite(wavBuffer.data(), 1, wavBuffer.size(), out) == wavBuffer.size());
           fill = 0;
+          if (wavError != 0) {
+            hub.IsPlaying = false;
+            break;
+          }
         }
       }
     }
@@ -411,20 +373,26 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       int32_t code = OGGPipeClose(2000);
       RunPendingEvents();
       if (encoderDied || code != 0) {
+        // The encoder writes the file: when it fails (a full disk among other things) only its exit code is known.
+        failure = "oggenc: exit code " + std::to_string(code);
         LogText("ERROR: The OGG encoder ended with exit code " + std::to_string(code) + ".");
       } else {
         CutOGG(f, n);
         written = true;
       }
     } else {
-      if (fill > 0 && std::fwrite(wavBuffer.data(), 1, fill, out) != fill) wavFailed = true;
-      if (!SetWAVHeaderSizes(out, n)) wavFailed = true;
-      if (std::fflush(out) != 0 || std::ferror(out) != 0) wavFailed = true;
-      if (std::fclose(out) != 0) wavFailed = true;
-      if (wavFailed)
-        LogText("ERROR: The WAV file could not be completed: " + f);
-      else
+      errno = 0;
+      if (wavError == 0 && fill > 0) checkWrite(std::fwrite(wavBuffer.data(), 1, fill, out) == fill);
+      if (wavError == 0) checkWrite(SetWAVHeaderSizes(out, n));
+      if (wavError == 0) checkWrite(std::fflush(out) == 0 && std::ferror(out) == 0);
+      checkWrite(std::fclose(out) == 0);
+      if (wavError != 0) {
+        failure = SystemErrorText(wavError);
+        LogText("ERROR: The WAV file could not be written (" + failure + ") - the render has been stopped at " +
+                std::to_string(n) + " frames: " + f);
+      } else {
         written = true;
+      }
     }
     if (hub.UsingConsole) progress.End(PosPercentText());
     LogText("Playback to file finished. Disabling effect processors...");
@@ -434,6 +402,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     UpdateSCEnvAll(1);
   } while (false);
   if (fileMade && !written) RemoveHalfMadeFile(hub.WAVFileName);
+  if (!failure.empty()) ErrorBox(74, hub.WAVFileName, "", IsOGG, failure);
 
   if (RestoreSound && soundRecreated) {
     int32_t driver = -1, device = -1;

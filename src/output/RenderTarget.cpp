@@ -1,0 +1,113 @@
+#include "output/RenderTarget.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/ChildProcess.h"
+#include "core/DebugLog.h"
+#include "core/PathHelpers.h"
+#include "platform/system/Process.h"
+#include "core/StatusLine.h"
+
+namespace {
+
+// A new, empty file beside `near` whose name no file had: vcut's output goes there first.
+std::string MakeTempBeside(const std::string& near) {
+  std::string pattern = near + ".cut-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0) return {};
+  close(fd);
+  return std::string(buf.data());
+}
+
+// The plain file that holds what was written to `path`: the file itself, or the file a link leads to.
+// "" when that is not a plain file (a device).
+std::string PlainFileBehind(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return {};
+  struct stat st {};
+  if (stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return resolved;
+}
+
+}  // namespace
+
+bool CanWriteFile(const std::string& path, int& reason) {
+  reason = 0;
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) != 0) {
+    if (errno != ENOENT) {
+      reason = errno;
+      return false;
+    }
+    // Nothing of that name: the test makes the file and removes it again, and only a file it made.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      reason = errno;
+      return false;
+    }
+    close(fd);
+    unlink(path.c_str());
+    return true;
+  }
+  struct stat behind {};
+  if (stat(path.c_str(), &behind) == 0 && (S_ISFIFO(behind.st_mode) || S_ISSOCK(behind.st_mode))) {
+    // Its reader would get a header whose sizes can never be filled in.
+    reason = ESPIPE;
+    return false;
+  }
+  // Opened as it is: a link to nothing is not followed into a new file, a device is not taken as a terminal.
+  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = errno;
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+void RemoveHalfMadeFile(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (unlink(path.c_str()) == 0) LogText("The unfinished file has been removed: " + path);
+}
+
+std::string SystemErrorText(int code) { return std::strerror(code); }
+
+void CutOGG(const std::string& file, int64_t frames) {
+  const std::string target = PlainFileBehind(file);
+  if (target.empty()) {
+    LogText("The OGG output is not a plain file - it keeps its trailing padding.");
+    return;
+  }
+  std::string vcut = proc::FindTool(GetProgramFolder(), "vcut");
+  if (vcut.empty()) {
+    LogText("ERROR: vcut was not found - the OGG file keeps its trailing padding.");
+    return;
+  }
+  std::string cut = MakeTempBeside(target);
+  if (cut.empty()) {
+    LogText("ERROR: No temporary file could be made beside the OGG file - it keeps its trailing padding.");
+    return;
+  }
+  int32_t code = RunAndWait(vcut, {target, cut, ".", std::to_string(frames)}, 0, true, false, -1, true);
+  RunPendingEvents();
+  struct stat st {}, original{};
+  if (code == 0 && stat(cut.c_str(), &st) == 0 && st.st_size > 0) {
+    // The cut file takes the encoder's file's place, with its permissions.
+    if (stat(target.c_str(), &original) == 0) chmod(cut.c_str(), original.st_mode & 07777);
+    if (std::rename(cut.c_str(), target.c_str()) == 0) return;
+  }
+  unlink(cut.c_str());
+  LogText("ERROR: vcut failed (exit code " + std::to_string(code) + ") - the OGG file keeps its trailing padding.");
+}

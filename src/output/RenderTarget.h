@@ -1,0 +1,20 @@
+#pragma once
+// The file a render writes: whether the named entry may take it, what is removed when the render fails,
+// and the final cut of an OGG file. The user's entries are never replaced: a named pipe is refused, a
+// device is written as it is, a link is written through and stays a link.
+#include <cstdint>
+#include <string>
+
+// The entry can take a render. A new file is made and removed again to see that the folder takes it;
+// an entry that was there (a file, a device, a link) is only opened, never truncated or removed. A pipe
+// or a socket is refused: the WAV header's sizes are written back at the end. On False, `reason` holds
+// the system's error number.
+bool CanWriteFile(const std::string& path, int& reason);
+// A render that failed leaves no half-made file behind. Only a plain file is removed: a device, a pipe
+// or a link named as the output stays.
+void RemoveHalfMadeFile(const std::string& path);
+// The reason of a system error number as the system words it, for the user's message.
+std::string SystemErrorText(int code);
+// Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file; through a
+// link the file it points at is replaced, so the link stays; a device is left as the encoder wrote it.
+void CutOGG(const std::string& file, int64_t frames);
