@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "config/SettingsForm.h"
 #include "core/Console.h"
@@ -59,6 +60,16 @@ bool AutoPlayTicked() {
   auto* box = settings->FindAs<ctl::CheckBox>("chkGUIAutoPlay");
   return box != nullptr && box->Value() == ctl::vbChecked;
 }
+// Why the file could not be opened. When the system refused to give its bytes (no permission, an I/O
+// error), the file is not damaged: the message's first line names the file and the system's reason
+// takes the place of its guess.
+std::string CannotOpenText(const std::string& path, int systemError) {
+  std::string text = FormatLangText(GetLangMessage(22), path, "", false, true);
+  if (systemError == 0) return text;
+  const size_t firstLineEnd = text.find("\r\n");
+  if (firstLineEnd != std::string::npos) text.resize(firstLineEnd);
+  return text + "\r\n" + std::strerror(systemError);
+}
 }  // namespace
 
 void SetOpenFileDialogForTests(std::function<std::string(const std::string&, const std::string&)> dialog) {
@@ -102,7 +113,7 @@ bool LoadNewMIDI(const std::string& path) {
   if (!opened) {
     LogText("Failed to open MIDI file! (Error number " + std::to_string(errorNumber) + ": " +
             ReplaceAll(errorText, "\n", " - ") + ")");
-    CustMsgBox(FormatLangText(GetLangMessage(22), path, "", false, true), 48, 0, FormatLangText(GetLangMessage(23)));
+    CustMsgBox(CannotOpenText(path, MIDIFile.SystemError()), 48, 0, FormatLangText(GetLangMessage(23)));
     SetTransportEnabled(false);
   } else {
     H.MIDIFilePath = path;

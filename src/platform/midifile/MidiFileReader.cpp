@@ -46,8 +46,14 @@ bool MidiFileReader::Open(const std::string& path) {
   Close();
   errorNumber_ = kNoError;
   errorText_.clear();
+  systemError_ = 0;
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return Fail(kCannotRead, "Cannot open the file: " + std::string(std::strerror(errno)));
+  if (f == nullptr) {
+    const int code = errno;
+    Fail(kCannotRead, "Cannot open the file: " + std::string(std::strerror(code)));
+    systemError_ = code;
+    return false;
+  }
   struct stat st {};
   if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
@@ -59,10 +65,16 @@ bool MidiFileReader::Open(const std::string& path) {
   }
   // Read what is there rather than trusting the size, in case the file changes under us.
   std::vector<uint8_t> data(size_t(st.st_size));
+  errno = 0;
   size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+  const int readErrno = errno != 0 ? errno : EIO;
   bool readError = std::ferror(f) != 0;
   std::fclose(f);
-  if (readError) return Fail(kCannotRead, "Cannot read the file");
+  if (readError) {
+    Fail(kCannotRead, "Cannot read the file: " + std::string(std::strerror(readErrno)));
+    systemError_ = readErrno;
+    return false;
+  }
   data.resize(got);
   bytes_ = std::move(data);
   return Parse();
@@ -72,6 +84,7 @@ bool MidiFileReader::OpenBytes(const uint8_t* data, size_t size) {
   Close();
   errorNumber_ = kNoError;
   errorText_.clear();
+  systemError_ = 0;
   if (size > kMaxFileBytes) return Fail(kTooLarge, "The file is too large to be a MIDI file");
   bytes_.assign(data, data + size);
   return Parse();

@@ -42,6 +42,9 @@ class MidiFileReader {
 
   int32_t ErrorNumber() const { return errorNumber_; }
   const std::string& ErrorText() const { return errorText_; }
+  // The system's error number when the file could not be opened or read (no permission, an I/O error);
+  // 0 when the system gave none.
+  int SystemError() const { return systemError_; }
 
   int32_t Format() const { return format_; }
   int32_t TrackCount() const { return int32_t(tracks_.size()); }
@@ -102,6 +105,7 @@ class MidiFileReader {
   bool open_ = false;
   int32_t errorNumber_ = 0;
   std::string errorText_;
+  int systemError_ = 0;
   int32_t track_ = 0;
   Current cur_;
   bool metaCleared_ = false;
