@@ -48,18 +48,19 @@ struct Case {
   bool refused;  // message 74 before anything is written
 };
 
-TEST_P(RenderTarget, PipesAndLinksStayWhatTheyWere) {
+TEST_P(RenderTarget, PipesLinksAndFilesStayWhatTheyWere) {
   ProgramFolder pf(GetParam());
   WriteSong(pf.Path("s.mid"), {{0, 300, 69}}, 8);
   ASSERT_EQ(mkfifo(pf.Path("pipe").c_str(), 0644), 0);
   ASSERT_TRUE(WriteFileBytes(pf.Path("real.wav"), "the user's file"));
+  ASSERT_TRUE(WriteFileBytes(pf.Path("old.wav"), "an older render"));
   ASSERT_EQ(symlink("real.wav", pf.Path("link.wav").c_str()), 0);
   ASSERT_EQ(symlink("pipe", pf.Path("linkpipe").c_str()), 0);
   // A reader waits on the pipe, as a player would: it must get nothing, and the pipe must stay.
   const int reader = open(pf.Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
 
-  const Case cases[] = {{"pipe", 1, true}, {"linkpipe", 1, true}, {"link.wav", 0, false}};
+  const Case cases[] = {{"pipe", 1, true}, {"linkpipe", 1, true}, {"link.wav", 0, false}, {"old.wav", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string target = pf.Path(c.name);
@@ -76,10 +77,13 @@ TEST_P(RenderTarget, PipesAndLinksStayWhatTheyWere) {
   EXPECT_EQ(KindOf(pf.Path("pipe")), mode_t(S_IFIFO));
   EXPECT_EQ(LinkTarget(pf.Path("link.wav")), "real.wav");
   EXPECT_EQ(LinkTarget(pf.Path("linkpipe")), "pipe");
-  WavData w = ReadWav(pf.Path("real.wav"));
-  ASSERT_TRUE(w.valid);
-  EXPECT_GE(w.left.size(), size_t(300 * 44));
-  EXPECT_EQ(w.dataSize, w.left.size() * 4);
+  for (const char* written : {"real.wav", "old.wav"}) {
+    SCOPED_TRACE(written);
+    WavData w = ReadWav(pf.Path(written));
+    ASSERT_TRUE(w.valid);
+    EXPECT_GE(w.left.size(), size_t(300 * 44));
+    EXPECT_EQ(w.dataSize, w.left.size() * 4);
+  }
 }
 
 TEST_P(RenderTarget, DeviceCopiesStayDevices) {
