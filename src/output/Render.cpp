@@ -1,10 +1,8 @@
 #include "output/Render.h"
 
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #if defined(__SSE__)
 #include <xmmintrin.h>
