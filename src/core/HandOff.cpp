@@ -154,6 +154,7 @@ void StartHandOffReceiver() {
   const std::string why = receiver->Listen(handoff::SocketPath());
   if (why.empty()) return;
   LogText("WARNING: Not listening for command lines of later starts: " + why + ".");
+  if (Hub().RenderOnlyRun) return;  // it would refuse every line and ends after its file anyway
   // Once the instance that listens now has ended, later starts hand their songs to this window
   // instead of opening one more.
   auto& retry = RetryTimer();

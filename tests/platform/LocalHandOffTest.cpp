@@ -1,6 +1,8 @@
 // The hand-off socket: one frame each way between a sender and a listening receiver of the same user;
 // bad frames, other users' peers and files left behind are refused or cleared as they should be.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -176,6 +178,18 @@ TEST_F(HandOffSocket, AFrameIsActedOnOnlyWhenItsSenderHadTheAcknowledgement) {
   WaitServing([&] { return !frames_.empty(); });
   ASSERT_EQ(frames_.size(), 1u);
   EXPECT_EQ(frames_[0].data, "cd");
+}
+
+// Whoever holds the lock beside the socket owns the name, also in the moment before its socket exists:
+// two windows starting together never both listen.
+TEST_F(HandOffSocket, TheLockHolderOwnsTheName) {
+  const int held = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  handoff::Receiver receiver = MakeReceiver();
+  EXPECT_EQ(receiver.Listen(path_), "another instance is listening");
+  EXPECT_FALSE(fs::exists(path_));
+  close(held);
+  EXPECT_EQ(receiver.Listen(path_), "");
 }
 
 // A receiver that found another listening takes the name over as soon as that one has gone, also when
