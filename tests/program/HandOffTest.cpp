@@ -1,7 +1,8 @@
 // Two real instances: a second start that names a file hands its command line to the running window
 // instance and ends; the running instance opens the file. Starts that must run on their own do, also
-// when the socket is stale, another user's, or its listener does not accept the line. A window run
-// ends in order on SIGTERM.
+// when the socket is stale, another user's, or its listener does not accept the line. A window that
+// could not listen takes over when the listener ends; a line is opened in one instance only. A window
+// run ends in order on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>

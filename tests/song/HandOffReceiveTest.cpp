@@ -1,5 +1,6 @@
-// The receiving side of the hand-off in a running instance: acknowledged at once, the window brought to
-// the front, and the command line run only once no frame is being drawn.
+// The receiving side of the hand-off in a running instance: acknowledged at once unless a file is being
+// written, the window brought to the front once the sender has answered, and the command line run only
+// once no frame is being drawn.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
