@@ -21,10 +21,17 @@ namespace {
 
 constexpr int kAcknowledgeTimeoutMs = 5000;
 constexpr int kRetryWhileBusyMs = 1;
+constexpr int kRetryListenMs = 500;
 
 std::unique_ptr<handoff::Receiver>& TheReceiver() {
   static std::unique_ptr<handoff::Receiver> receiver;
   return receiver;
+}
+
+// While another instance listens, this one tries again now and then to take its place.
+std::unique_ptr<QTimer>& RetryTimer() {
+  static std::unique_ptr<QTimer> timer;
+  return timer;
 }
 
 std::function<void()>& Activator() {
@@ -60,8 +67,19 @@ void RunQueuedHandOffs() {
   }
 }
 
-bool OnFrame(const handoff::Received& r) {
-  if (Hub().ProgramIsEnding) return false;
+bool AcceptsFrame(const handoff::Received&) {
+  const MainForm& hub = Hub();
+  if (hub.ProgramIsEnding) return false;
+  // A file is being written: no song can be opened until it is done, so the new start plays its own.
+  if (hub.WriteWAVInProgress || hub.RenderOnlyRun) {
+    FpTrapGuard handler;
+    LogText("Refused a command line passed by another instance while writing a file: it starts on its own.");
+    return false;
+  }
+  return true;
+}
+
+void OnFrame(const handoff::Received& r) {
   // The running instance comes to the front, restored if minimised.
   if (Activator()) {
     FpTrapSuspend qtWork;
@@ -71,7 +89,6 @@ bool OnFrame(const handoff::Received& r) {
   }
   Queue().push_back({r.senderPid, CopyDataRecord{r.dwData, r.data}});
   if (Queue().size() == 1) QTimer::singleShot(0, RunQueuedHandOffs);
-  return true;
 }
 
 void OnRefused(const std::string& why) {
@@ -133,12 +150,29 @@ void ReceiveRemoteMessage(int64_t, const CopyDataRecord& record) {
 
 void StartHandOffReceiver() {
   auto& receiver = TheReceiver();
-  if (!receiver) receiver = std::make_unique<handoff::Receiver>(OnFrame, OnRefused);
+  if (!receiver) receiver = std::make_unique<handoff::Receiver>(AcceptsFrame, OnFrame, OnRefused);
   const std::string why = receiver->Listen(handoff::SocketPath());
-  if (!why.empty()) LogText("WARNING: Not listening for command lines of later starts: " + why + ".");
+  if (why.empty()) return;
+  LogText("WARNING: Not listening for command lines of later starts: " + why + ".");
+  if (Hub().RenderOnlyRun) return;  // it would refuse every line and ends after its file anyway
+  // Once the instance that listens now has ended, later starts hand their songs to this window
+  // instead of opening one more.
+  auto& retry = RetryTimer();
+  if (!retry) {
+    retry = std::make_unique<QTimer>();
+    QObject::connect(retry.get(), &QTimer::timeout, [] {
+      if (!TheReceiver() || Hub().ProgramIsEnding) return;
+      if (!TheReceiver()->Listen(handoff::SocketPath()).empty()) return;
+      RetryTimer()->stop();
+      FpTrapGuard handler;
+      LogText("Listening for command lines of later starts: the instance that did so has ended.");
+    });
+  }
+  retry->start(kRetryListenMs);
 }
 
 void StopHandOffReceiver() {
+  if (RetryTimer()) RetryTimer()->stop();
   if (TheReceiver()) TheReceiver()->Close();
 }
 

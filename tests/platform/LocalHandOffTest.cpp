@@ -1,6 +1,8 @@
 // The hand-off socket: one frame each way between a sender and a listening receiver of the same user;
 // bad frames, other users' peers and files left behind are refused or cleared as they should be.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +45,11 @@ bool SendWhileServing(const std::string& path, uint32_t dwData, const std::strin
   return sent;
 }
 
+// Runs the receiver's events until the condition holds (or a generous time has passed).
+void WaitServing(const std::function<bool()>& condition) {
+  for (int i = 0; i < 6000 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // A socket file whose listener has gone.
 void LeaveStaleSocket(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -62,15 +70,17 @@ class HandOffSocket : public ::testing::Test {
 
   handoff::Receiver MakeReceiver(bool accept = true) {
     return handoff::Receiver(
-        [this, accept](const handoff::Received& r) {
-          frames_.push_back(r);
+        [this, accept](const handoff::Received&) {
+          ++offered_;
           return accept;
         },
+        [this](const handoff::Received& r) { frames_.push_back(r); },
         [this](const std::string& why) { refusals_.push_back(why); });
   }
 
   fs::path dir_;
   std::string path_;
+  int offered_ = 0;
   std::vector<handoff::Received> frames_;
   std::vector<std::string> refusals_;
 };
@@ -85,6 +95,7 @@ TEST_F(HandOffSocket, AFrameArrivesWholeAndIsAcknowledged) {
   pid_t peer = 0;
   const std::string text("\x22\x00/\x00a\x00\xE9\x00", 8);
   EXPECT_TRUE(SendWhileServing(path_, 0, text, &peer));
+  WaitServing([&] { return !frames_.empty(); });
   EXPECT_EQ(peer, getpid());
   ASSERT_EQ(frames_.size(), 1u);
   EXPECT_EQ(frames_[0].dwData, 0u);
@@ -108,14 +119,109 @@ TEST_F(HandOffSocket, BadFramesAndUnacceptedOnesAreNotAcknowledged) {
       {"the receiver declines", std::string(4, 'x'), false, false},
   };
   for (const Case& c : cases) {
+    offered_ = 0;
     frames_.clear();
     refusals_.clear();
     handoff::Receiver receiver = MakeReceiver(c.accept);
     ASSERT_EQ(receiver.Listen(path_), "") << c.what;
     const bool sent = SendWhileServing(path_, 0, c.data);
+    if (sent) WaitServing([&] { return !frames_.empty(); });
     EXPECT_EQ(sent, c.accept && !c.refusedAsBad) << c.what;
     EXPECT_EQ(refusals_.size(), c.refusedAsBad ? 1u : 0u) << c.what;
-    EXPECT_EQ(frames_.size(), c.refusedAsBad ? 0u : 1u) << c.what;
+    EXPECT_EQ(offered_, c.refusedAsBad ? 0 : 1) << c.what;
+    EXPECT_EQ(frames_.size(), sent ? 1u : 0u) << c.what;
+  }
+}
+
+// A sender whose wait ran out before the receiver got to the frame has started on its own: the late
+// frame is dropped with a reason, while one that waits long enough is acted on once.
+TEST_F(HandOffSocket, AFrameIsActedOnOnlyWhenItsSenderHadTheAcknowledgement) {
+  handoff::Receiver receiver = MakeReceiver();
+  ASSERT_EQ(receiver.Listen(path_), "");
+  bool sent = true;
+  std::thread late([&] {  // the receiver serves nothing meanwhile, as if stopped
+    handoff::Sender s;
+    sent = s.Connect(path_) && s.Send(0, "ab", 100);
+  });
+  late.join();
+  EXPECT_FALSE(sent);
+  WaitServing([&] { return !refusals_.empty(); });
+  EXPECT_EQ(offered_, 1);
+  EXPECT_TRUE(frames_.empty()) << "the sender runs the line itself";
+  ASSERT_EQ(refusals_.size(), 1u);
+  EXPECT_EQ(refusals_[0], "the start that sent it stopped waiting and runs on its own");
+
+  // A raw sender that reads the acknowledgement but answers something else is not acted on either.
+  refusals_.clear();
+  std::thread odd([&] {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path_.c_str());
+    const char frame[10] = {0, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
+    char ack[4];
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && write(fd, frame, 10) == 10 &&
+        read(fd, ack, 4) == 4) {
+      const char answer[4] = {0, 0, 0, 0};
+      if (write(fd, answer, 4) != 4) {
+      }
+    }
+    close(fd);
+  });
+  WaitServing([&] { return !refusals_.empty(); });
+  odd.join();
+  EXPECT_TRUE(frames_.empty());
+  ASSERT_EQ(refusals_.size(), 1u);
+  EXPECT_EQ(refusals_[0], "the start that sent it did not answer the acknowledgement");
+
+  EXPECT_TRUE(SendWhileServing(path_, 0, "cd"));
+  WaitServing([&] { return !frames_.empty(); });
+  ASSERT_EQ(frames_.size(), 1u);
+  EXPECT_EQ(frames_[0].data, "cd");
+}
+
+// Whoever holds the lock beside the socket owns the name, also in the moment before its socket exists:
+// two windows starting together never both listen.
+TEST_F(HandOffSocket, TheLockHolderOwnsTheName) {
+  const int held = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  handoff::Receiver receiver = MakeReceiver();
+  EXPECT_EQ(receiver.Listen(path_), "another instance is listening");
+  EXPECT_FALSE(fs::exists(path_));
+  close(held);
+  EXPECT_EQ(receiver.Listen(path_), "");
+}
+
+// A receiver that found another listening takes the name over as soon as that one has gone, also when
+// it went without removing its socket.
+TEST_F(HandOffSocket, AWaitingReceiverTakesOverWhenTheListenerGoes) {
+  for (bool crashed : {false, true}) {
+    handoff::Receiver waiting = MakeReceiver();
+    if (crashed) {
+      pid_t child = fork();
+      if (child == 0) {
+        handoff::Receiver first(nullptr, nullptr, nullptr);
+        _exit(first.Listen(path_).empty() ? 0 : 1);  // ends without closing: the socket file stays
+      }
+      int status = -1;
+      waitpid(child, &status, 0);
+      ASSERT_EQ(status, 0);
+      ASSERT_TRUE(fs::exists(path_));
+      EXPECT_EQ(waiting.Listen(path_), "") << "crashed";
+    } else {
+      handoff::Receiver first = MakeReceiver();
+      ASSERT_EQ(first.Listen(path_), "");
+      EXPECT_EQ(waiting.Listen(path_), "another instance is listening");
+      EXPECT_EQ(waiting.Listen(path_), "another instance is listening") << "asking again changes nothing";
+      first.Close();
+      EXPECT_EQ(waiting.Listen(path_), "");
+    }
+    frames_.clear();
+    EXPECT_TRUE(SendWhileServing(path_, 0, "ab"));
+    WaitServing([&] { return !frames_.empty(); });
+    EXPECT_EQ(frames_.size(), 1u);
+    handoff::Receiver third = MakeReceiver();
+    EXPECT_EQ(third.Listen(path_), "another instance is listening");
   }
 }
 

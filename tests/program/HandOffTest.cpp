@@ -1,7 +1,8 @@
 // Two real instances: a second start that names a file hands its command line to the running window
 // instance and ends; the running instance opens the file. Starts that must run on their own do, also
-// when the socket is stale, another user's, or its listener does not accept the line. A window run
-// ends in order on SIGTERM.
+// when the socket is stale, another user's, or its listener does not accept the line. A window that
+// could not listen takes over when the listener ends; a line is opened in one instance only. A window
+// run ends in order on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -99,6 +100,100 @@ TEST(HandOff, StartsThatAskForTheirOwnInstanceRunOnTheirOwn) {
   EXPECT_EQ(lstat(t.Socket().c_str(), &st), 0);
   first->Signal(SIGTERM);
   EXPECT_EQ(first->Wait(30000), 0);
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(HandOff, AWindowStartedBesideTheListenerTakesOverWhenItEnds) {
+  TwoBuilds t;
+  auto first = StartFirst(t, t.Opt());
+  BackgroundRun second(t.pf, t.Opt(), {"/new", "/nosound"});
+  ASSERT_TRUE(t.WaitLogged("WARNING: Not listening for command lines of later starts: another instance is listening."))
+      << t.pf.Log();
+
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+  ASSERT_TRUE(t.WaitLogged("Listening for command lines of later starts: the instance that did so has ended."))
+      << t.pf.Log();
+
+  // The next start hands its song to the window that is left instead of opening one more.
+  const std::string song = t.pf.Path("songs/tune.mid");
+  BackgroundRun third(t.pf, t.Opt(), {song});
+  EXPECT_EQ(third.Wait(30000), 0) << third.Err();
+  ASSERT_TRUE(t.WaitLogged("LoadNewMIDI(" + song + ")")) << t.pf.Log();
+  EXPECT_TRUE(t.Logged("Passing command line to old instance (hWnd=" + std::to_string(second.Pid()) + ")"));
+  EXPECT_TRUE(t.Logged("Processing command line:  \"" + song + "\""));
+  EXPECT_FALSE(t.Logged("PROGRAM STARTING")) << "the third start ended before its own start-up";
+
+  second.Signal(SIGTERM);
+  EXPECT_EQ(second.Wait(30000), 0) << second.Err();
+}
+
+// The running instance is stopped until the new start has given up waiting: the start plays the song
+// and the running instance, once it runs again, drops the late line instead of opening it too.
+TEST(HandOff, ALineTheSenderGaveUpOnIsNotOpenedAgain) {
+  TwoBuilds t;
+  auto first = StartFirst(t, t.Opt());
+  first->Signal(SIGSTOP);
+  const std::string song = t.pf.Path("songs/tune.mid");
+  BackgroundRun start(t.pf, t.Opt(), {song});
+  const bool gaveUp =
+      t.WaitLogged("WARNING: The running instance did not accept the command line - starting as a new instance.");
+  first->Signal(SIGCONT);
+  ASSERT_TRUE(gaveUp) << t.pf.Log();
+  ASSERT_TRUE(t.WaitLogged("WARNING: Refused a command line passed by another instance: the start that sent it "
+                           "stopped waiting and runs on its own."))
+      << t.pf.Log();
+  ASSERT_TRUE(t.WaitLogged("Starting playback...")) << t.pf.Log();
+  EXPECT_EQ(Count(t.pf.Log(), "LoadNewMIDI(" + song + ")"), 1u) << t.pf.Log();
+  EXPECT_EQ(start.Wait(0), -1) << "the start runs as its own instance";
+
+  start.Signal(SIGTERM);
+  EXPECT_EQ(start.Wait(30000), 0) << start.Err();
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+}
+
+// An instance writing a file cannot open a song: the new start plays it itself, and the file is
+// written whole.
+TEST(HandOff, AStartBesideARenderPlaysItsSongItself) {
+  TwoBuilds t;
+  std::vector<SongNote> notes;
+  for (int ms = 0; ms < 240000; ms += 500) notes.push_back({ms, 400, 60 + (ms / 500) % 12});
+  const std::string long_song = t.pf.Path("songs/long.mid");
+  WriteSong(long_song, notes);
+  const std::string wav = t.pf.Path("long.wav");
+  BackgroundRun render(t.pf, t.Opt(), {"/writewavonly", "[" + wav + "]", long_song});
+  ASSERT_TRUE(t.WaitLogged("WriteWAV() - START")) << t.pf.Log() << render.Err();
+  render.Signal(SIGSTOP);  // held in the middle of writing until the start has sent its line
+  ASSERT_EQ(render.Wait(0), -1) << "the render ended before the start";
+
+  const std::string song = t.pf.Path("songs/tune.mid");
+  BackgroundRun start(t.pf, t.Opt(), {song});
+  const bool sent = t.WaitLogged("Passing command line to old instance (hWnd=" + std::to_string(render.Pid()) + ")");
+  render.Signal(SIGCONT);
+  ASSERT_TRUE(sent) << t.pf.Log();
+  ASSERT_TRUE(t.WaitLogged("WARNING: The running instance did not accept the command line - starting as a new instance."))
+      << t.pf.Log();
+  ASSERT_TRUE(t.WaitLogged("Starting playback...")) << t.pf.Log();
+  EXPECT_TRUE(t.Logged("LoadNewMIDI(" + song + ")"));
+  EXPECT_EQ(start.Wait(0), -1) << "the start runs as its own instance";
+
+  EXPECT_EQ(render.Wait(120000), 0) << render.Err();
+  EXPECT_TRUE(t.Logged("Refused a command line passed by another instance while writing a file: it starts on its own."));
+  const WavData w = ReadWav(wav);
+  ASSERT_TRUE(w.valid);
+  EXPECT_GT(w.left.size(), 44100u * 240);
+  EXPECT_EQ(w.dataSize, w.left.size() * 4);
+  EXPECT_EQ(w.riffSize, w.dataSize + 36);
+  EXPECT_EQ(ReadFileBytes(wav).size(), w.dataSize + 44u);
+
+  start.Signal(SIGTERM);
+  EXPECT_EQ(start.Wait(30000), 0) << start.Err();
 }
 
 // A listener of the test's own that reads the frame and closes without acknowledging it.

@@ -1,10 +1,12 @@
-// The receiving side of the hand-off in a running instance: acknowledged at once, the window brought to
-// the front, and the command line run only once no frame is being drawn.
+// The receiving side of the hand-off in a running instance: acknowledged at once unless a file is being
+// written, the window brought to the front once the sender has answered, and the command line run only
+// once no frame is being drawn.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "SongFixture.h"
@@ -17,6 +19,12 @@ void Serve(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Serves the receiver until the condition holds (or a generous time has passed).
+bool ServeUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 6000 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return condition();
 }
 
 // Sends one frame from another thread while this one serves the receiver; true when acknowledged.
@@ -61,7 +69,7 @@ TEST_F(HandOffReceive, TheLineWaitsForTheFrameToEndAndThenOpensTheFile) {
   ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf("handed.mid")));
   Hub().GUIRedrawInProgress = true;
   EXPECT_TRUE(SendLine(0, Utf8ToUtf16LE(" \"" + PathOf("handed.mid") + "\"")));
-  EXPECT_EQ(raised_, 1);
+  EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
   Serve(50);
   EXPECT_FALSE(Logged("Processing command line:")) << "nothing runs inside a frame";
 
@@ -77,8 +85,23 @@ TEST_F(HandOffReceive, BadFramesAreLoggedAndOtherKindsDropped) {
   EXPECT_EQ(raised_, 0);
 
   EXPECT_TRUE(SendLine(7, Utf8ToUtf16LE("\"" + PathOf("x.mid") + "\"")));
+  EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
   Serve(30);
   EXPECT_FALSE(Logged("Processing command line:"));
+}
+
+// While a file is written no song can be opened: the line is refused, so the start that sent it plays
+// the song itself.
+TEST_F(HandOffReceive, RefusedWhileWritingAFile) {
+  for (bool* writing : {&Hub().WriteWAVInProgress, &Hub().RenderOnlyRun}) {
+    *writing = true;
+    EXPECT_FALSE(SendLine(0, Utf8ToUtf16LE(" \"" + PathOf("x.mid") + "\"")));
+    Serve(30);
+    *writing = false;
+    EXPECT_TRUE(Logged("Refused a command line passed by another instance while writing a file: it starts on its own."));
+    EXPECT_FALSE(Logged("Processing command line:"));
+    EXPECT_EQ(raised_, 0);
+  }
 }
 
 TEST_F(HandOffReceive, TitledWindowRestored) {
@@ -88,7 +111,7 @@ TEST_F(HandOffReceive, TitledWindowRestored) {
   window.showMinimized();
   ASSERT_TRUE(window.isMinimized());
   EXPECT_TRUE(SendLine(0, Utf8ToUtf16LE(" /loop 0")));
-  EXPECT_FALSE(window.isMinimized());
+  EXPECT_TRUE(ServeUntil([&] { return !window.isMinimized(); }));
   EXPECT_TRUE(window.isVisible());
 }
 

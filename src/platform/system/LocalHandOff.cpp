@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -75,6 +76,45 @@ uint32_t GetU32(const char* p) {
 bool IsOwnSocketFile(const std::string& path) {
   struct stat st{};
   return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
+constexpr char kBusy[] = "another instance is listening";
+
+// The lock beside the socket that one receiver at a time holds while it listens, or -1 with why.
+// The file stays when the receiver ends: removing it could let two receivers lock different files.
+int TakeListenLock(const std::string& socketPath, std::string& why) {
+  const std::string path = socketPath + ".lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat st{};
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid != getuid() && S_ISREG(st.st_mode)) {
+    // Another user's lock in a shared folder must not keep this user's instance from listening.
+    close(fd);
+    fd = unlink(path.c_str()) == 0 ? open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                   : -1;
+  }
+  if (fd < 0) {
+    why = "\"" + path + "\" could not be opened (" + std::strerror(errno) + ")";
+    return -1;
+  }
+  int r;
+  do {
+    r = flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    why = errno == EWOULDBLOCK ? kBusy : "\"" + path + "\" could not be locked (" + std::strerror(errno) + ")";
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends all of the bytes without waiting (they fit the socket's buffer); true when they went.
+bool SendNow(int fd, const std::string& bytes) {
+  ssize_t n;
+  do {
+    n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n == ssize_t(bytes.size());
 }
 
 }  // namespace
@@ -158,26 +198,33 @@ bool Sender::Send(uint32_t dwData, const std::string& data, int timeoutMs) {
     if (n <= 0) return false;
     got += size_t(n);
   }
-  return GetU32(ack) == 1;
+  if (GetU32(ack) != 1) return false;
+  // The answer tells the receiver that this start ends; without it the receiver drops the frame.
+  std::string answer;
+  PutU32(answer, 1);
+  return SendNow(fd_, answer);
 }
 
 // ---- receiver ----
 
 struct Receiver::Impl {
+  Accepts accepts;
   OnFrame onFrame;
   OnRefused onRefused;
   std::unique_ptr<QLocalServer> server;
   std::string path;
+  int lockFd = -1;
 
+  enum class Step { Frame, Answer, Done };
   struct Connection {
     QByteArray buffer;
-    bool done = false;
+    Step step = Step::Frame;
     pid_t pid = 0;
+    Received frame;
   };
 
   void Accept(QLocalSocket* socket) {
     auto c = std::make_shared<Connection>();
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (!PeerIsSameUser(int(socket->socketDescriptor()), &c->pid)) {
       Refuse(socket, *c, "a process of another user connected");
       return;
@@ -187,46 +234,72 @@ struct Receiver::Impl {
     QObject::connect(timer, &QTimer::timeout, socket,
                      [this, socket, c] { Refuse(socket, *c, "the frame did not arrive whole"); });
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, c, timer] {
-      if (c->done) return;
-      c->buffer += socket->readAll();
-      if (c->buffer.size() < 8) return;
-      const uint32_t dwData = GetU32(c->buffer.constData());
-      const uint32_t count = GetU32(c->buffer.constData() + 4);
-      if (count % 2 != 0 || count > kMaxDataBytes) {
-        Refuse(socket, *c, "a frame of " + std::to_string(count) + " bytes (odd or over 1 MiB)");
-        return;
+      Read(socket, *c, timer);
+    });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket, c, timer] {
+      Read(socket, *c, timer);  // an answer that came with the end of the connection
+      if (c->step == Step::Answer) {
+        // Not acted on: the sender stopped waiting before the acknowledgement reached it and runs the
+        // line itself.
+        c->step = Step::Done;
+        if (onRefused) onRefused("the start that sent it stopped waiting and runs on its own");
       }
-      if (uint64_t(c->buffer.size()) < 8 + uint64_t(count)) return;
-      timer->stop();
-      c->done = true;
-      Received r;
-      r.senderPid = c->pid;
-      r.dwData = dwData;
-      r.data.assign(c->buffer.constData() + 8, count);
-      c->buffer.clear();
-      // Acknowledged at once: what the frame asks for runs after this connection is finished.
-      if (onFrame(r)) {
-        std::string ack;
-        PutU32(ack, 1);
-        socket->write(ack.data(), qint64(ack.size()));
-        socket->flush();
-      }
-      socket->disconnectFromServer();
+      socket->deleteLater();
     });
     timer->start(kIncompleteFrameMs);
     if (socket->bytesAvailable() > 0) emit socket->readyRead();
   }
 
+  void Read(QLocalSocket* socket, Connection& c, QTimer* timer) {
+    if (c.step == Step::Done) return;
+    if (socket->bytesAvailable() > 0) c.buffer += socket->readAll();
+    if (c.step == Step::Frame) {
+      if (c.buffer.size() < 8) return;
+      const uint32_t dwData = GetU32(c.buffer.constData());
+      const uint32_t count = GetU32(c.buffer.constData() + 4);
+      if (count % 2 != 0 || count > kMaxDataBytes) {
+        Refuse(socket, c, "a frame of " + std::to_string(count) + " bytes (odd or over 1 MiB)");
+        return;
+      }
+      if (uint64_t(c.buffer.size()) < 8 + uint64_t(count)) return;
+      timer->stop();
+      c.frame.senderPid = c.pid;
+      c.frame.dwData = dwData;
+      c.frame.data.assign(c.buffer.constData() + 8, count);
+      c.buffer.remove(0, qsizetype(8 + count));
+      if (!accepts(c.frame)) {
+        c.step = Step::Done;
+        socket->disconnectFromServer();
+        return;
+      }
+      c.step = Step::Answer;
+      std::string ack;
+      PutU32(ack, 1);
+      socket->write(ack.data(), qint64(ack.size()));
+      socket->flush();
+    }
+    // No time limit here: giving up while the sender may still answer could lose the line.
+    if (c.step != Step::Answer || c.buffer.size() < 4) return;
+    const bool answered = GetU32(c.buffer.constData()) == 1;
+    c.step = Step::Done;
+    if (answered)
+      onFrame(c.frame);
+    else if (onRefused)
+      onRefused("the start that sent it did not answer the acknowledgement");
+    socket->disconnectFromServer();
+  }
+
   void Refuse(QLocalSocket* socket, Connection& c, const std::string& why) {
-    if (c.done) return;
-    c.done = true;
+    if (c.step == Step::Done) return;
+    c.step = Step::Done;
     if (onRefused) onRefused(why);
     socket->abort();
     socket->deleteLater();
   }
 };
 
-Receiver::Receiver(OnFrame onFrame, OnRefused onRefused) : impl_(std::make_unique<Impl>()) {
+Receiver::Receiver(Accepts accepts, OnFrame onFrame, OnRefused onRefused) : impl_(std::make_unique<Impl>()) {
+  impl_->accepts = std::move(accepts);
   impl_->onFrame = std::move(onFrame);
   impl_->onRefused = std::move(onRefused);
 }
@@ -236,23 +309,32 @@ Receiver::~Receiver() { Close(); }
 std::string Receiver::Listen(const std::string& path) {
   Close();
   if (path.empty()) return "no folder for the socket";
+  std::string why;
+  const int lockFd = TakeListenLock(path, why);
+  if (lockFd < 0) return why;
+  auto fail = [lockFd](std::string text) {
+    close(lockFd);
+    return text;
+  };
   struct stat st{};
   if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return "\"" + path + "\" is in the way and is not a socket";
+    if (!S_ISSOCK(st.st_mode)) return fail("\"" + path + "\" is in the way and is not a socket");
     if (st.st_uid == getuid()) {
       int fd = ConnectTo(path);
       if (fd >= 0) {
         bool ours = PeerIsSameUser(fd, nullptr);
         close(fd);
-        if (ours) return "another instance is listening";
+        if (ours) return fail(kBusy);
       }
     }
     // Left by an instance that has gone, or not this user's: it must not swallow a start.
-    if (unlink(path.c_str()) != 0) return "\"" + path + "\" could not be removed (" + std::strerror(errno) + ")";
+    if (unlink(path.c_str()) != 0)
+      return fail("\"" + path + "\" could not be removed (" + std::strerror(errno) + ")");
   }
   auto server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(QString::fromStdString(path))) return server->errorString().toStdString();
+  if (!server->listen(QString::fromStdString(path))) return fail(server->errorString().toStdString());
+  impl_->lockFd = lockFd;
   QLocalServer* s = server.get();
   Impl* impl = impl_.get();
   QObject::connect(s, &QLocalServer::newConnection, s, [s, impl] {
@@ -268,6 +350,8 @@ void Receiver::Close() {
   impl_->server->close();  // removes the socket file
   impl_->server.reset();
   impl_->path.clear();
+  close(impl_->lockFd);  // only now: a waiting receiver finds the name free
+  impl_->lockFd = -1;
 }
 
 bool Receiver::Listening() const { return impl_ && impl_->server && impl_->server->isListening(); }

@@ -1,8 +1,11 @@
 #pragma once
 // The single-instance hand-off over a local socket: the running instance listens on "korvil-tan" in the
 // user's runtime folder; a new start connects, sends one frame and waits for the acknowledgement.
-// Frame: dwData (u32), byte count (u32), the data; the acknowledgement is one u32 of value 1.
-// Both ends accept only peers of the same user.
+// Frame: dwData (u32), byte count (u32), the data; the acknowledgement is one u32 of value 1, and the
+// sender answers it with one u32 of value 1 before it ends. The receiver acts on the frame only after
+// that answer: a sender that gave up waiting runs on its own, so its line must not also run here.
+// Both ends accept only peers of the same user. Of all receivers on one path, only the one holding the
+// lock file beside the socket (path + ".lock") listens; the others wait for it to go.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -31,7 +34,8 @@ class Sender {
 
   bool Connect(const std::string& path);
   pid_t PeerPid() const { return peerPid_; }
-  // Sends the frame and waits up to timeoutMs for the acknowledgement; true only when it came.
+  // Sends the frame and waits up to timeoutMs for the acknowledgement; true only when it came and the
+  // answer to it was sent, after which the receiver acts on the frame and this start must end.
   bool Send(uint32_t dwData, const std::string& data, int timeoutMs);
 
  private:
@@ -49,20 +53,24 @@ struct Received {
 // The listening side; its events arrive on the thread that runs the Qt event loop.
 class Receiver {
  public:
-  // Called for each complete frame; true accepts it (the acknowledgement is sent).
-  using OnFrame = std::function<bool(const Received&)>;
-  // Called with a text for every connection refused (wrong user, bad frame).
+  // Asked for each complete frame; true accepts it (the acknowledgement is sent).
+  using Accepts = std::function<bool(const Received&)>;
+  // Called for an accepted frame once the sender has answered the acknowledgement.
+  using OnFrame = std::function<void(const Received&)>;
+  // Called with a text for every connection refused (wrong user, bad frame) and every accepted frame
+  // whose sender went away without answering.
   using OnRefused = std::function<void(const std::string&)>;
 
-  Receiver(OnFrame onFrame, OnRefused onRefused);
+  Receiver(Accepts accepts, OnFrame onFrame, OnRefused onRefused);
   ~Receiver();
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
 
   // Listens on the path. A socket file left by a dead instance or owned by another user is removed
-  // first; a live socket of this user is left alone. "" on success, else why it failed.
+  // first; a live socket of this user, or another receiver holding the lock, is left alone ("another
+  // instance is listening"). "" on success, else why it failed; calling it again retries.
   std::string Listen(const std::string& path);
-  // Stops listening and removes the socket file.
+  // Stops listening, removes the socket file and lets the lock go.
   void Close();
   bool Listening() const;
 
