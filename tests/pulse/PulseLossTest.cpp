@@ -45,6 +45,11 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // No JACK server answers to this name, so a run sees only the sound servers a test gives it.
 std::string NoJack() { return "JACK_DEFAULT_SERVER=korvil-absent-" + std::to_string(getpid()); }
 
+std::vector<std::string> Environment(std::vector<std::string> entries, const std::string& more) {
+  entries.push_back(more);
+  return entries;
+}
+
 class PulseProgramRun : public ::testing::TestWithParam<std::string> {};
 
 // The server is killed while a console run plays through it: the run reports the lost device once, mixes
@@ -59,7 +64,7 @@ TEST_P(PulseProgramRun, ServerKilledMidSongIsReportedOnceAndTheRunGoesOnQuietly)
   WriteSong(pf.Path("song.mid"), notes);
   const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));  // the folder's own copy
   BackgroundRun run(pf, exe, {"/console", "/scanwinmm", "0", pf.Path("song.mid")}, "",
-                    {server.ClientEnvironment(), NoJack()});
+                    Environment(server.ClientEnvironment(), NoJack()));
   ASSERT_TRUE(WaitUntil([&] { return pf.Log().find("Starting playback") != std::string::npos; }, 30000))
       << pf.Log() << run.Err();
   ASSERT_NE(pf.Log().find("Using DriverID 0, DeviceID 0."), std::string::npos) << pf.Log();

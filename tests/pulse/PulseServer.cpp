@@ -50,7 +50,9 @@ PulseServer::PulseServer() {
     setenv("HOME", dir_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    const std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
+    setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
+    setenv("PULSE_STATE_PATH", (dir_ + "/state").c_str(), 1);
+    const std::string native = "module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" + socket_;
     std::vector<std::string> args = {kDaemon, "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                      "--log-target=stderr",
                                      "--load=module-null-sink", "--load=" + native};

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class PulseServer {
  public:
@@ -19,8 +20,11 @@ class PulseServer {
   bool WaitReady();
   // Kills the daemon outright (no goodbye to its clients), as a crash of the server would.
   void Kill();
-  // "PULSE_SERVER=unix:...": the environment entry that sends a program's sound to this server.
-  std::string ClientEnvironment() const { return "PULSE_SERVER=unix:" + socket_; }
+  // The environment entries that send a program's sound to this server, its cookie kept in the server's
+  // folder rather than the user's home.
+  std::vector<std::string> ClientEnvironment() const {
+    return {"PULSE_SERVER=unix:" + socket_, "PULSE_COOKIE=" + dir_ + "/client-cookie"};
+  }
 
  private:
   std::string dir_;
