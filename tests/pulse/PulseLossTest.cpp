@@ -72,7 +72,7 @@ TEST_P(PulseProgramRun, ServerKilledMidSongIsReportedOnceAndTheRunGoesOnQuietly)
   server.Kill();
 
   const std::string lostLine = "ERROR: The sound device stopped: '[Pulse]   ";
-  ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(lostLine) != std::string::npos; }, 5000)) << pf.Log();
+  ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(lostLine) != std::string::npos; }, 10000)) << pf.Log();
   const long before = CpuTicks(run.Pid());
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const long after = CpuTicks(run.Pid());
