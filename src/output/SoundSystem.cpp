@@ -12,6 +12,7 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/StartupControls.h"
+#include "core/Console.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/ChannelState.h"
@@ -86,6 +87,19 @@ void ReleaseUnitChecked(int32_t unit) {
 }
 void ReleaseGroupChecked(int32_t group) {
   if (group != 0) FMODErrCheck(mixer::GroupRelease(group));
+}
+
+// Said when the sound system chose "No sound" by itself because no driver found a device: without it a
+// user waits for music that never comes. A render writes its file and needs no device.
+void TellNoSoundDevice() {
+  MainForm& H = Hub();
+  if (H.RenderOnlyRun) return;
+  const std::string text = "No sound device was found: the song plays silently.";
+  SetInfoText(text, true, true, false, true);
+  if (H.UsingConsole && !H.ConsoleShowInfo) {
+    ConsoleStartLine();
+    ConsoleWriteOut(text + CRLF);
+  }
 }
 
 }  // namespace
@@ -228,6 +242,7 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
 
   ctl::ComboBox& list = cbSoundDriverModel();
   bool noDriver = false;
+  bool noDevice = false;  // the default is "No sound": nothing else was found
   if (DriverID == -1) {
     if (list.ListCount() == 0) {
       noDriver = true;  // nothing to fall back on: an initialisation failure, not a crash
@@ -236,6 +251,7 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
       DriverID = data / 256;
       DeviceID = data - DriverID * 256;
       LogText("Driver ID not specified - using defaults.");
+      noDevice = DriverID == kDriverNoSound;
     }
   }
   int32_t result = mixer::ERR_OUTPUT_DRIVER;
@@ -294,6 +310,7 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
     if (cTmr().KeyExists(kUpdateTimers[i])) cTmr().SetEnabled(kUpdateTimers[i], timerWasOn[i]);
   if (H.UsingSDISC) ClearSoundChannels();
   mixer::GroupGetWaveData(H.FMODChanGroupFinalID, nullptr, 0, 0);
+  if (noDevice) TellNoSoundDevice();
   return false;
 }
 

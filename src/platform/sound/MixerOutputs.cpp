@@ -129,6 +129,10 @@ void StreamError(RtAudioError::Type type, const std::string&) {
 // away). Only time the mixer thread was awake counts, so a machine waking from sleep is not taken for it.
 constexpr auto kDeviceLostAfter = std::chrono::seconds(1);
 constexpr auto kLongestCountedWait = std::chrono::milliseconds(20);
+// A device whose every write fails has stopped too (a PulseAudio server that went away fails each write at
+// once, so the device asks for sound without end): this many periods in a row with an error, where a
+// passing underrun gives one or two.
+constexpr uint64_t kFailedPeriodsForLoss = 32;
 
 // Plays the mix through RtAudio. A device that cannot run at 44100 Hz (a JACK server runs at its own
 // rate) is opened at its own rate and the mix is resampled on the mixer thread, never in the callback.
@@ -157,6 +161,7 @@ class DeviceOutput : public Output {
       options.streamName = "Korvil";
       errorBase_ = gStreamErrors.load();
       failureBase_ = gStreamFailures.load();
+      errorsAtLastCallback_ = errorBase_;
       dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
                        &Callback, this, &options, &StreamError);
     } catch (const RtAudioError&) {
@@ -263,7 +268,9 @@ class DeviceOutput : public Output {
     return w > playing && w - playing >= ahead_;
   }
 
-  bool DeviceFailed() const { return gStreamFailures.load() != failureBase_; }
+  bool DeviceFailed() const {
+    return gStreamFailures.load() != failureBase_ || writesFailing_.load(std::memory_order_acquire);
+  }
 
   // Whether the device still asks for sound: a callback comes within a few of its periods.
   bool DeviceAnswers() const {
@@ -363,6 +370,14 @@ class DeviceOutput : public Output {
                       void* userData) {
     auto* self = static_cast<DeviceOutput*>(userData);
     if (status != 0) self->s_.xruns.fetch_add(1, std::memory_order_relaxed);
+    if (self->CountFailedPeriod()) {
+      // Stop the stream from here: the library's thread then waits instead of failing write after write
+      // at full speed. JACK reports no failed writes, and its own stream must never be stopped from its
+      // process thread.
+      self->writesFailing_.store(true, std::memory_order_release);
+      std::memset(outputBuffer, 0, sizeof(float) * 2 * nFrames);
+      return 2;
+    }
     auto* out = static_cast<float*>(outputBuffer);
     uint64_t r = self->read_.load(std::memory_order_relaxed);
     uint64_t available = self->write_.load(std::memory_order_acquire) - r;
@@ -381,6 +396,15 @@ class DeviceOutput : public Output {
     self->read_.store(r + take, std::memory_order_release);
     self->callbacks_.fetch_add(1, std::memory_order_release);
     return 0;
+  }
+
+  // Whether the writes of the last periods all failed: the errors reported between two callbacks belong
+  // to the write of the period before.
+  bool CountFailedPeriod() {
+    const int64_t errors = gStreamErrors.load(std::memory_order_relaxed);
+    failedPeriods_ = errors != errorsAtLastCallback_ ? failedPeriods_ + 1 : 0;
+    errorsAtLastCallback_ = errors;
+    return failedPeriods_ >= kFailedPeriodsForLoss && api_ != RtAudio::UNIX_JACK;
   }
 
   System& s_;
@@ -404,6 +428,9 @@ class DeviceOutput : public Output {
   RtAudio::Api api_ = RtAudio::UNSPECIFIED;
   int64_t errorBase_ = 0;
   int64_t failureBase_ = 0;
+  int64_t errorsAtLastCallback_ = 0;  // the callback's own
+  uint64_t failedPeriods_ = 0;        // in a row; the callback's own
+  std::atomic<bool> writesFailing_{false};
   std::atomic<bool> started_{false};  // the device's stream is running
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -1,0 +1,128 @@
+// Whole console runs that play through a PulseAudio server of the test's own, and runs that find no sound
+// server at all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "BackgroundRun.h"
+#include "ProgramRun.h"
+#include "PulseServer.h"
+
+namespace {
+
+// CPU time (user and system) the process has used so far, in clock ticks; -1 when it cannot be read.
+long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');  // the command name may hold blanks
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  // after the name: state is field 3, utime field 14 and stime field 15
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::stol(field);
+    if (n == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// No JACK server answers to this name, so a run sees only the sound servers a test gives it.
+std::string NoJack() { return "JACK_DEFAULT_SERVER=korvil-absent-" + std::to_string(getpid()); }
+
+std::vector<std::string> Environment(std::vector<std::string> entries, const std::string& more) {
+  entries.push_back(more);
+  return entries;
+}
+
+class PulseProgramRun : public ::testing::TestWithParam<std::string> {};
+
+// The server is killed while a console run plays through it: the run reports the lost device once, mixes
+// on at the pace of the music instead of spinning on the failed writes, and ends as it would have.
+TEST_P(PulseProgramRun, ServerKilledMidSongIsReportedOnceAndTheRunGoesOnQuietly) {
+  PulseServer server;
+  if (!server.Started()) GTEST_SKIP() << "pulseaudio is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
+  ProgramFolder pf(GetParam());
+  std::vector<SongNote> notes;
+  for (int i = 0; i < 24; ++i) notes.push_back({i * 500, 450, 60 + i % 12});  // 12 s of notes
+  WriteSong(pf.Path("song.mid"), notes);
+  const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));  // the folder's own copy
+  BackgroundRun run(pf, exe, {"/console", "/scanwinmm", "0", pf.Path("song.mid")}, "",
+                    Environment(server.ClientEnvironment(), NoJack()));
+  ASSERT_TRUE(WaitUntil([&] { return pf.Log().find("Starting playback") != std::string::npos; }, 30000))
+      << pf.Log() << run.Err();
+  ASSERT_NE(pf.Log().find("Using DriverID 0, DeviceID 0."), std::string::npos) << pf.Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  server.Kill();
+
+  const std::string lostLine = "ERROR: The sound device stopped: '[Pulse]   ";
+  ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(lostLine) != std::string::npos; }, 10000)) << pf.Log();
+  const long before = CpuTicks(run.Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const long after = CpuTicks(run.Pid());
+  ASSERT_GE(before, 0);
+  ASSERT_GE(after, 0) << "the run ended before the song did";
+  // half a core over three seconds; mixing alone takes a small part of that
+  EXPECT_LT(after - before, sysconf(_SC_CLK_TCK) * 3 / 2) << "CPU ticks in 3 s";
+
+  EXPECT_EQ(run.Wait(60000), 0) << run.Err();
+  const std::string log = pf.Log();
+  EXPECT_EQ(Count(log, lostLine), 1) << log;
+  EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+}
+
+// With no sound server reachable the sound system falls back to "No sound"; the user is told once, on
+// the console and in the log, and the song still plays to its end.
+TEST_P(PulseProgramRun, NoSoundServerIsToldOnceAndTheSongPlaysSilently) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 300, 60}});
+  const std::string text = "No sound device was found: the song plays silently.";
+  // without the status lines (the console's default) and with them
+  for (const std::vector<std::string>& level : {std::vector<std::string>{}, {"/infolevel", "1"}}) {
+    std::vector<std::string> args = {"/console", "/scanwinmm", "0"};
+    args.insert(args.end(), level.begin(), level.end());
+    args.push_back(pf.Path("song.mid"));
+    RunResult r = pf.Run(args, 60000, {"PULSE_SERVER=", NoJack()});
+    ASSERT_FALSE(r.timedOut);
+    const std::string log = pf.Log();
+    if (log.find("Using DriverID 3,") == std::string::npos)
+      GTEST_SKIP() << "this machine has a sound server the run can reach";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Count(r.out, text), 1) << r.out;
+    EXPECT_EQ(Count(log, text), 1) << log;
+  }
+}
+
+// A render needs no sound device: it is not told that the song plays silently.
+TEST_P(PulseProgramRun, ARenderWithoutSoundServerSaysNothingOfIt) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 300, 60}});
+  RunResult r = pf.Run({"/console", "/scanwinmm", "0", "/writewavonly", "[out.wav]", pf.Path("song.mid")}, 60000,
+                       {"PULSE_SERVER=", NoJack()});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(ReadWav(pf.Path("out.wav")).valid);
+  EXPECT_EQ(r.out.find("No sound device was found"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PulseProgramRun, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+
+}  // namespace
