@@ -1,5 +1,6 @@
-# The stand-in fonts of the design's faces come from Debian packages (scripts/setup installs them) and
-# are copied into the program folder's fonts/ at every build; the program loads them from there.
+# The fonts that stand in for the faces the windows and skins name come from Debian packages
+# (scripts/setup installs them) and are copied into the program folder's fonts/ at every build; the
+# program loads them from there.
 set(KORVIL_FONT_FILES
   comic-neue/ComicNeue-Regular.otf comic-neue/ComicNeue-Bold.otf
   liberation2/LiberationSans-Regular.ttf liberation2/LiberationSans-Bold.ttf

@@ -147,7 +147,8 @@ void SetDefaultSettings() {
   SetUsingACDecayTime(Ticked("chkDecayTimeAC"));
   SetUsingACReleaseTime(Ticked("chkReleaseTimeAC"));
   SetUsingACPorta(Ticked("chkPortaAC"));
-  // the Loop box is ticked by design: looping starts on
+  // the Loop box starts ticked (the settings file does not store it): songs loop until the user or
+  // "/loop 0" unticks it
   ctl::CheckBox& loop = MainWindow().chkLoop;
   if (loop.Value() != ctl::vbChecked)
     loop.SetValue(ctl::vbChecked);

@@ -25,7 +25,7 @@ class SettingsForm : public ctl::Form {
   ctl::PictureBox& Pic(const std::string& n) const { return Get<ctl::PictureBox>(n); }
   ctl::TabStrip& Tabs() const { return Get<ctl::TabStrip>("tsConfig"); }
 
-  // Builders used by the tab files: a control with its designed caption and help text (tooltip).
+  // Builders used by the tab files: a control with its built-in (English) caption and help text (tooltip).
   ctl::Frame& AddFrame(const std::string& name, const std::string& caption, ctl::Control* in = nullptr);
   ctl::Label& AddLabel(const std::string& name, const std::string& caption, ctl::Control* in = nullptr,
                        const std::string& tip = {});

@@ -26,7 +26,8 @@ bool IsKind(const ctl::Control& c, std::initializer_list<ctl::Kind> kinds) {
   return false;
 }
 
-// The designed entries of each translated list, kept from the first translation on.
+// The built-in (English) entries of each translated list, kept from the first translation on: a
+// language file with fewer lines leaves the rest in English.
 std::vector<std::string>& BuiltInList(const ctl::ComboBox& combo) {
   static std::map<std::string, std::vector<std::string>> lists;
   const ctl::Form* form = combo.Parent();
@@ -176,7 +177,8 @@ void SetComboList(ctl::ComboBox& combo, const std::string& listText) {
   const std::vector<std::string>& builtIn = BuiltInList(combo);
   const std::vector<std::string> entries = ParseListText(listText);
   const int selected = combo.ListIndex();
-  // the entries keep their meaning by index (reset types): the designed count stays
+  // the entries keep their meaning by index (the settings file stores the reset type's index): the list
+  // keeps its built-in length whatever the language file holds
   std::vector<std::string> items = builtIn;
   for (size_t i = 0; i < items.size() && i < entries.size(); ++i) items[i] = entries[i];
   // the list is rebuilt without raising Click: the selection stays what it was
@@ -261,7 +263,7 @@ void TranslateControl(const std::string& LangPathBase, ctl::Control& control, ct
     } else if (control.GetKind() == ctl::Kind::ComboBox && name.size() >= 5 &&
                name.compare(name.size() - 5, 5, "Trans") == 0) {
       auto& combo = static_cast<ctl::ComboBox&>(control);
-      BuiltInList(combo);  // keep the designed entries before the first change
+      BuiltInList(combo);  // keep the built-in entries before the first change
       std::string text;
       ReadOrExportLangFile(LangPathBase + "list/" + name + ".txt", ComboListText(combo), text, true);
       if (translator) {

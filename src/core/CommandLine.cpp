@@ -34,14 +34,16 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 std::string BuildRawCommandLine(int argc, const char* const* argv) {
   std::string line;
-  bool anyQuote = false;
+  bool quoteBeforeLast = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i] ? argv[i] : "";
-    if (a.find('"') != std::string::npos) anyQuote = true;
+    if (i < argc - 1 && a.find('"') != std::string::npos) quoteBeforeLast = true;
     if (i > 1) line += ' ';
     line += a;
   }
-  if (argc > 1 && !anyQuote && argv[argc - 1] && FileExists(argv[argc - 1])) {
+  // The last word names the song when it is an existing file: quoted, it is read as the file name even
+  // when it holds blanks, angle brackets or double quotes of its own (a Linux name may).
+  if (argc > 1 && !quoteBeforeLast && argv[argc - 1] && FileExists(argv[argc - 1])) {
     std::string last = argv[argc - 1];
     line.erase(line.size() - last.size());
     line += '"' + last + '"';
@@ -128,19 +130,54 @@ std::string GetCommandLineOptions(const std::string& text, int32_t& startPos) {
   return opts;
 }
 
+namespace {
+
+// Where the file name stands: between the last two double quotes, or between the first and the last
+// when that names an existing file (a Linux name may hold double quotes). begin = npos: no quote at all;
+// end = npos: a lone double quote.
+struct NameSpan {
+  size_t begin = std::string::npos, end = std::string::npos;
+};
+
+NameSpan FindFileNameSpan(const std::string& text) {
+  NameSpan span;
+  const size_t last = text.rfind('"');
+  if (last == std::string::npos) return span;
+  const size_t before = last == 0 ? std::string::npos : text.rfind('"', last - 1);
+  if (before == std::string::npos) {
+    span.begin = last;
+    return span;
+  }
+  const size_t first = text.find('"');
+  span.begin = first < before && FileExists(text.substr(first + 1, last - first - 1)) ? first : before;
+  span.end = last;
+  return span;
+}
+
+}  // namespace
+
 bool GetCommandLineFileName(const std::string& text, bool ShowErrors, std::string& fileName) {
   if (text.empty()) return false;
-  size_t p = text.rfind('"');
-  if (p == std::string::npos) return false;
-  size_t q = p == 0 ? std::string::npos : text.rfind('"', p - 1);
-  if (q != std::string::npos) {
-    fileName = text.substr(q + 1, p - q - 1);
+  const NameSpan span = FindFileNameSpan(text);
+  if (span.begin == std::string::npos) return false;
+  if (span.end != std::string::npos) {
+    fileName = text.substr(span.begin + 1, span.end - span.begin - 1);
     return false;
   }
   if (!ShowErrors) return false;
   LogText("Command line: No second speech mark in: " + text);
   CustMsgBox(GetLangMessage(69) + CRLF + text, 48, 0, GetLangMessage(70), false);
   return true;
+}
+
+std::string WithCommandLineFileName(const std::string& text, const std::string& fileName) {
+  const NameSpan span = FindFileNameSpan(text);
+  if (span.end == std::string::npos) return text;
+  return text.substr(0, span.begin + 1) + fileName + text.substr(span.end);
+}
+
+bool CommandLineAsksForNewInstance(const std::string& text) {
+  return text.substr(0, text.find('"')).find("/new") != std::string::npos;
 }
 
 void CommandLinePreProcess(std::string& commandLine) {
@@ -185,9 +222,11 @@ void CommandLinePreProcess(std::string& commandLine) {
   if (has("/writeoggonly")) options += " /new";
   hub.RenderOnlyRun = has("/writewavonly") || has("/writeoggonly");
 
+  // Angle brackets may stand for square ones around the names of the options, but the file name is
+  // left as it is: a Linux name may hold "<" or ">".
+  ReplaceIfPresent(options, "<", "[");
+  ReplaceIfPresent(options, ">", "]");
   commandLine = options + " " + rest;
-  ReplaceIfPresent(commandLine, "<", "[");
-  ReplaceIfPresent(commandLine, ">", "]");
 
   if (hub.UsingConsole)
     ConsoleWriteOut(std::string(CRLF) + hub.AboutText + CRLF + "  " + hub.VersionText + CRLF);

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// argv[1..] joined by single blanks; when no argument holds a double quote and the last one names an
-// existing file, that argument is wrapped in double quotes (so a shell's word splitting needs no help).
+// argv[1..] joined by single blanks; when the last argument names an existing file and no argument
+// before it holds a double quote, the last one is wrapped in double quotes (so a shell's word splitting
+// needs no help, and a file name holding double quotes of its own still reads whole).
 std::string BuildRawCommandLine(int argc, const char* const* argv);
 
 // Every tab, line feed, carriage return and no-break space made a blank.
@@ -22,12 +23,18 @@ std::string GetWords(const std::string& text, int32_t first, const std::string& 
 // "[" and "]" (or "<" and ">"), which keep their case. startPos := the 1-based position of the first
 // double quote, or the length + 1 when there is none (left alone for an empty text).
 std::string GetCommandLineOptions(const std::string& text, int32_t& startPos);
-// The file name between the last two double quotes. True only when a lone double quote was found and
-// ShowErrors is set (it has then been logged and shown).
+// The file name between the last two double quotes, or between the first and the last double quote when
+// that names an existing file (a name holding double quotes). True only when a lone double quote was
+// found and ShowErrors is set (it has then been logged and shown).
 bool GetCommandLineFileName(const std::string& text, bool ShowErrors, std::string& fileName);
+// The text with its file name (as GetCommandLineFileName finds it) replaced; unchanged without one.
+std::string WithCommandLineFileName(const std::string& text, const std::string& fileName);
+// "/new" stands among the options (before the first double quote), not merely somewhere in a file name.
+bool CommandLineAsksForNewInstance(const std::string& text);
 
 // The pre-pass: console and invisible mode, their echo flags, the WinMM-scan override; adds the options
-// the run modes imply and turns angle brackets into square ones. Empty command lines are left alone.
+// the run modes imply and turns angle brackets among the options into square ones (the file name keeps
+// its own). Empty command lines are left alone.
 void CommandLinePreProcess(std::string& commandLine);
 // Hides the main window and its taskbar button (invisible and console runs).
 void HideFromTaskbar();

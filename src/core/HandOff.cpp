@@ -96,15 +96,6 @@ void OnRefused(const std::string& why) {
   LogText("WARNING: Refused a command line passed by another instance: " + why + ".");
 }
 
-// The command line with its file name (between the last two double quotes) made absolute.
-std::string WithAbsoluteFileName(const std::string& commandLine, const std::string& fileName) {
-  const size_t last = commandLine.rfind('"');
-  if (last == std::string::npos || last == 0) return commandLine;
-  const size_t first = commandLine.rfind('"', last - 1);
-  if (first == std::string::npos) return commandLine;
-  return commandLine.substr(0, first + 1) + AbsolutePath(fileName) + commandLine.substr(last);
-}
-
 }  // namespace
 
 std::string Utf8ToUtf16LE(const std::string& text) {
@@ -129,14 +120,15 @@ void PassCommandLineToOldInstance(const std::string& commandLine) {
   std::string fileName;
   GetCommandLineFileName(commandLine, false, fileName);
   if (fileName.empty()) return;  // a start without a file never hands over
-  if (commandLine.find("/new") != std::string::npos) return;
+  if (CommandLineAsksForNewInstance(commandLine)) return;
 
   handoff::Sender sender;
   if (!sender.Connect(handoff::SocketPath())) return;  // no earlier instance
   LogText("Passing command line to old instance (hWnd=" + std::to_string(sender.PeerPid()) + "). " +
           "NOTE: All following lines are written by the old instance. All previous lines are " +
           "written by this new instance, which is now terminating.");
-  if (sender.Send(0, Utf8ToUtf16LE(WithAbsoluteFileName(commandLine, fileName)), kAcknowledgeTimeoutMs)) {
+  const std::string absolute = WithCommandLineFileName(commandLine, AbsolutePath(fileName));
+  if (sender.Send(0, Utf8ToUtf16LE(absolute), kAcknowledgeTimeoutMs)) {
     std::fflush(nullptr);
     _exit(0);
   }

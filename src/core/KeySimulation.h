@@ -1,5 +1,5 @@
 #pragma once
-// Typing a key into whatever window has the keyboard focus, by the design's virtual-key codes.
+// Typing a key into whatever window has the keyboard focus, named by the classic virtual-key codes.
 #include <cstdint>
 
 inline constexpr int32_t VK_CONTROL = 0x11;

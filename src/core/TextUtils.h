@@ -56,7 +56,7 @@ std::string ReadTextFile(const std::string& path);
 // The whole file; empty for a missing or unreadable file.
 std::vector<uint8_t> ReadBinaryFile(const std::string& path);
 
-// Priority classes as the design names them; they map to nice values.
+// Priority classes by their classic names; they map to nice values.
 inline constexpr int32_t IDLE_PRIORITY_CLASS = 0x40;
 inline constexpr int32_t BELOW_NORMAL_PRIORITY_CLASS = 0x4000;
 inline constexpr int32_t NORMAL_PRIORITY_CLASS = 0x20;

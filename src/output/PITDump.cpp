@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "config/SettingsForm.h"
+#include "config/SettingsWindow.h"
 #include "config/SoundSystemTab.h"
 #include "core/DebugLog.h"
 #include "core/LangMessages.h"
@@ -32,9 +33,10 @@ std::string MinutesText(int32_t seconds) {
   return text;
 }
 
+// The configuration window on screen at the speaker's tab, so the user sees what Yes will change.
 void ShowPCSpeakerTab() {
   SettingsForm& f = SF();
-  f.SetVisible(true);
+  ShowSettingsForm();
   f.Tabs().SetSelectedIndex(kPCSpeakerTab);
   tsConfig_Click();
   f.Chk("chkPCSpkUse").SetFocus();

@@ -45,7 +45,7 @@ class MessageWindowTest : public InternalWindowTest {
  protected:
   void SetUp() override {
     InternalWindowTest::SetUp();
-    MessageWindow();  // loaded: the designed ticks take effect
+    MessageWindow();  // loaded: the ticks the boxes start with take effect
     SetUsingSDI(2, false);
   }
 };

@@ -139,6 +139,52 @@ TEST(CommandLineWords, BarePathOfAnExistingFileBecomesQuoted) {
   ResetHub();
 }
 
+// Linux file names may hold what Windows ones cannot: "/new", angle brackets, double quotes. They stay
+// the file's own, while the options keep their rules.
+TEST(CommandLineWords, FileNamesKeepNewBracketsAndQuotes) {
+  char dir[] = "/tmp/korvil-names-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = dir;
+  const std::string quoted = folder + "/12\" mix.mid", angled = folder + "/newwave <remix>.mid";
+  for (const std::string& path : {quoted, angled}) ASSERT_TRUE(WriteFileBytes(path, "x"));
+
+  struct Case {
+    std::vector<const char*> argv;
+    std::string raw, prePassed, fileName;
+    bool ownInstance;
+  };
+  const Case cases[] = {
+      {{"/console", quoted.c_str()}, "/console \"" + quoted + "\"",
+       "/console  /new /loop 0 /playnow 2 /nosave \"" + quoted + "\"", quoted, true},
+      {{quoted.c_str()}, "\"" + quoted + "\"", " \"" + quoted + "\"", quoted, false},
+      {{"/loop", "1", angled.c_str()}, "/loop 1 \"" + angled + "\"", "/loop 1  \"" + angled + "\"", angled, false},
+      {{"/writewavonly", "<Out.wav>", angled.c_str()}, "/writewavonly <Out.wav> \"" + angled + "\"",
+       "/writewavonly [Out.wav]  /new \"" + angled + "\"", angled, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"korvil"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    std::string line = BuildRawCommandLine(int(argv.size()), argv.data());
+    EXPECT_EQ(line, c.raw);
+    ResetHub();
+    CommandLinePreProcess(line);
+    EXPECT_EQ(line, c.prePassed);
+    std::string name;
+    EXPECT_FALSE(GetCommandLineFileName(line, true, name)) << line;
+    EXPECT_EQ(name, c.fileName);
+    EXPECT_EQ(CommandLineAsksForNewInstance(line), c.ownInstance) << line;
+    EXPECT_EQ(WithCommandLineFileName(line, "/abs/x.mid"), line.substr(0, line.find('"') + 1) + "/abs/x.mid\"");
+  }
+  // Quotes that do not enclose an existing name: the last two still give the name.
+  std::string name;
+  EXPECT_FALSE(GetCommandLineFileName("\"" + folder + "/12\" gone.mid\"", false, name));
+  EXPECT_EQ(name, " gone.mid");
+  EXPECT_EQ(WithCommandLineFileName("/loop 1 no name", "x"), "/loop 1 no name");
+  for (const std::string& path : {quoted, angled}) unlink(path.c_str());
+  rmdir(dir);
+  ResetHub();
+}
+
 TEST(CommandLineWords, NumericWords) {
   for (const char* yes : {"1", "-2", "+3.5", "0.5", ".5", "1e3", "&H7F", "&hff"})
     EXPECT_TRUE(IsNumericWord(yes)) << yes;

@@ -87,7 +87,7 @@ TEST_P(ConsoleRun, OffATerminalEveryTextHasALineOfItsOwn) {
   EXPECT_TRUE(std::regex_search(render.out, line)) << render.out;
 }
 
-// On a terminal the texts are placed as designed, and the last line still ends.
+// On a terminal the texts stand where the cursor placement puts them, and the last line still ends.
 TEST_P(ConsoleRun, OnATerminalTheOutputEndsItsLastLine) {
   ProgramFolder pf(GetParam());
   WriteSong(pf.Path("song.mid"), {{0, 300, 60}});

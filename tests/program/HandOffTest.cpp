@@ -307,4 +307,24 @@ INSTANTIATE_TEST_SUITE_P(InTheWay, HandOffNotSwallowed,
                          ::testing::Values(InTheWay::StaleSocket, InTheWay::SilentListener,
                                            InTheWay::AnotherUsersListener));
 
+// A path holding "/new" (a folder "newwave"), angle brackets or double quotes is a file name like any
+// other: the start hands it over, and the running instance opens that very file.
+TEST(HandOff, FileNamesHoldingNewBracketsOrQuotesAreHandedOverWhole) {
+  TwoBuilds t;
+  auto first = StartFirst(t, t.Opt());
+  mkdir(t.pf.Path("newwave").c_str(), 0755);
+  const std::string names[] = {"newwave/tune.mid", "songs/12\" <mix>.mid"};
+  for (const std::string& name : names) {
+    const std::string absolute = t.pf.Path(name);
+    WriteSong(absolute, {{0, 200, 60}});
+    BackgroundRun second(t.pf, name == names[0] ? t.Opt() : t.Unopt(), {absolute});
+    EXPECT_EQ(second.Wait(30000), 0) << name << second.Err();
+    EXPECT_TRUE(t.WaitLogged("LoadNewMIDI(" + absolute + ")")) << name << t.pf.Log();
+    EXPECT_TRUE(t.Logged("Processing command line:  \"" + absolute + "\"")) << name;
+    EXPECT_FALSE(t.Logged("PROGRAM STARTING")) << name << ": the second start ran on its own";
+  }
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The program's fonts load from its folder and answer to the design's face names.
+// The program's fonts load from its folder and answer to the face names the windows ask for.
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -116,7 +116,8 @@ class Control {
   void SetFontCharset(int charset);
   float FontSize() const { return fontSize_; }
   void SetFontSize(float size);
-  // The control's style as the design numbers it (check box 0 = standard, combo box 2 = drop-down list...).
+  // The control's style by number (check box 0 = standard, 1 = push button; combo box 2 = drop-down
+  // list...).
   int Style() const { return style_; }
   void SetStyle(int style);
   bool HasFocus() const { return hasFocus_; }

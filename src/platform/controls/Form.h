@@ -64,7 +64,7 @@ class Form {
   // The controls inside a container (a frame or a picture box), in creation order.
   std::vector<Control*> InContainer(const Control* container) const;
 
-  // Window events as the design names them (Load, Unload with its Cancel, Resize).
+  // Window events (Load, Unload with its Cancel, Resize); the window's handlers are named after them.
   Handler Load;
   std::function<void(int& Cancel)> Unload;
   Handler Resize;

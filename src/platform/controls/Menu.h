@@ -1,7 +1,7 @@
 #pragma once
 // Popup menus as the program builds and reads them: numbered handles, entries by position, command ids,
 // check marks, owner-drawn entries with item data, and submenus. An entry is either bound to a menu
-// item model (a designed item: caption, check mark and enabled state live in the model and its Click is
+// item model (a fixed item: caption, check mark and enabled state live in the model and its Click is
 // its handler) or plain (built at run time: its own text and check mark, reached by command id).
 // Handle 0 is no menu; a handle that is gone reads as an empty menu.
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace ctl {
 struct MenuEntry {
   int32_t ID = 0;
   std::string Text;           // plain entries; "\t" puts the rest right-aligned
-  MenuItem* Model = nullptr;  // designed entries
+  MenuItem* Model = nullptr;  // fixed entries
   bool Separator = false;
   bool Checked = false;       // plain entries
   bool Enabled = true;        // plain entries

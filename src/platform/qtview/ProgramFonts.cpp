@@ -1,4 +1,4 @@
-// Loading the program's own fonts and naming them as the design does.
+// Loading the program's own fonts and making the face names the windows ask for lead to them.
 #include "platform/qtview/ProgramFonts.h"
 
 #include <QFont>

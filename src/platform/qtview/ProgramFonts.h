@@ -1,5 +1,5 @@
 #pragma once
-// The fonts the program's windows ask for by their design names, loaded from the program folder's
+// The fonts the program's windows and skins ask for by face name, loaded from the program folder's
 // fonts/ (the build copies them there) and reached under those names:
 //   "sorabeni-puchi" -> Comic Neue, "MS Sans Serif" -> Liberation Sans,
 //   "Courier New" -> Liberation Mono, "MS Gothic" -> IPAGothic.
@@ -16,7 +16,7 @@ struct ProgramFontFile {
 const std::vector<ProgramFontFile>& ProgramFontFiles();
 
 // Loads the font files of programFolder + "/fonts" into the application's font database (once each;
-// later calls only retry what failed) and makes the design names lead to them. Returns the files that
-// could not be loaded (missing or unreadable); empty when all are there. Needs a QGuiApplication; with
-// none every file is reported.
+// later calls only retry what failed) and makes the face names the windows use lead to them. Returns
+// the files that could not be loaded (missing or unreadable); empty when all are there. Needs a
+// QGuiApplication; with none every file is reported.
 std::vector<std::string> LoadProgramFonts(const std::string& programFolder);

@@ -145,10 +145,18 @@ bool MouseFromChildView(QWidget* container, QPoint pos) {
 
 void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn) {
   QPointer<QWidget> view(w);
-  auto refresh = [view, refreshOwn = std::move(refreshOwn)](ctl::Control& c) {
+  auto refresh = [view, refreshOwn = std::move(refreshOwn), focusShown = false](ctl::Control& c) mutable {
     if (!view) return;  // the window was closed; the model lives on
     ApplyCommon(view, c);
     if (refreshOwn) refreshOwn();
+    // Focus the program gives a control lands on its view once, as soon as the view can take it; a
+    // later refresh does not take the focus back from where the user moved it.
+    if (!c.HasFocus()) {
+      focusShown = false;
+    } else if (!focusShown && view->isVisible() && view->isEnabled()) {
+      view->setFocus(Qt::OtherFocusReason);
+      focusShown = true;
+    }
   };
   model.ViewRefresh = refresh;
   w->setProperty(kBoundView, true);

@@ -10,7 +10,7 @@
 namespace {
 
 int32_t menuBar = 0;
-int32_t nextCommandID = 1;  // designed items; instrument items use 2000 and up
+int32_t nextCommandID = 1;  // the fixed items; instrument items use 2000 and up
 
 ctl::MenuEntry Designed(MainWindowModel& f, const std::string& name, const char* caption, int index = -1) {
   ctl::MenuItem* item = f.FindAs<ctl::MenuItem>(name, index);

@@ -1,12 +1,12 @@
 #pragma once
 // The main window's hidden menu bar: the channel menu (submenu 0) and the general menu (submenu 1) with
-// their designed items as menu item models on the main window, and the instrument categories with their
+// their fixed items as menu item models on the main window, and the instrument categories with their
 // program entries.
 #include <cstdint>
 
 class MainWindowModel;
 
-// Makes the designed menus of a new main window model.
+// Makes the fixed menus (channel and general) of a new main window model.
 void AddMainMenus(MainWindowModel& form);
 // The menu bar of the current main window model.
 int32_t MainMenuBar();

@@ -89,7 +89,7 @@ std::unique_ptr<MessageWindowModel>& Holder() {
   return holder;
 }
 
-// The load steps: the designed ticks take effect through the check boxes' own handlers.
+// The load steps: the ticks the boxes start with take effect through the check boxes' own handlers.
 void FormLoad(MessageWindowModel& w) {
   MainForm& H = Hub();
   H.SDIMMLoadWidth = w.Width();

@@ -35,8 +35,8 @@ class SoundChannelWindowModel : public ctl::Form {
 
 inline constexpr int kDebugSCOuterWidth = 1008;
 inline constexpr int kDebugSCOuterHeight = 513;
-// The inner area: the design's width less the border, and tall enough for the last row and the
-// system-mode picture at the bottom.
+// The inner area: the outer width less the 3-pixel border on each side, and tall enough for the last
+// row and the system-mode picture at the bottom.
 inline constexpr int kDebugSCInnerWidth = 1002;
 inline constexpr int kDebugSCInnerHeight = 516;
 
