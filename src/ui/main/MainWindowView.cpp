@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
+#include <QRect>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
@@ -56,9 +56,10 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
   QWidget* ViewOf(const ctl::Control& model) const { return views_.ViewOf(model); }
 
   void ApplyRegion() {
-    QPolygon outline;
-    for (const RegionPoint& q : ClientAreaRegionPoints(width(), height())) outline << QPoint(q.X, q.Y);
-    setMask(QRegion(outline, Qt::WindingFill));
+    QRegion outline;
+    for (const RowSpan& row : ClientAreaRowSpans(width(), height()))
+      outline += QRect(row.Left, row.Y, row.Right - row.Left + 1, 1);
+    setMask(outline);
   }
 
   // StatusLineView
