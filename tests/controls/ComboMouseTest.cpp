@@ -75,6 +75,20 @@ TEST(ComboMouse, DoubleClickRaisesDownThenUpThenReachesTheWidget) {
   EXPECT_EQ(h.widget.seen, std::vector<std::string>{"dblclick"});
 }
 
+TEST(ComboMouse, MiddleAndSideButtonsRaiseNothingButReachTheWidget) {
+  HookedWidget h;
+  for (Qt::MouseButton b : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+    Send(h.widget, QEvent::MouseButtonPress, b, b | Qt::LeftButton, Qt::ShiftModifier, {7, 8});
+    Send(h.widget, QEvent::MouseButtonDblClick, b, b, Qt::NoModifier, {7, 8});
+    Send(h.widget, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoModifier, {7, 8});
+  }
+  EXPECT_TRUE(h.handlers.log.empty());
+  EXPECT_EQ(h.widget.seen.size(), 9u);
+  // a move with the middle button held is still a move, and reports no button
+  Send(h.widget, QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, Qt::NoModifier, {9, 9});
+  EXPECT_EQ(h.handlers.log, std::vector<std::string>{"move 0 0 9,9 seen:9"});
+}
+
 TEST(ComboMouse, ContextMenuCancelKeepsItFromTheWidget) {
   for (bool cancel : {false, true}) {
     Watched w;

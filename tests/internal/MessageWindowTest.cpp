@@ -1,5 +1,7 @@
 // The MIDI message window: the 200-row queue, the rows it draws per frame, the log option, colours
 // and resizing.
+#include <QCoreApplication>
+#include <QWidget>
 #include <map>
 
 #include "InternalFixture.h"
@@ -8,6 +10,7 @@
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MessageQueue.h"
 #include "ui/main/MessageWindow.h"
+#include "ui/main/MessageWindowView.h"
 
 namespace {
 
@@ -149,6 +152,23 @@ TEST_F(MessageWindowTest, MaximiseKeepsItsWidthAndRestoreGoesBackToTheLoadWidth)
   EXPECT_EQ(w.ScaleHeight(), 400);
   EXPECT_EQ(w.picMessages.Height(), 400 - 73);
   EXPECT_EQ(H.SDIMMRowCount, (400 - 16) / 12 + 1);
+}
+
+// A user dragging the window's edge in the normal state: the new height stays, the width snaps back.
+TEST_F(MessageWindowTest, DraggedWindowKeepsOnlyItsNewHeightOnScreen) {
+  ShowMessageWindowView(true);
+  QWidget* view = MessageWindowWidget();
+  ASSERT_NE(view, nullptr);
+  const int loadWidth = Hub().SDIMMLoadScaleWidth;
+  view->resize(loadWidth + 150, 420);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->size(), QSize(loadWidth, 420));
+  EXPECT_EQ(MessageWindow().ScaleWidth(), loadWidth);
+  EXPECT_EQ(MessageWindow().ScaleHeight(), 420);
+  view->resize(loadWidth - 100, 300);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->size(), QSize(loadWidth, 300));
+  ShowMessageWindowView(false);
 }
 
 TEST_F(MessageWindowTest, WhileTheModeIsOffQueuedRowsWaitForItsReturn) {

@@ -231,6 +231,30 @@ TEST_F(InternalWindowTest, EveryHeadingLiesInsideTheWindow) {
   view->close();
 }
 
+// "System mode: " reads as the mode picture's caption: its text ends right beside the picture.
+TEST_F(InternalWindowTest, SystemModeLabelEndsBesideTheModePicture) {
+  ASSERT_TRUE(LoadProgramFonts(KORVIL_PROGRAM_DIR).empty());
+  ShowDebugSCForm(true);
+  QWidget* view = SoundChannelWindowWidget();
+  ASSERT_NE(view, nullptr);
+  auto* label = view->findChild<QLabel*>("LabelSysMode");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->geometry(), QRect(904, 496, 80, 17));
+  EXPECT_EQ(label->geometry().right() + 1, SoundChannelWindow().picSysMode.Left());
+  const QImage shot = label->grab().toImage();
+  int firstInk = shot.width(), lastInk = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(shot.pixel(x, y)) > 40) {
+        firstInk = std::min(firstInk, x);
+        lastInk = std::max(lastInk, x);
+      }
+  EXPECT_GT(firstInk, 0) << "the text is cut at the left";
+  // right-aligned, with only the blank after the colon between the text and the picture
+  EXPECT_GE(lastInk, shot.width() - 8);
+  view->close();
+}
+
 TEST_F(InternalWindowTest, TheWidestValuesShowWholeInTheNarrowCells) {
   ASSERT_TRUE(LoadProgramFonts(KORVIL_PROGRAM_DIR).empty());  // as the program does before any window
   ShowDebugSCForm(true);

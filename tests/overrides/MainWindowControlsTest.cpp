@@ -4,9 +4,11 @@
 #include <QCursor>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QUrl>
 #include <QWidget>
 #include <cmath>
+#include <map>
 
 #include "OverrideFixture.h"
 #include "core/HiResTimers.h"
@@ -143,6 +145,29 @@ TEST_F(MainWindowControls, DraggingTheTitleStripMovesTheWindow) {
   QCursor::setPos(400, 400);
   Form_MouseMove(0, 0, 0, 0);  // no drag any more
   EXPECT_EQ(w->pos(), QPoint(150, 120));
+  HideMainWindow();
+}
+
+// Every row of the window's outline is cut alike on the left and the right, the rows where a corner's
+// sloping step falls between two pixels (7 and 516) too.
+TEST_F(MainWindowControls, OutlineRowsAreMirrorImages) {
+  ShowMainWindow();
+  QWidget* w = MainWindowWidget();
+  ASSERT_NE(w, nullptr);
+  const QRegion outline = w->mask();
+  std::map<int, std::pair<int, int>> cut;  // row -> pixels left out on the left and on the right
+  for (int y = 0; y < w->height(); ++y) {
+    int left = 0, right = 0;
+    while (left < w->width() && !outline.contains(QPoint(left, y))) ++left;
+    while (right < w->width() && !outline.contains(QPoint(w->width() - 1 - right, y))) ++right;
+    EXPECT_EQ(left, right) << "row " << y;
+    cut[y] = {left, right};
+  }
+  EXPECT_EQ(cut[0], std::make_pair(12, 12));
+  EXPECT_EQ(cut[7], std::make_pair(3, 3));
+  EXPECT_EQ(cut[260], std::make_pair(0, 0));
+  EXPECT_EQ(cut[516], std::make_pair(3, 3));
+  EXPECT_EQ(cut[522], std::make_pair(11, 11));
   HideMainWindow();
 }
 

@@ -1,6 +1,7 @@
 // The override window: locking reverb and chorus by slider, unlocking, Shift for all rows, the row
 // highlight and its fade.
 #include <QImage>
+#include <QLabel>
 #include <filesystem>
 
 #include "OverrideFixture.h"
@@ -169,6 +170,40 @@ TEST_F(OverrideWindow, WindowShowsEachSliderWithItsLook) {
   int cancel = 0;
   f().Unload(cancel);
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(OverrideWindow, HighlightedLabelShowsWholeOverItsNeighboursButUnderTheSliders) {
+  QWidget* w = OverrideOtherWidget();
+  ASSERT_NE(w, nullptr);
+  // row 6's label, made later, overlaps the foot of row 5's
+  const int overlap = OverrideOtherForm::LabelTop(6) + 4;
+  ASSERT_LT(overlap, OverrideOtherForm::LabelTop(5) + 32);
+  StartFade(5, 0x0080FF);
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(2, overlap), QColor(0xFF, 0x80, 0x00));
+  // the sliders of the row stay in front of its label
+  const QList<QObject*> order = w->children();
+  auto* label = w->findChild<QWidget*>("lblChanNum(5)");
+  ASSERT_NE(label, nullptr);
+  EXPECT_GT(order.indexOf(label), order.indexOf(w->findChild<QWidget*>("lblChanNum(6)")));
+  for (QObject* o : order)
+    if (auto* other = qobject_cast<QWidget*>(o); other != nullptr && !qobject_cast<QLabel*>(other))
+      EXPECT_LT(order.indexOf(label), order.indexOf(other)) << other->objectName().toStdString();
+}
+
+TEST_F(OverrideWindow, HintLineShowsInsideTheWindow) {
+  QWidget* w = OverrideOtherWidget();
+  ASSERT_NE(w, nullptr);
+  auto* hint = w->findChild<QLabel*>("Label1");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(), "(Alt-click to lock without changing.)");
+  EXPECT_GE(w->height(), hint->geometry().bottom() + 1);
+  // grey text on the black window, in the hint's rows
+  const QImage shot = w->grab().toImage();
+  int ink = 0;
+  for (int y = 496; y < std::min(shot.height(), 513); ++y)
+    for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) > 40;
+  EXPECT_GT(ink, 100);
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 // that the clipboard holds exactly what it held before. Each test starts its own Xvfb.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <string>
 #include <vector>
 
+#include "XProcesses.h"
 #include "config/SettingsFile.h"
 
 // X11 headers come last: their macros would clash with Qt's names.
@@ -19,67 +18,14 @@ namespace {
 
 const char* kProbe = KORVIL_PROBE_DIR "/stats_paste_probe_unopt";
 
-class XServer {
+// The status paste probe on display.
+class StatsProbe : public Probe {
  public:
-  XServer() {
-    process_.setProgram("Xvfb");
-    process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    process_.start();
-    if (!process_.waitForStarted(10000)) return;
-    // Xvfb writes its display number once it accepts clients
-    while (display_.empty() && process_.waitForReadyRead(10000)) {
-      const std::string line = process_.readLine().trimmed().toStdString();
-      if (!line.empty()) display_ = ":" + line;
-    }
-  }
-  ~XServer() {
-    process_.terminate();
-    process_.waitForFinished(5000);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  QProcess process_;
-  std::string display_;
-};
-
-class Probe {
- public:
-  Probe(const std::string& display, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setProgram(kProbe);
-    process_.setArguments(args);
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start();
-    process_.waitForStarted(10000);
-  }
-  ~Probe() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(2000);
-  }
-  // The next line the probe prints ("" after the time-out).
-  std::string Line(int timeoutMs = 20000) {
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(timeoutMs)) return {};
-    return process_.readLine().chopped(1).toStdString();
-  }
-  // Every line until "end".
-  std::vector<std::string> LinesToEnd() {
-    std::vector<std::string> lines;
-    for (std::string l = Line(); !l.empty() && l != "end"; l = Line()) lines.push_back(l);
-    return lines;
-  }
-
- private:
-  QProcess process_;
+  StatsProbe(const std::string& display, const QStringList& args) : Probe(kProbe, display, args) {}
 };
 
 std::vector<std::string> ReadClipboard(const std::string& display) {
-  Probe reader(display, {"read"});
+  StatsProbe reader(display, {"read"});
   return reader.LinesToEnd();
 }
 
@@ -114,7 +60,7 @@ std::string ExpectedLine() {
 
 // Runs the paste with the given clipboard owner running; returns what the field recorded.
 std::string PasteOnce(const std::string& display, std::vector<std::string>& clipboardAfter) {
-  Probe target(display, {"target"});
+  StatsProbe target(display, {"target"});
   EXPECT_EQ(target.Line(), "ready");
   std::string typed;
   {
@@ -132,7 +78,7 @@ std::string PasteOnce(const std::string& display, std::vector<std::string>& clip
 TEST(StatsPasteX11, HeldKeysTypeOneLineAndGiveTheTextBack) {
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-  Probe owner(x.Display(), {"own", "text", "the user's own words"});
+  StatsProbe owner(x.Display(), {"own", "text", "the user's own words"});
   ASSERT_EQ(owner.Line(), "ready");
   const std::vector<std::string> before = ReadClipboard(x.Display());
   ASSERT_EQ(before, std::vector<std::string>{"text the user's own words"});
@@ -146,10 +92,10 @@ TEST(StatsPasteX11, HeldKeysTypeOneLineAndGiveTheTextBack) {
 TEST(StatsPasteX11, EveryClipboardFormatComesBack) {
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-  Probe owner(x.Display(), {"own", "mixed"});
+  StatsProbe owner(x.Display(), {"own", "mixed"});
   ASSERT_EQ(owner.Line(), "ready");
   const std::vector<std::string> before = ReadClipboard(x.Display());
-  Probe image(x.Display(), {"expect-image"});
+  StatsProbe image(x.Display(), {"expect-image"});
   const std::string expectedImage = image.Line();
   // a text, rich text, two files and an image
   ASSERT_EQ(before.size(), 5u);

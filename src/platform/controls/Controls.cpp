@@ -97,6 +97,11 @@ void Control::SetAlignment(int alignment) {
   if (Assign(alignment_, alignment)) Refresh();
 }
 
+void Control::ZOrder() {
+  ++zOrderCount_;
+  Refresh();
+}
+
 void Control::SetFocus() {
   if (hasFocus_) return;
   // Only one control of a form holds the focus.

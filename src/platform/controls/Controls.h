@@ -125,6 +125,10 @@ class Control {
   // The control's picture (picture boxes, graphical buttons and boxes); null for none.
   const BitmapPtr& Picture() const { return picture_; }
   void SetPicture(BitmapPtr picture);
+  // Brings the control in front of its overlapping siblings; the count of such calls lets a view made
+  // later, or refreshed later, do the same.
+  void ZOrder();
+  int ZOrderCount() const { return zOrderCount_; }
   // Text alignment: 0 left, 1 right, 2 centre (labels, text boxes).
   int Alignment() const { return alignment_; }
   void SetAlignment(int alignment);
@@ -186,6 +190,7 @@ class Control {
   int style_ = 0;
   BitmapPtr picture_;
   int alignment_ = 0;
+  int zOrderCount_ = 0;
 };
 
 class Label : public Control {

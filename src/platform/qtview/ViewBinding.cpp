@@ -60,6 +60,27 @@ namespace {
 // Marks the widgets bound to a model, so that a container can tell its own mouse events from those a
 // child view passed on to it.
 constexpr const char* kBoundView = "korvilBoundView";
+// Marks the views of labels, shapes and lines: controls without a window of their own, which always lie
+// behind their siblings that have one.
+constexpr const char* kWindowless = "korvilWindowless";
+
+bool Windowless(ctl::Kind kind) {
+  return kind == ctl::Kind::Label || kind == ctl::Kind::Shape || kind == ctl::Kind::Line;
+}
+
+// In front of the overlapping siblings; a windowless view only in front of the other windowless ones.
+void BringToFront(QWidget* view) {
+  if (view->property(kWindowless).toBool() && view->parentWidget() != nullptr) {
+    for (QObject* o : view->parentWidget()->children()) {
+      auto* sibling = qobject_cast<QWidget*>(o);
+      if (sibling != nullptr && sibling != view && !sibling->isWindow() && !sibling->property(kWindowless).toBool()) {
+        view->stackUnder(sibling);  // children() runs from the back: this is the rearmost windowed one
+        return;
+      }
+    }
+  }
+  view->raise();
+}
 
 int ButtonOf(Qt::MouseButtons b) {
   int out = 0;
@@ -145,10 +166,16 @@ bool MouseFromChildView(QWidget* container, QPoint pos) {
 
 void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn) {
   QPointer<QWidget> view(w);
-  auto refresh = [view, refreshOwn = std::move(refreshOwn), focusShown = false](ctl::Control& c) mutable {
+  // a view made after the model was brought to the front starts in front as well
+  auto refresh = [view, refreshOwn = std::move(refreshOwn), focusShown = false,
+                  raised = 0](ctl::Control& c) mutable {
     if (!view) return;  // the window was closed; the model lives on
     ApplyCommon(view, c);
     if (refreshOwn) refreshOwn();
+    if (c.ZOrderCount() != raised) {
+      raised = c.ZOrderCount();
+      BringToFront(view);
+    }
     // Focus the program gives a control lands on its view once, as soon as the view can take it; a
     // later refresh does not take the focus back from where the user moved it.
     if (!c.HasFocus()) {
@@ -160,6 +187,7 @@ void BindView(QWidget* w, ctl::Control& model, std::function<void()> refreshOwn)
   };
   model.ViewRefresh = refresh;
   w->setProperty(kBoundView, true);
+  w->setProperty(kWindowless, Windowless(model.GetKind()));
   // the model's name (array members: name(index)), for finding a view and for style rules
   w->setObjectName(Qs(model.Index() < 0 ? model.Name() : model.Name() + "(" + std::to_string(model.Index()) + ")"));
   w->setMouseTracking(true);

@@ -20,6 +20,10 @@ int16_t ButtonState(Qt::MouseButtons b) {
   return int16_t((b & Qt::LeftButton ? 1 : 0) + (b & Qt::RightButton ? 2 : 0));
 }
 
+// Only the left and right buttons' presses and releases are reported: a middle or side button click
+// changes nothing in the handlers (the widget itself still gets it).
+bool ReportedButton(Qt::MouseButton b) { return b == Qt::LeftButton || b == Qt::RightButton; }
+
 }  // namespace
 
 void clsComboMouse::HookComboMouse(QWidget* control) {
@@ -45,8 +49,8 @@ int32_t clsComboMouse::WindowProc(QObject* hWnd, int32_t iMsg, QEvent* event) {
   bool cancel = false;
   if (iMsg == QEvent::ContextMenu) {
     if (ContextMenu) ContextMenu(cancel);
-  } else {
-    auto* me = static_cast<QMouseEvent*>(event);
+  } else if (auto* me = static_cast<QMouseEvent*>(event);
+             iMsg == QEvent::MouseMove || ReportedButton(me->button())) {
     const QPoint p = me->position().toPoint();
     float x = float(uint16_t(p.x())) * xFactor_;
     float y = float(uint16_t(p.y())) * yFactor_;

@@ -19,6 +19,7 @@ class clsComboMouse : public ISubclass {
 
   // Button: 1 left, 2 right (both: 3), from the button state after the event; Shift: 1 Shift, 2 Ctrl,
   // 4 Alt. X and Y: pixels of the widget, as unsigned 16-bit numbers times the scale factors.
+  // Presses and releases of the middle or side buttons raise nothing.
   using MouseEvent = std::function<void(int16_t& Button, int16_t& Shift, float& X, float& Y)>;
   MouseEvent MouseMove;
   MouseEvent MouseDown;

@@ -5,9 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
+#include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include "core/Shutdown.h"
 #include "core/StatusLine.h"
@@ -55,9 +56,10 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
   QWidget* ViewOf(const ctl::Control& model) const { return views_.ViewOf(model); }
 
   void ApplyRegion() {
-    QPolygon outline;
-    for (const RegionPoint& q : ClientAreaRegionPoints(width(), height())) outline << QPoint(q.X, q.Y);
-    setMask(QRegion(outline, Qt::WindingFill));
+    QRegion outline;
+    for (const RowSpan& row : ClientAreaRowSpans(width(), height()))
+      outline += QRect(row.Left, row.Y, row.Right - row.Left + 1, 1);
+    setMask(outline);
   }
 
   // StatusLineView
@@ -91,11 +93,20 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     if (e->type() == QEvent::WindowStateChange) MainWindow().SetMinimised(isMinimized());
     QWidget::changeEvent(e);
   }
-  void keyPressEvent(QKeyEvent* e) override {
-    MainWindowModel& m = MainWindow();
-    if (!m.KeyDown) return QWidget::keyPressEvent(e);
-    FpTrapGuard handler;
-    m.KeyDown(e->key(), ShiftState(e->modifiers()));
+  // The window sees every key before the control that has the focus, and leaves it to that control
+  // afterwards: a focused button would otherwise take Ctrl+arrow to move the focus, and the window
+  // would never hear of it.
+  void showEvent(QShowEvent* e) override {
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);  // once: a filter is never doubled
+    QWidget::showEvent(e);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && watched == windowHandle() && MainWindow().KeyDown) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      FpTrapGuard handler;
+      MainWindow().KeyDown(key->key(), ShiftState(key->modifiers()));
+    }
+    return QWidget::eventFilter(watched, e);
   }
   void mousePressEvent(QMouseEvent* e) override { PassMouse(MainWindow().MouseDown, e, e->buttons() | e->button()); }
   void mouseMoveEvent(QMouseEvent* e) override { PassMouse(MainWindow().MouseMove, e, e->buttons()); }

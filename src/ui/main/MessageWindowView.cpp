@@ -41,8 +41,14 @@ class MessageWindowWidgetImpl : public QWidget {
     p.drawImage(0, 0, MessageWindow().FormPicture.Image());
   }
   void resizeEvent(QResizeEvent*) override {
-    FpTrapGuard handler;
-    MessageWindow().UserResize(width(), height());
+    {
+      FpTrapGuard handler;
+      MessageWindow().UserResize(width(), height());
+    }
+    // in the normal state only a new height stays: the width goes back to the one the window was
+    // loaded with, on screen as in the model
+    if (!isMinimized() && !isMaximized() && width() != MessageWindow().ScaleWidth())
+      resize(MessageWindow().ScaleWidth(), height());
   }
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);

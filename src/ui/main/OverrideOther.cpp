@@ -216,6 +216,8 @@ void StartFade(uint8_t Index, int32_t ColNum) {
   const uint8_t previous = uint8_t(f.HighlightedRow & 15);
   SetRowBackColour(previous, kBlack);
   f.Get<ctl::Label>("lblChanNum", previous).SetForeColor(GetLineCol(previous));
+  // the rows' labels overlap: the highlighted one shows whole, over its neighbours
+  f.Get<ctl::Label>("lblChanNum", Index & 15).ZOrder();
   SetRowBackColour(Index & 15, ColNum);
   f.Get<ctl::Label>("lblChanNum", Index & 15).SetForeColor(kWhite);
   f.HighlightedRow = Index & 15;

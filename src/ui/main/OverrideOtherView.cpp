@@ -12,8 +12,9 @@
 
 namespace {
 
-// The window's inner size: 271 x 513 outside, less a fixed single border and the title bar.
-constexpr int kWidth = 265, kHeight = 484;
+// The window's inner size: 271 wide outside, less a fixed single border; tall enough for the hint line
+// "(Alt-click to lock without changing.)" at the bottom (y 496, 17 high) with a small margin under it.
+constexpr int kWidth = 265, kHeight = 517;
 
 class OverrideOtherWindow : public QWidget {
  public:

@@ -243,7 +243,7 @@ SoundChannelWindowModel::SoundChannelWindowModel()
   auto& sys = Add<ctl::Label>("LabelSysMode");
   sys.SetCaption("System mode: ");
   sys.SetFontName("MS Sans Serif");
-  sys.Move(824, 496, 80, 17);
+  sys.Move(904, 496, 80, 17);  // ends where the mode picture begins
   sys.SetAlignment(kAlignRight);
   sys.SetForeColor(kWhite);
   picSysMode.Move(984, 498, 16, 11);

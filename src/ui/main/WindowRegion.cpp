@@ -1,5 +1,6 @@
 #include "ui/main/WindowRegion.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -29,4 +30,24 @@ std::array<RegionPoint, 56> ClientAreaRegionPoints(int32_t ClientWidth, int32_t 
     q.Y -= kFrame;
   }
   return p;
+}
+
+std::vector<RowSpan> ClientAreaRowSpans(int32_t ClientWidth, int32_t ClientHeight) {
+  const std::array<RegionPoint, 56> p = ClientAreaRegionPoints(ClientWidth, ClientHeight);
+  std::vector<RowSpan> rows;
+  for (int32_t y = 0; y < ClientHeight; ++y) {
+    // the outline's left-most crossing of the row's top line; an edge counts from its upper end up to,
+    // not including, its lower end, and level edges do not cross
+    double left = ClientWidth;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const RegionPoint a = p[i], b = p[(i + 1) % p.size()];
+      const RegionPoint& top = a.Y < b.Y ? a : b;
+      const RegionPoint& bottom = a.Y < b.Y ? b : a;
+      if (a.Y == b.Y || y < top.Y || y >= bottom.Y) continue;
+      left = std::min(left, top.X + double(bottom.X - top.X) * (y - top.Y) / (bottom.Y - top.Y));
+    }
+    const int32_t first = int32_t(std::ceil(left));
+    if (first <= ClientWidth - 1 - first) rows.push_back({y, first, ClientWidth - 1 - first});
+  }
+  return rows;
 }
