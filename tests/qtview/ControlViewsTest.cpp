@@ -190,10 +190,13 @@ TEST(ControlViews, ValuesSetFromCodeReachTheViewWithoutASecondEvent) {
   EXPECT_EQ(sldChanges.n, 1);
   EXPECT_EQ(scrolls.n, 0);
 
+  // Qt draws "&&" as "&" and underlines the access key of a label that has a buddy
   s.lbl.SetCaption("Fish && &Chips");
-  EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish & Chips");
+  EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish && &Chips");
+  EXPECT_NE(s.View<QLabel>(s.lbl)->buddy(), nullptr);
   s.lbl.SetUseMnemonic(false);
   EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish && &Chips");
+  EXPECT_EQ(s.View<QLabel>(s.lbl)->buddy(), nullptr);
 
   s.tabs.SetTabCaption(0, "Sound");
   EXPECT_EQ(s.View<qtview::TabStripView>(s.tabs)->TabText(0), "Sound");
