@@ -105,3 +105,16 @@ TEST_F(SettingsWindow, ALabelsAccessKeyFocusesTheControlAfterIt) {
     EXPECT_EQ(f->objectName(), c.focused);
   }
 }
+
+TEST_F(SettingsWindow, TranslatorModeMarksSlidersLightBlueAndTextsBlue) {
+  ASSERT_NE(Open(), nullptr);
+  SelectTab(1);
+  SF().Chk("cmdTranslatorModeNoLang").SetValue(ctl::vbChecked);
+  // a slider has no text colour: its back colour turns light blue instead
+  EXPECT_EQ(SF().Sld("sldGUIFPS").BackColor(), 0xFF8080);
+  EXPECT_EQ(SF().Sld("sldGUIFPS").ForeColor(), -1);
+  EXPECT_EQ(SF().Chk("chkUseEffects").ForeColor(), 0xFF0000);
+  auto* slider = View<QSlider>("sldGUIFPS");
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->grab().toImage().pixelColor(1, 1), QColor(128, 128, 255));
+}
