@@ -26,12 +26,14 @@ QString WithoutMnemonics(const QString& caption) {
   return out;
 }
 
+namespace {
+
+// A standard check box and an option button show a box of their own, which keeps the platform's colours
+// on any back colour; their views paint the back colour around it.
 bool ShowsBoxOwnColours(const ctl::Control& model) {
   return model.GetKind() == ctl::Kind::OptionButton ||
          (model.GetKind() == ctl::Kind::CheckBox && model.Style() == 0);
 }
-
-namespace {
 
 constexpr const char* kAppliedColours = "korvilAppliedColours";
 

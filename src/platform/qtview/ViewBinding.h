@@ -18,10 +18,6 @@ int FontPixelSize(float points);
 // Applies the model's common properties to the widget.
 void ApplyCommon(QWidget* w, const ctl::Control& model);
 
-// Whether the control shows a box of its own (a standard check box, an option button): its box keeps the
-// platform's colours on any back colour, and its view paints the back colour around it.
-bool ShowsBoxOwnColours(const ctl::Control& model);
-
 // Binds view w to model: the model's ViewRefresh applies the common properties and then runs
 // refreshOwn (the kind's own properties); mouse, double-click and focus events of w reach the
 // model's User* calls. Runs the refresh once now.
