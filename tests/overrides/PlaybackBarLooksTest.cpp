@@ -1,6 +1,8 @@
 // How the playback bar looks on screen: which transport buttons can be pressed, the Loop box on the
 // bar's dark blue, and the bar without a border.
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include "OverrideFixture.h"
@@ -100,6 +102,21 @@ TEST_F(PlaybackBarLooks, TheMessageWindowsBoxesShowOnBlack) {
     EXPECT_GT(Differing(ticked, unticked), 6);
   }
   CloseMessageWindowView();
+}
+
+TEST_F(PlaybackBarLooks, AltSFocusesTheSettingsButtonUnderItsLetter) {
+  MainWindowModel& m = MainWindow();
+  m.cmdSettings.SetEnabled(true);
+  QWidget* w = MainWindowWidget();
+  ASSERT_NE(w, nullptr);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  MainWindowControlView(m.chkLoop)->setFocus();
+  int opened = 0;
+  m.cmdSettings.Click = [&opened] { ++opened; };
+  QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), MainWindowControlView(m.cmdSettings));
+  EXPECT_EQ(opened, 0);  // a label's access key only moves the focus
 }
 
 TEST_F(PlaybackBarLooks, TheBarHasNoBorderAcrossTheTimeLabels) {

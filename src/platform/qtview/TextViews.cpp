@@ -26,16 +26,21 @@ class LabelView : public QLabel {
   LabelView(ctl::Label& model, QWidget* parent) : QLabel(parent), model_(model) {}
 
   void ShowCaption(const QString& caption, bool mnemonic) {
-    // Being its own buddy makes the label draw its access key and take Alt+letter; event() decides
-    // where the focus goes.
-    if (mnemonic != (buddy() == this)) setBuddy(mnemonic ? this : nullptr);
+    // A buddy makes the label draw its access key and take Alt+letter. Being its own buddy stands for
+    // "the next control in tab order"; a window may name another control the label stands for.
+    if (!mnemonic && buddy() != nullptr) setBuddy(nullptr);
+    if (mnemonic && buddy() == nullptr) setBuddy(this);
     if (text() != caption) setText(caption);
   }
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::Shortcut && buddy() == this) {
-      FocusNextControl();
+    if (e->type() == QEvent::Shortcut && buddy() != nullptr) {
+      // only the focus moves, as with a classic label: a button it reaches is not pressed
+      if (buddy() == this)
+        FocusNextControl();
+      else if (buddy()->isEnabled() && buddy()->isVisible())
+        buddy()->setFocus(Qt::ShortcutFocusReason);
       return true;
     }
     return QLabel::event(e);
