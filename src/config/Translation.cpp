@@ -88,6 +88,7 @@ bool ControlHasFont(const ctl::Control& c) {
   return ControlHasCaption(c) ||
          IsKind(c, {ctl::Kind::ComboBox, ctl::Kind::PictureBox, ctl::Kind::TextBox, ctl::Kind::TabStrip});
 }
+bool ControlHasForeColour(const ctl::Control& c) { return c.GetKind() != ctl::Kind::Slider; }
 bool ControlHasGoodName(const ctl::Control& UsingControl) {
   const std::string& n = UsingControl.Name();
   return !(n.rfind("Label", 0) == 0) && !(n.size() >= 6 && n.compare(n.size() - 6, 6, "NoLang") == 0);
@@ -281,7 +282,11 @@ void TranslateControl(const std::string& LangPathBase, ctl::Control& control, ct
     } else {
       control.SetToolTipText(hints);
     }
-    control.SetForeColor(0xFF0000);  // blue
+    // blue text; a slider has no text colour, so it turns light blue instead
+    if (ControlHasForeColour(control))
+      control.SetForeColor(0xFF0000);
+    else
+      control.SetBackColor(0xFF8080);
   }
 }
 

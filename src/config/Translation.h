@@ -20,6 +20,7 @@ void CopyFormFont(ctl::Control& control, const ctl::Form& window);
 bool ControlHasCaption(const ctl::Control& c);
 bool ControlHasToolTip(const ctl::Control& c);
 bool ControlHasFont(const ctl::Control& c);
+bool ControlHasForeColour(const ctl::Control& c);
 // Neither starting with "Label" nor ending with "NoLang".
 bool ControlHasGoodName(const ctl::Control& UsingControl);
 void RestoreToolTipFromTag(ctl::Control& control);

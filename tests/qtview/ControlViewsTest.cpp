@@ -190,10 +190,13 @@ TEST(ControlViews, ValuesSetFromCodeReachTheViewWithoutASecondEvent) {
   EXPECT_EQ(sldChanges.n, 1);
   EXPECT_EQ(scrolls.n, 0);
 
+  // Qt draws "&&" as "&" and underlines the access key of a label that has a buddy
   s.lbl.SetCaption("Fish && &Chips");
-  EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish & Chips");
+  EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish && &Chips");
+  EXPECT_NE(s.View<QLabel>(s.lbl)->buddy(), nullptr);
   s.lbl.SetUseMnemonic(false);
   EXPECT_EQ(s.View<QLabel>(s.lbl)->text(), "Fish && &Chips");
+  EXPECT_EQ(s.View<QLabel>(s.lbl)->buddy(), nullptr);
 
   s.tabs.SetTabCaption(0, "Sound");
   EXPECT_EQ(s.View<qtview::TabStripView>(s.tabs)->TabText(0), "Sound");
@@ -432,4 +435,40 @@ TEST(ControlViews, AFramesTopLineStopsAtTheCheckBoxStandingOnIt) {
   const QImage img2 = views2.ViewOf(frm2)->grab().toImage();
   EXPECT_EQ(img2.pixel(200, top), shadow);
   for (int x : {9, 100, 150}) EXPECT_NE(img2.pixel(x, top), shadow) << x;
+}
+
+TEST(ControlViews, AControlKeepsItsOwnEnabledStateAndColoursInsideAFrame) {
+  Shown s;
+  Count downs, clicks;
+  s.optB.MouseDown = [&](int, int, float, float) { ++downs.n; };
+  s.optB.Click = clicks.Fn();
+  QWidget* option = s.views.ViewOf(s.optB);
+  s.frm.SetEnabled(false);
+  s.optA.SetEnabled(false);  // disabled while its frame is disabled
+  s.frm.SetEnabled(true);
+  EXPECT_FALSE(s.views.ViewOf(s.optA)->isEnabled());
+  EXPECT_TRUE(option->isEnabled());
+
+  // inside a disabled frame an enabled control takes no clicks either
+  s.frm.SetEnabled(false);
+  QTest::mouseClick(option, Qt::LeftButton);
+  EXPECT_EQ(downs.n, 0);
+  EXPECT_EQ(clicks.n, 0);
+  s.frm.SetEnabled(true);
+
+  // an option button's box shows on a dark back colour; the back colour fills around it
+  const int32_t navy = static_cast<int32_t>(gdi::RGB(0, 0, 84));
+  s.frm.SetBackColor(navy);
+  s.optB.SetBackColor(navy);
+  s.optB.SetForeColor(static_cast<int32_t>(gdi::RGB(0, 255, 255)));
+  const QImage shot = option->grab().toImage();
+  int box = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < 16; ++x) box += qGray(shot.pixel(x, y)) > 120;
+  EXPECT_GT(box, 40);
+  EXPECT_EQ(shot.pixelColor(shot.width() - 1, 0), QColor(0, 0, 84));
+  // back to the system's colours: the frame's own colours again
+  s.optB.SetBackColor(-1);
+  s.optB.SetForeColor(-1);
+  EXPECT_EQ(option->palette().color(QPalette::WindowText), s.views.ViewOf(s.frm)->palette().color(QPalette::WindowText));
 }

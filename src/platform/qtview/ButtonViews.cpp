@@ -1,6 +1,7 @@
 // Views of command buttons, check boxes and option buttons.
 #include <QCheckBox>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,14 +14,22 @@
 namespace qtview {
 
 namespace {
-// The whole area of a classic check box or option button takes the click, not only the box and text.
+// A classic check box or option button: its whole area takes the click, not only the box and text, and
+// its back colour fills that area around a box that keeps the window colours (see ApplyCommon).
 template <class Button>
 class WholeAreaButton : public Button {
  public:
-  using Button::Button;
+  WholeAreaButton(const ctl::Control& model, QWidget* parent) : Button(parent), model_(model) {}
 
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+  void paintEvent(QPaintEvent* e) override {
+    if (model_.BackColor() >= 0) QPainter(this).fillRect(this->rect(), ModelColour(model_.BackColor(), {}));
+    Button::paintEvent(e);
+  }
+
+ private:
+  const ctl::Control& model_;
 };
 }  // namespace
 
@@ -66,7 +75,7 @@ QWidget* MakePushCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
 
 QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
   if (model.Style() == 1) return MakePushCheckBoxView(model, parent);
-  auto* w = new WholeAreaButton<QCheckBox>(parent);
+  auto* w = new WholeAreaButton<QCheckBox>(model, parent);
   auto show = [w, &model] {
     QSignalBlocker quiet(w);
     w->setTristate(model.Value() == ctl::vbGrayed);
@@ -77,6 +86,7 @@ QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
   BindView(w, model, [w, &model, show] {
     w->setText(MnemonicCaption(model.Caption()));
     show();
+    w->update();  // its back colour is painted, not in its palette
   });
   // The model decides the new state (grayed becomes checked); the box then shows it.
   QObject::connect(w, &QCheckBox::clicked, [&model, show] {
@@ -87,7 +97,7 @@ QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
 }
 
 QWidget* MakeOptionButtonView(ctl::OptionButton& model, QWidget* parent) {
-  auto* w = new WholeAreaButton<QRadioButton>(parent);
+  auto* w = new WholeAreaButton<QRadioButton>(model, parent);
   w->setAutoExclusive(false);  // the models keep one option per container
   auto show = [w, &model] {
     QSignalBlocker quiet(w);
@@ -96,6 +106,7 @@ QWidget* MakeOptionButtonView(ctl::OptionButton& model, QWidget* parent) {
   BindView(w, model, [w, &model, show] {
     w->setText(MnemonicCaption(model.Caption()));
     show();
+    w->update();
   });
   QObject::connect(w, &QRadioButton::clicked, [&model, show] {
     model.UserClick();

@@ -98,6 +98,8 @@ QWidget* MakeSliderView(ctl::Slider& model, QWidget* parent) {
     w->setTickInterval(model.TickFrequency());
     w->setTickPosition(QSlider::TicksBelow);
     w->setValue(model.Value());
+    // a slider shows a back colour only when one is set (translator mode marks sliders so)
+    w->setAutoFillBackground(model.BackColor() >= 0);
   };
   BindView(w, model, show);
   QObject::connect(w, &QSlider::valueChanged, [&model, show](int v) {

@@ -19,12 +19,32 @@ Qt::Alignment AlignmentOf(int alignment) {
   }
 }
 
-// A label raises Click when the left button is let go over it.
+// A label raises Click when the left button is let go over it. Its access key (the letter after "&",
+// shown underlined) moves the focus to the next control in tab order, as a classic label's does.
 class LabelView : public QLabel {
  public:
   LabelView(ctl::Label& model, QWidget* parent) : QLabel(parent), model_(model) {}
 
+  void ShowCaption(const QString& caption, bool mnemonic) {
+    // A buddy makes the label draw its access key and take Alt+letter. Being its own buddy stands for
+    // "the next control in tab order"; a window may name another control the label stands for.
+    if (!mnemonic && buddy() != nullptr) setBuddy(nullptr);
+    if (mnemonic && buddy() == nullptr) setBuddy(this);
+    if (text() != caption) setText(caption);
+  }
+
  protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Shortcut && buddy() != nullptr) {
+      // only the focus moves, as with a classic label: a button it reaches is not pressed
+      if (buddy() == this)
+        FocusNextControl();
+      else if (buddy()->isEnabled() && buddy()->isVisible())
+        buddy()->setFocus(Qt::ShortcutFocusReason);
+      return true;
+    }
+    return QLabel::event(e);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) model_.UserClick();
@@ -32,6 +52,16 @@ class LabelView : public QLabel {
 
  private:
   ctl::Label& model_;
+
+  void FocusNextControl() {
+    for (QWidget* next = nextInFocusChain(); next != nullptr && next != this; next = next->nextInFocusChain()) {
+      if (next->window() != window() || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() ||
+          !next->isVisible())
+        continue;
+      next->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+  }
 };
 
 }  // namespace
@@ -44,15 +74,11 @@ QWidget* MakeLabelView(ctl::Label& model, QWidget* parent) {
   BindView(w, model, [w, &model] {
     // CR LF (the program's line break) is one line break on screen
     QString caption = Qs(model.Caption()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    w->setText(model.UseMnemonic() ? WithoutMnemonics(caption) : caption);
+    w->ShowCaption(caption, model.UseMnemonic());
     w->setAlignment(AlignmentOf(model.Alignment()) | Qt::AlignTop);
     w->setAutoFillBackground(model.BackStyle() == 1 && model.BackColor() >= 0);
-    // A disabled label lets the mouse through to what lies under it, and keeps its colours.
+    // A disabled label lets the mouse through to what lies under it.
     w->setAttribute(Qt::WA_TransparentForMouseEvents, !model.Enabled());
-    QPalette pal = w->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Window})
-      pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
-    w->setPalette(pal);
   });
   return w;
 }

@@ -1,6 +1,7 @@
 // Binding of a widget to its control model.
 #include "platform/qtview/ViewBinding.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <cmath>
@@ -25,10 +26,69 @@ QString WithoutMnemonics(const QString& caption) {
   return out;
 }
 
+namespace {
+
+// A standard check box and an option button show a box of their own, which keeps the platform's colours
+// on any back colour; their views paint the back colour around it.
+bool ShowsBoxOwnColours(const ctl::Control& model) {
+  return model.GetKind() == ctl::Kind::OptionButton ||
+         (model.GetKind() == ctl::Kind::CheckBox && model.Style() == 0);
+}
+
+constexpr const char* kAppliedColours = "korvilAppliedColours";
+
+// The palette a model's colours give its view. Only the roles the model sets are resolved: a colour of
+// -1 (the system's) leaves the role to what the view inherits, so a box turned red comes back to the
+// window's colours when it is set to -1 again.
+QPalette OwnPalette(const QWidget* w, const ctl::Control& model) {
+  QPalette pal;
+  const bool label = model.GetKind() == ctl::Kind::Label;
+  const bool boxed = ShowsBoxOwnColours(model);
+  if (model.ForeColor() >= 0) {
+    const QColor c = ModelColour(model.ForeColor(), {});
+    // A disabled control shows the platform's greyed text; a disabled label (a click-through caption
+    // such as the title text) keeps its colour.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      if (g == QPalette::Disabled && !label) continue;
+      pal.setColor(g, QPalette::WindowText, c);
+      if (boxed) continue;  // the tick keeps the box's own text colour
+      pal.setColor(g, QPalette::Text, c);
+      pal.setColor(g, QPalette::ButtonText, c);
+    }
+  }
+  if (boxed) {
+    // The box, its outline and its tick keep the platform's colours so that they show on any back colour;
+    // the view paints its back colour itself.
+    const QPalette system = QApplication::palette(w);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Text})
+        pal.setColor(g, r, system.color(g, r));
+  } else if (model.BackColor() >= 0) {
+    const QColor c = ModelColour(model.BackColor(), {});
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Button, c);
+  }
+  return pal;
+}
+
+// Sets the palette only when the model's colours changed: a picture box refreshes at every frame.
+void ApplyColours(QWidget* w, const ctl::Control& model) {
+  const QPoint colours(model.ForeColor(), model.BackColor());
+  const QVariant applied = w->property(kAppliedColours);
+  if (applied.isValid() && applied.toPoint() == colours) return;
+  w->setProperty(kAppliedColours, colours);
+  w->setPalette(OwnPalette(w, model));
+}
+
+}  // namespace
+
 void ApplyCommon(QWidget* w, const ctl::Control& model) {
   w->setGeometry(model.Left(), model.Top(), std::max(model.Width(), 0), std::max(model.Height(), 0));
   // Only what changed is set: a picture box refreshes at every frame of the display.
-  if (w->testAttribute(Qt::WA_Disabled) == model.Enabled()) w->setEnabled(model.Enabled());
+  // The control's own state, whatever its container's: a button disabled inside a disabled frame stays
+  // disabled when the frame is enabled again (Qt keeps an explicitly disabled widget disabled).
+  if (w->testAttribute(Qt::WA_ForceDisabled) == model.Enabled()) w->setEnabled(model.Enabled());
   QString tip = Qs(model.ToolTipText());
   if (w->toolTip() != tip) w->setToolTip(tip);
   QFont f = w->font();
@@ -37,20 +97,7 @@ void ApplyCommon(QWidget* w, const ctl::Control& model) {
   f.setPixelSize(FontPixelSize(model.FontSize()));
   f.setBold(model.FontBold());
   if (f != w->font()) w->setFont(f);
-  QPalette pal = w->palette();
-  if (model.ForeColor() >= 0) {
-    QColor c = ModelColour(model.ForeColor(), {});
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::ButtonText, c);
-  }
-  if (model.BackColor() >= 0) {
-    QColor c = ModelColour(model.BackColor(), {});
-    pal.setColor(QPalette::Window, c);
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Button, c);
-  }
-  if (pal != w->palette()) w->setPalette(pal);
+  ApplyColours(w, model);
   // Visible last: a widget shown before its geometry is set flickers at the old place.
   if (w->isVisibleTo(w->parentWidget()) != model.Visible() || !w->parentWidget()) w->setVisible(model.Visible());
 }
@@ -114,6 +161,8 @@ class ModelEvents : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    // A disabled control, or one inside a disabled container, takes no clicks.
+    if (IsMouse(e->type()) && !static_cast<QWidget*>(watched)->isEnabled()) return QObject::eventFilter(watched, e);
     if (IsMouse(e->type()) &&
         MouseFromChildView(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(e)->position().toPoint()))
       return QObject::eventFilter(watched, e);

@@ -108,6 +108,7 @@ void MainWindowModel::SetUpDisplayControls() {
 
   frmPlayback.Move(0, 490, 640, 33);
   frmPlayback.SetBackColor(navy);
+  frmPlayback.SetBorderStyle(0);  // a plain bar: an etched line would cut through the time label
   picScroll.Move(0, 0, 377, 33);
   picScroll.SetBackColor(navy);
   picScroll.SetAutoRedraw(true);

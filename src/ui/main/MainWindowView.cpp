@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRect>
@@ -48,6 +49,9 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     views_ = qtview::MakeFormViews(m, this);
     AcceptFileDrops(views_.ViewOf(m.picMain));
     if (QWidget* frame = views_.ViewOf(m.frmPlayback)) frame->setAutoFillBackground(true);
+    // The "S" drawn over the settings button is that button's access key: Alt+S focuses the button.
+    if (auto* label = qobject_cast<QLabel*>(views_.ViewOf(m.lblSettings)))
+      label->setBuddy(views_.ViewOf(m.cmdSettings));
     m.ViewRefresh = [this](ctl::Form& f) { SyncFromModel(f); };
     ApplyRegion();
     SetStatusLineView(this);
