@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "platform/qtview/KindViews.h"
+#include "platform/qtview/TextFit.h"
 #include "platform/qtview/ViewBinding.h"
 
 namespace qtview {
@@ -53,6 +54,7 @@ QWidget* MakeLabelView(ctl::Label& model, QWidget* parent) {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Window})
       pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
     w->setPalette(pal);
+    FitLabelText(*w);
   });
   return w;
 }
@@ -72,10 +74,12 @@ QWidget* MakeTextBoxView(ctl::TextBox& model, QWidget* parent) {
     w->setReadOnly(model.Locked());
     w->setAlignment(AlignmentOf(model.Alignment()) | Qt::AlignVCenter);
     show();
+    FitLineEditText(*w);
   });
-  QObject::connect(w, &QLineEdit::textEdited, [&model, show](const QString& text) {
+  QObject::connect(w, &QLineEdit::textEdited, [w, &model, show](const QString& text) {
     model.UserEdit(text.toStdString());
     show();  // the model may have refused or cut the text
+    FitLineEditText(*w);
   });
   return w;
 }
