@@ -12,13 +12,15 @@
 #include <QVariant>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace qtview {
 
 namespace {
 
-// How a text gives way at each size, in the order tried: letters narrower (percent of their width)
-// and closer together (pixels between two letters).
+// How a line of text gives way at each size, in the order tried: letters narrower (percent of their
+// width) and closer together (pixels between two letters). Wrapped text only gets smaller, which
+// keeps it easy to read.
 struct Squeeze {
   int Stretch;
   qreal Spacing;
@@ -63,8 +65,10 @@ QFont FittedFont(const QFont& font, const QString& text, const QSize& box, int f
   if (text.isEmpty() || TextFits(font, text, box, flags)) return font;
   const int pixels = PixelsOf(font);
   QFont tried = font;
+  const size_t squeezes = (flags & Qt::TextWordWrap) != 0 ? 1 : std::size(kSqueezes);
   for (int px = pixels; px >= FloorPixels(pixels); --px) {
-    for (const Squeeze& squeeze : kSqueezes) {
+    for (size_t i = 0; i < squeezes; ++i) {
+      const Squeeze& squeeze = kSqueezes[i];
       if (px == pixels && squeeze.Stretch == 100 && squeeze.Spacing == 0) continue;  // did not fit
       tried = font;
       tried.setPixelSize(px);
@@ -128,8 +132,11 @@ QRect ComboBoxTextRect(const QComboBox& combo) {
 
 void FitLabelText(QLabel& label) {
   const QFont base = BaseFont(label);
-  SetFittedFont(label, base,
-                FittedFont(base, label.text(), LabelTextRect(label, base).size(), LabelTextFlags(label)));
+  const QRect room = LabelTextRect(label, base);
+  int flags = LabelTextFlags(label);
+  // a label one line tall shows a line: it narrows as a line does, rather than wrap out of sight
+  if (room.height() < 2 * QFontMetrics(base).height()) flags &= ~Qt::TextWordWrap;
+  SetFittedFont(label, base, FittedFont(base, label.text(), room.size(), flags));
 }
 
 void FitLineEditText(QLineEdit& edit) {
