@@ -31,8 +31,8 @@ int FloorPixels(int pixels) { return std::max(std::min(pixels, 8), (pixels * 2 +
 
 int PixelsOf(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); }
 
-// A widget remembers the font it was fitted from and the font it was given, so that a later fit (the
-// text or the box changed) starts again from the font the window asked for.
+// A widget remembers the font the window gave it and the font fitted from that, so that a later fit
+// (the text or the box changed) starts again from the font the window asked for.
 constexpr const char* kBaseFont = "korvilFitBaseFont";
 constexpr const char* kFittedFont = "korvilFittedFont";
 
