@@ -210,6 +210,11 @@ TEST_F(Menus, CategoryEntriesAreDrawnWithTheSkinsGlyphs) {
   EXPECT_EQ(shot.pixelColor(chromatic.topLeft() + QPoint(5, 5)), QColor(Qt::blue));  // the tick: program 9
   EXPECT_EQ(shot.pixelColor(piano.topLeft() + QPoint(5, 5)), QColor(0xE0, 0xE0, 0xE0));
   EXPECT_EQ(shot.pixelColor(piano.topLeft() + QPoint(50, 6)), QColor(Qt::darkYellow));  // the range glyph
+  // "Chromatic Percussion" ends before the submenu arrow: the strip between them is the entry's colour
+  int inked = 0;
+  for (int x = chromatic.left() + kCategoryCaptionLeft + kCategoryCaptionRoom; x < chromatic.right() - 12; ++x)
+    for (int y = chromatic.top(); y <= chromatic.bottom(); ++y) inked += shot.pixelColor(x, y) != QColor(0xE0, 0xE0, 0xE0);
+  EXPECT_EQ(inked, 0);
   delete menu;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Screens.h"
 #include "config/DefaultSettings.h"
+#include "config/HoverHelp.h"
 #include "config/Languages.h"
 #include "config/SettingsForm.h"
 #include "config/SettingsWindow.h"
@@ -32,6 +33,21 @@ void ShootSettings() {
     std::snprintf(name, sizeof name, "settings-%d-%s", tab + 1, kTabNames[tab]);
     SaveScreen(SettingsFormView(), name);
   }
+  // The longest texts of fixed boxes: a long help text, the highest note's frequency, the widest bend.
+  SF().Tabs().SetSelectedIndex(2);
+  SF().Txt("txtBendSensitivity").SetText("127.40");
+  SetInfoFromTag(*SF().Find("chkBendExp"), "", "", false);
+  Settle(50);
+  SaveScreen(SettingsFormView(), "settings-3-midiparams-help");
+  SF().Tabs().SetSelectedIndex(7);
+  SF().Cbo("cbPCSpkMinNote").SetListIndex(SF().Cbo("cbPCSpkMinNote").ListCount() - 1);
+  SetInfoFromTag(*SF().Find("txtPCSpkDurMinWaveCycles"), "", "", false);
+  Settle(50);
+  SaveScreen(SettingsFormView(), "settings-8-pcspeaker-help");
+  SF().Tabs().SetSelectedIndex(4);
+  SetInfoFromTag(*SF().Find("picMIDIInMap"), " 16", " 16", false);
+  Settle(50);
+  SaveScreen(SettingsFormView(), "settings-5-midiin-help");
   ResetSettingsFormForTests();
 }
 

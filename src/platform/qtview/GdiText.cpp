@@ -50,27 +50,40 @@ std::vector<QString> SplitParagraphs(const QString& text, bool singleLine) {
   return out;
 }
 
-// Greedy breaks at blanks; a word wider than the box keeps a line of its own.
+// Greedy breaks at blanks; a word wider than the box keeps a line of its own. The blanks in front of a
+// paragraph belong to its first line and count for its width (headings such as "  Data   1" are
+// spaced to break there), while the blanks where a line breaks vanish.
 void WrapInto(const QString& para, int width, const QFontMetrics& fm, std::vector<QString>& lines) {
   if (fm.horizontalAdvance(para) <= width) {
     lines.push_back(para);
     return;
   }
-  QString cur;
-  int i = 0;
+  const auto blanksFrom = [&para](int i) {
+    while (i < para.size() && para[i] == QLatin1Char(' ')) ++i;
+    return i;
+  };
+  int i = blanksFrom(0);
+  QString cur = para.left(i);
+  bool curHasWord = false;
   while (i < para.size()) {
     int j = i;
     while (j < para.size() && para[j] != QLatin1Char(' ')) ++j;
-    QString word = para.mid(i, j - i);
-    QString tryLine = cur.isEmpty() ? word : cur + QLatin1Char(' ') + word;
-    if (!cur.isEmpty() && fm.horizontalAdvance(tryLine) > width) {
+    const QString word = para.mid(i, j - i);
+    const QString tryLine = cur + word;
+    if (curHasWord && fm.horizontalAdvance(tryLine) > width) {
+      while (cur.endsWith(QLatin1Char(' '))) cur.chop(1);
       lines.push_back(cur);
       cur = word;
     } else {
       cur = tryLine;
     }
-    i = j + 1;
+    curHasWord = true;
+    const int next = blanksFrom(j);
+    cur += para.mid(j, next - j);  // the blanks up to the next word
+    i = next;
   }
+  // trailing blanks stay when they fit (they move a centred or right-aligned line)
+  while (cur.endsWith(QLatin1Char(' ')) && fm.horizontalAdvance(cur) > width) cur.chop(1);
   lines.push_back(cur);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/KindViews.h"
+#include "platform/qtview/TextFit.h"
 #include "platform/qtview/ViewBinding.h"
 
 namespace qtview {
@@ -48,6 +49,7 @@ QWidget* MakeComboBoxView(ctl::ComboBox& model, QWidget* parent) {
       QSignalBlocker quietEdit(w->lineEdit());
       if (w->lineEdit()->text() != Qs(model.Text())) w->lineEdit()->setText(Qs(model.Text()));
     }
+    FitComboBoxText(*w);
   };
   BindView(w, model, show);
   // activated: the user's choice only (also when the same entry is chosen again, which changes nothing).

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "platform/qtview/KindViews.h"
+#include "platform/qtview/TextFit.h"
 #include "platform/qtview/ViewBinding.h"
 
 namespace qtview {
@@ -79,6 +80,7 @@ QWidget* MakeLabelView(ctl::Label& model, QWidget* parent) {
     w->setAutoFillBackground(model.BackStyle() == 1 && model.BackColor() >= 0);
     // A disabled label lets the mouse through to what lies under it.
     w->setAttribute(Qt::WA_TransparentForMouseEvents, !model.Enabled());
+    FitLabelText(*w);
   });
   return w;
 }
@@ -98,10 +100,12 @@ QWidget* MakeTextBoxView(ctl::TextBox& model, QWidget* parent) {
     w->setReadOnly(model.Locked());
     w->setAlignment(AlignmentOf(model.Alignment()) | Qt::AlignVCenter);
     show();
+    FitLineEditText(*w);
   });
-  QObject::connect(w, &QLineEdit::textEdited, [&model, show](const QString& text) {
+  QObject::connect(w, &QLineEdit::textEdited, [w, &model, show](const QString& text) {
     model.UserEdit(text.toStdString());
     show();  // the model may have refused or cut the text
+    FitLineEditText(*w);
   });
   return w;
 }

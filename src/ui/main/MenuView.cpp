@@ -14,6 +14,7 @@
 #include "hub/MainForm.h"
 #include "platform/controls/Menu.h"
 #include "platform/qtview/ControlViews.h"
+#include "platform/qtview/TextFit.h"
 #include "platform/system/FpTraps.h"
 #include "ui/main/ChannelMenus.h"
 #include "ui/main/InstMenuFont.h"
@@ -93,7 +94,8 @@ class InstMenuStyle : public QProxyStyle {
     text(r.left() + 25, QString::fromStdString(PadString(std::to_string(g), " ", 3, false)), Qt::TextHideMnemonic);
     p->drawImage(r.left() + 46, top, MenuGlyph(selected ? 2 : 1));
     text(r.left() + 65, QString::fromStdString(PadString(std::to_string(g + 7), " ", 3, false)), Qt::TextHideMnemonic);
-    text(r.left() + 125, caption, Qt::TextShowMnemonic);
+    p->setFont(CategoryCaptionFont(caption));
+    text(r.left() + kCategoryCaptionLeft, caption, Qt::TextShowMnemonic);
     if (m.menuItemType == QStyleOptionMenuItem::SubMenu) {
       QStyleOption arrow(m);
       arrow.rect = QRect(r.right() - 12, r.top() + 3, 9, r.height() - 6);
@@ -136,6 +138,12 @@ void Fill(QMenu& menu, int32_t hMenu) {
 }
 
 }  // namespace
+
+QFont CategoryCaptionFont(const QString& caption) {
+  QFont font = MenuFont();
+  font.setStyleStrategy(QFont::NoAntialias);
+  return qtview::FittedFont(font, caption, QSize(kCategoryCaptionRoom, 17), kCategoryCaptionFlags);
+}
 
 QMenu* BuildPopupMenu(int32_t hMenu) {
   auto* menu = new QMenu();
