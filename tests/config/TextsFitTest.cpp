@@ -2,7 +2,10 @@
 // folder as the program loads them): every help text in the configuration window's information box,
 // the short texts of its fixed-size boxes, the instrument menu's category captions and the MIDI
 // messages window's sub-headings.
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <climits>
@@ -106,6 +109,27 @@ TEST_F(TextsFit, FixedBoxesShowTheirWholeTexts) {
     EXPECT_TRUE(LineFits(bend->font(), bend->text(), qtview::LineEditTextRect(*bend).width()));
   }
   EXPECT_EQ(bend->size(), QSize(33, 19));
+}
+
+TEST_F(TextsFit, EveryCheckBoxAndOptionButtonShowsItsWholeCaption) {
+  QWidget* window = Open();
+  ASSERT_NE(window, nullptr);
+  int seen = 0;
+  for (int tab = 0; tab < 9; ++tab) {
+    SelectTab(tab);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || b->text().isEmpty() ||
+          (qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr))
+        continue;
+      ++seen;
+      const QRect room = qtview::ButtonTextRect(*b);
+      EXPECT_TRUE(qtview::TextFits(b->font(), b->text(), QSize(room.width(), kTall),
+                                   Qt::TextSingleLine | Qt::TextShowMnemonic))
+          << b->objectName().toStdString() << ": " << QFontMetrics(b->font()).horizontalAdvance(b->text())
+          << " px for " << room.width() << ": " << b->text().toStdString();
+    }
+  }
+  EXPECT_GT(seen, 30);
 }
 
 TEST_F(TextsFit, InstrumentCategoriesLeaveRoomForTheSubmenuArrow) {

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "platform/qtview/KindViews.h"
+#include "platform/qtview/TextFit.h"
 #include "platform/qtview/ControlViews.h"
 #include "platform/qtview/ViewBinding.h"
 
@@ -85,6 +86,7 @@ QWidget* MakeCheckBoxView(ctl::CheckBox& model, QWidget* parent) {
   };
   BindView(w, model, [w, &model, show] {
     w->setText(MnemonicCaption(model.Caption()));
+    FitButtonText(*w);
     show();
     w->update();  // its back colour is painted, not in its palette
   });
@@ -105,6 +107,7 @@ QWidget* MakeOptionButtonView(ctl::OptionButton& model, QWidget* parent) {
   };
   BindView(w, model, [w, &model, show] {
     w->setText(MnemonicCaption(model.Caption()));
+    FitButtonText(*w);
     show();
     w->update();
   });

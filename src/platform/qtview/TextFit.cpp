@@ -1,12 +1,15 @@
 // Fitting texts into the boxes the windows fix for them.
 #include "platform/qtview/TextFit.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QVariant>
@@ -116,6 +119,15 @@ QRect LineEditTextRect(const QLineEdit& edit) {
   return r.adjusted(2, 0, -3, 0);
 }
 
+QRect ButtonTextRect(const QAbstractButton& button) {
+  QStyleOptionButton opt;
+  opt.initFrom(&button);
+  opt.text = button.text();
+  const bool check = qobject_cast<const QCheckBox*>(&button) != nullptr;
+  return button.style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt,
+                                        &button);
+}
+
 QRect ComboBoxTextRect(const QComboBox& combo) {
   if (combo.isEditable() && combo.lineEdit() != nullptr) {
     const QRect r = LineEditTextRect(*combo.lineEdit());
@@ -150,6 +162,13 @@ void FitComboBoxText(QComboBox& combo) {
   const QRect room = ComboBoxTextRect(combo);
   SetFittedFont(combo, base,
                 FittedFont(base, combo.currentText(), QSize(room.width(), INT_MAX / 4), Qt::TextSingleLine));
+}
+
+void FitButtonText(QAbstractButton& button) {
+  const QFont base = BaseFont(button);
+  const QRect room = ButtonTextRect(button);
+  const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+  SetFittedFont(button, base, FittedFont(base, button.text(), QSize(room.width(), INT_MAX / 4), flags));
 }
 
 }  // namespace qtview

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,11 +28,14 @@ int LabelTextFlags(const QLabel& label);
 // Where a line edit and a combo box's edit field show their text.
 QRect LineEditTextRect(const QLineEdit& edit);
 QRect ComboBoxTextRect(const QComboBox& combo);
+// Where a check box or option button shows its caption, right of its box.
+QRect ButtonTextRect(const QAbstractButton& button);
 
 // Give each widget the font that makes its text fit, starting from the font it was given (the model's).
 // Run them after every change of the text, the font or the size.
 void FitLabelText(QLabel& label);
 void FitLineEditText(QLineEdit& edit);
 void FitComboBoxText(QComboBox& combo);
+void FitButtonText(QAbstractButton& button);
 
 }  // namespace qtview
