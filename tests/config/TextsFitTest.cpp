@@ -55,7 +55,7 @@ TEST_F(TextsFit, EveryHelpTextShowsWholeInTheInformationBoxWhichKeepsItsPlace) {
   ASSERT_NE(Open(), nullptr);
   auto* info = View<QLabel>("lblInfo");
   const QRect box = info->geometry();
-  const QFont designed = info->font();
+  const QFont ownFont = info->font();
   std::vector<std::pair<std::string, std::string>> texts;  // (shown for, text)
   for (const ctl::Control* c : SF().Controls())
     if (!c->Tag().empty())
@@ -74,7 +74,7 @@ TEST_F(TextsFit, EveryHelpTextShowsWholeInTheInformationBoxWhichKeepsItsPlace) {
   }
   // a short text keeps the window's own font
   SettingsForm_MouseMove();
-  EXPECT_EQ(info->font(), designed);
+  EXPECT_EQ(info->font(), ownFont);
 }
 
 TEST_F(TextsFit, FixedBoxesShowTheirWholeTexts) {

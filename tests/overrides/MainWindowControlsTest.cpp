@@ -15,6 +15,7 @@
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "platform/qtview/Gdi.h"
+#include "support/FiveNoteSong.h"
 #include "ui/main/ChannelStripClicks.h"
 #include "ui/main/MainWindowControls.h"
 #include "ui/main/MainWindowModel.h"
@@ -40,16 +41,6 @@ class MainWindowControls : public OverrideTest {
     MainWindow().cmdPlay.SetEnabled(play);
     MainWindow().cmdStop.SetEnabled(stop);
     MainWindow().cmdRewind.SetEnabled(rewind);
-  }
-  // A 40-second song of five notes, at 0, 5, 15, 25 and 40 seconds.
-  static void UseFiveNoteSong() {
-    MainForm& h = Hub();
-    h.EventTimeMs = {0, 5000, 15000, 25000, 40000};
-    h.EventStatus = {0x90, 0x90, 0x90, 0x90, 0x90};
-    h.EventData1 = h.EventData2 = {60, 60, 60, 60, 60};
-    h.EventText.assign(5, "");
-    h.EventCount = 5;
-    h.DurationMs = 40000;
   }
   std::vector<std::string> pressed_;
 };

@@ -15,6 +15,7 @@
 
 #include "engine/Tables.h"
 #include "hub/MainForm.h"
+#include "../support/FiveNoteSong.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/ChannelStripClicks.h"
 #include "ui/main/FrameLoop.h"
@@ -28,16 +29,6 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
-void UseFiveNoteSong() {
-  MainForm& h = Hub();
-  h.EventTimeMs = {0, 5000, 15000, 25000, 40000};
-  h.EventStatus = {0x90, 0x90, 0x90, 0x90, 0x90};
-  h.EventData1 = h.EventData2 = {60, 60, 60, 60, 60};
-  h.EventText.assign(5, "");
-  h.EventCount = 5;
-  h.DurationMs = 40000;
-  h.EventIndex = 1;
-}
 
 std::string State() {
   const MIDIChanState& ch = Hub().MIDIChan[1];
@@ -56,6 +47,7 @@ int main(int argc, char** argv) {
   h.FMODSystem = 1;  // clicks on the display need a sound system; the mixer ignores a handle it never made
   h.ProgramIsStarting = false;
   UseFiveNoteSong();
+  Hub().EventIndex = 1;
   MainWindowModel& m = MainWindow();
   m.chkLoop.SetValue(ctl::vbChecked);
   ShowMainWindow();
