@@ -1,4 +1,4 @@
-# Run at every build after the program folder is laid out: its korvil.desktop names the korvil beside it,
+# Run by the build (when the desktop file or this script changes): the program folder's korvil.desktop names the korvil beside it,
 # so that the file can be launched from the build tree. KORVIL_DESKTOP_SOURCE and KORVIL_PROGRAM_DIR are
 # given with -D.
 include(${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cmake)

@@ -34,6 +34,9 @@ function(korvil_add_layer name)
       add_library(${name}_${flavour} STATIC ${sources})
     endif()
     target_include_directories(${name}_${flavour} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    if(flavour STREQUAL "unopt" AND NOT KORVIL_UNOPT)
+      set_target_properties(${name}_${flavour} PROPERTIES EXCLUDE_FROM_ALL ON)  # only for what links it
+    endif()
     target_link_libraries(${name}_${flavour} PUBLIC korvil_${flavour}_flags ${L_LIBS})
     if(L_HOT AND flavour STREQUAL "opt")
       target_link_libraries(${name}_${flavour} PRIVATE korvil_hot_flags)  # after the flavour's -O2
