@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program folder of the test's own with the built program's data linked in.
-fs::path ProgramFolderWithData() {
-  const fs::path folder = FreshTestFolder("demo");
-  for (const auto& e : fs::directory_iterator(KORVIL_PROGRAM_DIR)) {
-    const std::string name = e.path().filename().string();
-    if (name == "debuglog.txt" || name == "startup.cfg") continue;
-    fs::create_symlink(e.path(), folder / name);
-  }
-  return folder;
-}
-
 // The usage bar's row of the display, as a text of pixel values.
 std::string UsageRow() {
   const gdi::Picture& pic = gdi::PictureOf(MainWindow().picMain);
@@ -43,7 +32,7 @@ std::string UsageRow() {
 }
 
 TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
-  const fs::path folder = ProgramFolderWithData();
+  const fs::path folder = FreshFolderWithProgramData("demo");
   SetProgramFolderForTests(folder.string());
   std::vector<MsgBoxRequest> boxes;
   SetMsgBoxAnswerHook([&boxes](const MsgBoxRequest& r) {

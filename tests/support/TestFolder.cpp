@@ -23,6 +23,16 @@ fs::path FreshTestFolder(const std::string& prefix) {
   return folder;
 }
 
+fs::path FreshFolderWithProgramData(const std::string& prefix) {
+  const fs::path folder = FreshTestFolder(prefix);
+  for (const auto& e : fs::directory_iterator(KORVIL_PROGRAM_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name == "debuglog.txt" || name == "startup.cfg") continue;
+    fs::create_symlink(e.path(), folder / name);
+  }
+  return folder;
+}
+
 void LinkShippedPictures(const fs::path& folder) {
   // image/ and image/skin/ are folders of the test's own, so a test can add a skin beside "Default"
   // without touching the source tree
