@@ -12,7 +12,6 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/StartupControls.h"
-#include "core/Console.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/ChannelState.h"

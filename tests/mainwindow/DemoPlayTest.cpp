@@ -8,12 +8,10 @@
 #include <filesystem>
 #include <set>
 
-#include "core/HiResTimers.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
 #include "core/Startup.h"
 #include "hub/MainForm.h"
-#include "output/SoundSystem.h"
 #include "platform/qtview/Gdi.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
@@ -73,12 +71,7 @@ TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
   EXPECT_GE(usageRows.size(), 2u);
   EXPECT_GT(H.LastGUIRedrawTime, 0);
 
-  H.ProgramIsEnding = true;
-  RemoveHiResTimers();
-  FMODShutDown();
-  SetMsgBoxAnswerHook(nullptr);
-  SetProgramFolderForTests("");
-  fs::remove_all(folder);
+  EndProgramInFolder(folder);
 }
 
 }  // namespace

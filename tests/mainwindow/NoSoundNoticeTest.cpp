@@ -7,13 +7,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/HiResTimers.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
 #include "core/Startup.h"
 #include "engine/SongLoader.h"
 #include "hub/MainForm.h"
-#include "output/SoundSystem.h"
 #include "support/SmfWriter.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
@@ -53,9 +51,7 @@ TEST(NoSoundNotice, IsOnTheStatusLineOnceTheSongHasLoadedAndPlays) {
   LoadFromSub("/new /nosave /scanwinmm 0 /seek 50% \"" + songPath + "\"");
   MainForm& H = Hub();
   if (CountLinesWith(ReadLogLines(folder), "Using DriverID 3,") == 0) {
-    H.ProgramIsEnding = true;
-    RemoveHiResTimers();
-    FMODShutDown();
+    EndProgramInFolder(folder);
     GTEST_SKIP() << "a sound device was found here";
   }
   EXPECT_TRUE(H.IsPlaying);
@@ -71,12 +67,7 @@ TEST(NoSoundNotice, IsOnTheStatusLineOnceTheSongHasLoadedAndPlays) {
   EXPECT_EQ(CountLinesWith(ReadLogLines(folder), kNotice), 1);
   EXPECT_TRUE(boxes.empty());
 
-  H.ProgramIsEnding = true;
-  RemoveHiResTimers();
-  FMODShutDown();
-  SetMsgBoxAnswerHook(nullptr);
-  SetProgramFolderForTests("");
-  fs::remove_all(folder);
+  EndProgramInFolder(folder);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <fstream>
 
+#include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
+#include "output/SoundSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +33,15 @@ fs::path FreshFolderWithProgramData(const std::string& prefix) {
     fs::create_symlink(e.path(), folder / name);
   }
   return folder;
+}
+
+void EndProgramInFolder(const fs::path& folder) {
+  Hub().ProgramIsEnding = true;
+  RemoveHiResTimers();
+  FMODShutDown();
+  SetMsgBoxAnswerHook(nullptr);
+  SetProgramFolderForTests("");
+  fs::remove_all(folder);
 }
 
 void LinkShippedPictures(const fs::path& folder) {
