@@ -22,6 +22,7 @@
 #include "engine/Transport.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
+#include "output/NoSoundNotice.h"
 #include "output/PITDump.h"
 #include "output/Render.h"
 #include "ui/main/ChannelOverrides.h"
@@ -417,5 +418,6 @@ void CommandLineProcess(const std::string& StrCommand) {
     else
       PlayFromFirstNote(hub.EventIndex);
   }
+  RemindNoSoundDevice();  // loading and seeking wrote over it
   if (hub.RunningInvisible && !hub.IsPlaying) DoShutdownStuff();
 }

@@ -24,4 +24,7 @@ struct CoreServicesState {
   // the StatusLineView installed by the user interface.
   std::string InfoText;
   bool InfoTextVisible = false;
+  // The start found no sound device: the song plays silently, and the status line says so again
+  // after a song has loaded.
+  bool NoSoundDeviceFound = false;
 };

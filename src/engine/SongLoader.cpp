@@ -18,6 +18,7 @@
 #include "engine/Sequencer.h"
 #include "engine/Transport.h"
 #include "hub/MainForm.h"
+#include "output/NoSoundNotice.h"
 #include "platform/midifile/MidiFileReader.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/ChannelOverrides.h"
@@ -223,6 +224,7 @@ bool LoadNewMIDI(const std::string& path) {
     }
   }
   SetInfoText("", false, false, H.UsingDoEvents, false);
+  RemindNoSoundDevice();
   return false;
 }
 

@@ -1,15 +1,29 @@
 #include "output/OggPipe.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "hub/MainForm.h"
 #include "platform/system/Process.h"
 
 namespace {
 
+// What is kept of the encoder's standard error: its progress lines come several times a second for the
+// whole render, so only the lines that report a failure are kept, and only a few of them.
+constexpr size_t kMaxErrorLines = 16;
+constexpr size_t kMaxLineBytes = 512;
+
 struct EncoderPipe {
   proc::Child child;
   bool broken = false;
+  std::string partLine;  // the encoder's standard error since its last line end
+  std::vector<std::string> errorLines;
 };
 
 EncoderPipe& Pipe() {
@@ -17,31 +31,112 @@ EncoderPipe& Pipe() {
   return p;
 }
 
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool StartsWith(const std::string& s, const char* head) { return s.compare(0, std::strlen(head), head) == 0; }
+
+bool ReportsFailure(const std::string& line) {
+  return StartsWith(line, "ERROR") || StartsWith(line, "Error") ||
+         line.find("Failed") != std::string::npos || line.find("failed") != std::string::npos ||
+         line.find("Cannot") != std::string::npos || line.find("cannot") != std::string::npos ||
+         line.find("Could not") != std::string::npos || NamesSystemError(line);
+}
+
+void TakeLine(EncoderPipe& p) {
+  std::string line = p.partLine;
+  p.partLine.clear();
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return;
+  line.erase(0, first);
+  if (p.errorLines.size() < kMaxErrorLines && ReportsFailure(line)) p.errorLines.push_back(line);
+}
+
+// Reads what the encoder has written to its standard error so far, without waiting. A pipe that is
+// never read fills up and stops the encoder in its write, while the program waits in its own.
+void DrainErrors(EncoderPipe& p) {
+  char buf[4096];
+  while (p.child.errFd >= 0) {
+    ssize_t r = read(p.child.errFd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0 || errno != EAGAIN) proc::CloseFd(p.child.errFd);  // the encoder has ended
+      break;
+    }
+    for (ssize_t i = 0; i < r; ++i) {
+      const char c = buf[i];
+      if (c == '\n' || c == '\r') {
+        TakeLine(p);
+      } else if (p.partLine.size() < kMaxLineBytes) {
+        p.partLine += c;
+      }
+    }
+  }
+  if (p.child.errFd < 0) TakeLine(p);
+}
+
+void SetNonBlocking(int fd) {
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 }  // namespace
+
+bool NamesSystemError(const std::string& line) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string text = std::strerror(code);
+    if (!StartsWith(text, "Unknown error") && line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
 
 bool OGGPipeOpen(const std::vector<std::string>& argv, bool Hidden) {
   (void)Hidden;
   OGGPipeClose(0);
   EncoderPipe& p = Pipe();
   p.broken = false;
+  p.partLine.clear();
+  p.errorLines.clear();
   proc::SpawnOptions o;
-  o.in = proc::Stream::Pipe;  // our write end is close-on-exec: the encoder holds only its read end
+  o.in = proc::Stream::Pipe;  // our ends are close-on-exec: the encoder holds only its own
   o.out = proc::Stream::Null;
-  o.err = proc::Stream::Null;
+  o.err = proc::Stream::Pipe;  // where it says why it failed
   o.newProcessGroup = true;
   if (proc::Spawn(argv, o, p.child) != 0) {
     OGGPipeClose(2000);
     return true;
   }
+  // Our ends only: the encoder's ends are descriptions of their own and stay blocking.
+  SetNonBlocking(p.child.inFd);
+  SetNonBlocking(p.child.errFd);
   return false;
 }
 
 int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
   EncoderPipe& p = Pipe();
   if (p.child.inFd < 0 || p.broken) return 0;
-  int err = 0;
-  size_t done = proc::WriteAll(p.child.inFd, data, size, &err);
-  if (done < size) p.broken = true;  // EPIPE: the encoder has gone (SIGPIPE is ignored)
+  size_t done = 0;
+  while (done < size) {
+    // Waits for room in the encoder's input, reading its standard error meanwhile.
+    pollfd fds[2] = {{p.child.inFd, POLLOUT, 0}, {p.child.errFd, POLLIN, 0}};
+    const nfds_t count = p.child.errFd >= 0 ? 2 : 1;
+    if (poll(fds, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      p.broken = true;
+      break;
+    }
+    if (count == 2 && fds[1].revents != 0) DrainErrors(p);
+    if (fds[0].revents == 0) continue;
+    ssize_t w = write(p.child.inFd, data + done, size - done);
+    if (w < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      p.broken = true;  // EPIPE: the encoder has gone (SIGPIPE is ignored)
+      break;
+    }
+    done += size_t(w);
+  }
   return int32_t(done);
 }
 
@@ -49,24 +144,40 @@ int32_t OGGPipeWrite(const std::vector<uint8_t>& data) { return OGGPipeWrite(dat
 
 bool OGGPipeBroken() { return Pipe().broken; }
 
+std::vector<std::string> OGGPipeErrorLines() { return Pipe().errorLines; }
+
 int32_t OGGPipeClose(int32_t ms) {
   EncoderPipe& p = Pipe();
   proc::CloseFd(p.child.inFd);  // end of file: the encoder finishes the stream and ends by itself
   proc::CloseFd(p.child.outFd);
-  proc::CloseFd(p.child.errFd);
   int32_t result = -1;
   if (p.child.pid > 0) {
     int code = 0;
-    if (proc::Wait(p.child.pid, ms, code)) {
+    // Its last words (a failure is often reported at the end) are read while it finishes.
+    auto waitReading = [&p, &code](int32_t limitMs) {
+      const int64_t deadline = NowMs() + limitMs;
+      for (;;) {
+        DrainErrors(p);
+        if (proc::Wait(p.child.pid, 0, code)) return true;
+        const int64_t left = deadline - NowMs();
+        if (left <= 0) return false;
+        if (p.child.errFd < 0) return proc::Wait(p.child.pid, int(left), code);
+        pollfd f{p.child.errFd, POLLIN, 0};
+        poll(&f, 1, int(left < 10 ? left : 10));
+      }
+    };
+    if (waitReading(ms)) {
       result = code;
     } else {
       proc::Signal(p.child.pid, SIGINT, true);
-      if (!proc::Wait(p.child.pid, ms, code)) {
+      if (!waitReading(ms)) {
         proc::Signal(p.child.pid, SIGKILL, true);
         proc::Wait(p.child.pid, -1, code);
       }
     }
     p.child.pid = 0;
   }
+  DrainErrors(p);
+  proc::CloseFd(p.child.errFd);
   return result;
 }

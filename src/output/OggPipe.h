@@ -8,12 +8,17 @@
 
 // Starts the encoder (argv[0] is its path). True when that fails; nothing is left open then.
 bool OGGPipeOpen(const std::vector<std::string>& argv, bool Hidden);
-// Writes all bytes to the encoder (blocks while it is busy); returns the bytes written. A dead encoder
+// Writes all bytes to the encoder (waits while it is busy); returns the bytes written. A dead encoder
 // takes nothing: the write returns short and OGGPipeBroken turns True.
 int32_t OGGPipeWrite(const uint8_t* data, size_t size);
 int32_t OGGPipeWrite(const std::vector<uint8_t>& data);
 // The encoder has stopped taking data (it ended or failed).
 bool OGGPipeBroken();
+// The lines of the encoder's standard error that report a failure, in order (a few at most); its
+// progress lines are read and dropped as it writes them, so that it never waits on a full pipe.
+std::vector<std::string> OGGPipeErrorLines();
+// The line holds the system's own wording of an error ("No space left on device").
+bool NamesSystemError(const std::string& line);
 // Ends the input (the encoder sees end of file and finishes), waits up to ms for its end, and only
 // then stops it by a signal (and by force after another ms). Every handle is closed once. Returns the
 // encoder's exit code, or -1 when it had to be stopped or none was running.

@@ -1,5 +1,7 @@
 #include "output/Render.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +63,17 @@ void ErrorBox(int32_t message, const std::string& a, const std::string& b, bool 
   CustMsgBox(GetWAVOrOGGText(FormatLangText(GetLangMessage(message), a, b, false, true), ogg) + CRLF + CRLF +
                  (reason.empty() ? std::string() : reason + CRLF + CRLF) + GetLangMessage(81),
              16, 0, GetWAVOrOGGText(GetLangMessage(75), ogg), false);
+}
+
+// A render stopped by a failed write leaves a shorter file where the user's entry stays (a link's file,
+// a device): its header gives the frames that reached it, as a render stopped on request does, and a
+// frame cut in two is dropped. The header's own write cannot make matters worse and is not looked at.
+void KeepWhatWasWritten(std::FILE* out, int64_t dataBytes) {
+  std::clearerr(out);
+  const int64_t frames = dataBytes / 4;
+  SetWAVHeaderSizes(out, frames);
+  if (dataBytes % 4 != 0 && ftruncate(fileno(out), off_t(44 + frames * 4)) != 0)
+    LogText("WARNING: The last, incomplete frame could not be cut from the file.");
 }
 
 // The render's progress on the console: rewritten in place on a terminal; off a terminal (a pipe, a file)
@@ -263,10 +276,16 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     auto checkWrite = [&wavError](bool ok) {
       if (!ok && wavError == 0) wavError = errno != 0 ? errno : EIO;
     };
+    int64_t dataBytes = 0;  // sample bytes that reached the file
+    auto writeSamples = [&](size_t count) {
+      const size_t written = std::fwrite(wavBuffer.data(), 1, count, out);
+      dataBytes += int64_t(written);
+      checkWrite(written == count);
+    };
 
     if (IsOGG) {
       std::string oggenc = proc::FindTool(GetProgramFolder(), "oggenc");
-      std::vector<std::string> argv{oggenc, "-Q", "-r", "-B", "16", "-C", "2", "-R", "44100", "-q",
+      std::vector<std::string> argv{oggenc, "-r", "-B", "16", "-C", "2", "-R", "44100", "-q",
                                     std::to_string(hub.OGGQualityCur), "-o", f, "-"};
       if (oggenc.empty() || OGGPipeOpen(argv, true)) {
         LogText("ERROR: The OGG encoder (oggenc) could not be started.");
@@ -349,7 +368,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
         fill += size_t(kRenderBlockBytes);
         if (fill >= wavBuffer.size() - 1) {
           errno = 0;
-          checkWrite(std::fwrite(wavBuffer.data(), 1, wavBuffer.size(), out) == wavBuffer.size());
+          writeSamples(wavBuffer.size());
           fill = 0;
           if (wavError != 0) {
             hub.IsPlaying = false;
@@ -371,23 +390,27 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       int32_t code = OGGPipeClose(2000);
       RunPendingEvents();
       if (encoderDied || code != 0) {
-        // The encoder writes the file: when it fails (a full disk among other things) only its exit code is known.
-        failure = "oggenc: exit code " + std::to_string(code);
-        LogText("ERROR: The OGG encoder ended with exit code " + std::to_string(code) + ".");
+        const std::vector<std::string> said = OGGPipeErrorLines();
+        failure = EncoderFailureReason(said, f, code);
+        std::string lines;
+        for (const std::string& line : said) lines += (lines.empty() ? " It said: " : " | ") + line;
+        LogText("ERROR: The OGG encoder ended with exit code " + std::to_string(code) + "." + lines);
+        LogText("ERROR: The OGG file could not be written (" + failure + "): " + f);
       } else {
         CutOGG(f, n);
         written = true;
       }
     } else {
       errno = 0;
-      if (wavError == 0 && fill > 0) checkWrite(std::fwrite(wavBuffer.data(), 1, fill, out) == fill);
+      if (wavError == 0 && fill > 0) writeSamples(fill);
       if (wavError == 0) checkWrite(SetWAVHeaderSizes(out, n));
       if (wavError == 0) checkWrite(std::fflush(out) == 0 && std::ferror(out) == 0);
+      if (wavError != 0) KeepWhatWasWritten(out, dataBytes);
       checkWrite(std::fclose(out) == 0);
       if (wavError != 0) {
         failure = SystemErrorText(wavError);
         LogText("ERROR: The WAV file could not be written (" + failure + ") - the render has been stopped at " +
-                std::to_string(n) + " frames: " + f);
+                std::to_string(dataBytes / 4) + " frames: " + f);
       } else {
         written = true;
       }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "core/ChildProcess.h"
 #include "core/DebugLog.h"
 #include "core/PathHelpers.h"
+#include "output/OggPipe.h"
 #include "platform/system/Process.h"
 #include "core/StatusLine.h"
 
@@ -83,6 +85,34 @@ void RemoveHalfMadeFile(const std::string& path) {
 }
 
 std::string SystemErrorText(int code) { return std::strerror(code); }
+
+int FullTargetReason(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  if (S_ISREG(st.st_mode)) {
+    struct statvfs fs {};
+    if (statvfs(path.c_str(), &fs) != 0) return 0;
+    // Root may still write into the blocks kept back for it.
+    const auto freeBlocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    return freeBlocks == 0 ? ENOSPC : 0;
+  }
+  if (!S_ISCHR(st.st_mode)) return 0;
+  // An empty write carries no data; a device that refuses all writes still answers it with its reason.
+  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int why = write(fd, "", 0) < 0 && errno != EAGAIN && errno != EINTR ? errno : 0;
+  close(fd);
+  return why;
+}
+
+std::string EncoderFailureReason(const std::vector<std::string>& encoderLines, const std::string& file,
+                                 int32_t exitCode) {
+  for (const std::string& line : encoderLines)
+    if (NamesSystemError(line)) return "oggenc: " + line;
+  if (int why = FullTargetReason(file); why != 0) return SystemErrorText(why);
+  if (!encoderLines.empty()) return "oggenc: " + encoderLines.front();
+  return "oggenc: exit code " + std::to_string(exitCode);
+}
 
 void CutOGG(const std::string& file, int64_t frames) {
   const std::string target = PlainFileBehind(file);

@@ -4,6 +4,7 @@
 // device is written as it is, a link is written through and stays a link.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The entry can take a render. A new file is made and removed again to see that the folder takes it;
 // an entry that was there (a file, a device, a link) is only opened, never truncated or removed. A pipe
@@ -15,6 +16,15 @@ bool CanWriteFile(const std::string& path, int& reason);
 void RemoveHalfMadeFile(const std::string& path);
 // The reason of a system error number as the system words it, for the user's message.
 std::string SystemErrorText(int code);
+// Why the entry takes no more data, as the entry itself tells: ENOSPC when the file system that holds
+// the file (the file behind a link) has no block left, or the error a character device gives to an
+// empty write. 0 when it tells nothing.
+int FullTargetReason(const std::string& path);
+// Why the encoder could not write the file, as precisely as can be told: a line of its own that quotes
+// the system's reason; else what the file says (FullTargetReason); else its own first error line; else
+// only its exit code ("oggenc: exit code 1").
+std::string EncoderFailureReason(const std::vector<std::string>& encoderLines, const std::string& file,
+                                 int32_t exitCode);
 // Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file; through a
 // link the file it points at is replaced, so the link stays; a device is left as the encoder wrote it.
 void CutOGG(const std::string& file, int64_t frames);

@@ -12,7 +12,6 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/StartupControls.h"
-#include "core/Console.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "engine/ChannelState.h"
@@ -24,6 +23,7 @@
 #include "ui/main/SoundChannelWindow.h"
 #include "output/EffectGraph.h"
 #include "output/MidiOut.h"
+#include "output/NoSoundNotice.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/PosBar.h"
@@ -87,19 +87,6 @@ void ReleaseUnitChecked(int32_t unit) {
 }
 void ReleaseGroupChecked(int32_t group) {
   if (group != 0) FMODErrCheck(mixer::GroupRelease(group));
-}
-
-// Said when the sound system chose "No sound" by itself because no driver found a device: without it a
-// user waits for music that never comes. A render writes its file and needs no device.
-void TellNoSoundDevice() {
-  MainForm& H = Hub();
-  if (H.RenderOnlyRun) return;
-  const std::string text = "No sound device was found: the song plays silently.";
-  SetInfoText(text, true, true, false, true);
-  if (H.UsingConsole && !H.ConsoleShowInfo) {
-    ConsoleStartLine();
-    ConsoleWriteOut(text + CRLF);
-  }
 }
 
 }  // namespace

@@ -8,12 +8,10 @@
 #include <filesystem>
 #include <set>
 
-#include "core/HiResTimers.h"
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
 #include "core/Startup.h"
 #include "hub/MainForm.h"
-#include "output/SoundSystem.h"
 #include "platform/qtview/Gdi.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
@@ -22,17 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program folder of the test's own with the built program's data linked in.
-fs::path ProgramFolderWithData() {
-  const fs::path folder = FreshTestFolder("demo");
-  for (const auto& e : fs::directory_iterator(KORVIL_PROGRAM_DIR)) {
-    const std::string name = e.path().filename().string();
-    if (name == "debuglog.txt" || name == "startup.cfg") continue;
-    fs::create_symlink(e.path(), folder / name);
-  }
-  return folder;
-}
 
 // The usage bar's row of the display, as a text of pixel values.
 std::string UsageRow() {
@@ -43,7 +30,7 @@ std::string UsageRow() {
 }
 
 TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
-  const fs::path folder = ProgramFolderWithData();
+  const fs::path folder = FreshFolderWithProgramData("demo");
   SetProgramFolderForTests(folder.string());
   std::vector<MsgBoxRequest> boxes;
   SetMsgBoxAnswerHook([&boxes](const MsgBoxRequest& r) {
@@ -84,12 +71,7 @@ TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
   EXPECT_GE(usageRows.size(), 2u);
   EXPECT_GT(H.LastGUIRedrawTime, 0);
 
-  H.ProgramIsEnding = true;
-  RemoveHiResTimers();
-  FMODShutDown();
-  SetMsgBoxAnswerHook(nullptr);
-  SetProgramFolderForTests("");
-  fs::remove_all(folder);
+  EndProgramInFolder(folder);
 }
 
 }  // namespace

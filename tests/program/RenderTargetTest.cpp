@@ -42,6 +42,12 @@ size_t OggFrames(const ProgramFolder& pf, const std::string& ogg) {
   return ReadFileBytes(raw).size() / 4;
 }
 
+std::vector<std::string> With(std::vector<std::string> args, const std::string& target, const std::string& song) {
+  args.push_back(target);
+  args.push_back(song);
+  return args;
+}
+
 struct Case {
   const char* name;  // the entry named as the output
   int exitCode;
@@ -94,17 +100,24 @@ TEST_P(RenderTarget, DeviceCopiesStayDevices) {
       mknod(pf.Path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
     GTEST_SKIP() << "device copies cannot be made here (mknod: " << std::strerror(errno) << ")";
 
-  RunResult null = pf.Run({"/console", "/writewavonly", "[" + pf.Path("null") + "]", pf.Path("s.mid")});
-  ASSERT_FALSE(null.timedOut);
-  EXPECT_EQ(null.exitCode, 0) << null.err;
-  EXPECT_EQ(null.err.find(kCannotWrite), std::string::npos) << null.err;
+  // The full device takes nothing: the first write fails (the encoder's, for an OGG file), and the user is
+  // told why in the system's words.
+  for (const std::vector<std::string>& render : {std::vector<std::string>{"/writewavonly"}, {"/writeoggonly", "6"}}) {
+    SCOPED_TRACE(render[0]);
+    std::vector<std::string> args{"/console"};
+    args.insert(args.end(), render.begin(), render.end());
+    RunResult null = pf.Run(With(args, "[" + pf.Path("null") + "]", pf.Path("s.mid")));
+    ASSERT_FALSE(null.timedOut);
+    EXPECT_EQ(null.exitCode, 0) << null.err;
+    EXPECT_EQ(null.err.find(kCannotWrite), std::string::npos) << null.err;
 
-  // The full device takes nothing: the first write fails, and the user is told why.
-  RunResult full = pf.Run({"/console", "/writewavonly", "[" + pf.Path("full") + "]", pf.Path("s.mid")});
-  ASSERT_FALSE(full.timedOut);
-  EXPECT_EQ(full.exitCode, 1) << full.err;
-  EXPECT_NE(full.err.find(kCannotWrite), std::string::npos) << full.err;
-  EXPECT_NE(full.err.find(std::strerror(ENOSPC)), std::string::npos) << full.err;
+    RunResult full = pf.Run(With(args, "[" + pf.Path("full") + "]", pf.Path("s.mid")));
+    ASSERT_FALSE(full.timedOut);
+    EXPECT_EQ(full.exitCode, 1) << full.err;
+    EXPECT_NE(full.err.find(kCannotWrite), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find(std::strerror(ENOSPC)), std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find("exit code"), std::string::npos) << full.err;
+  }
 
   for (const char* name : {"null", "full"}) {
     SCOPED_TRACE(name);
@@ -141,26 +154,71 @@ bool MountSmallFileSystem(const std::string& dir, std::string& why) {
   return true;
 }
 
-TEST_P(RenderTarget, AFullDiskStopsTheRenderAndSaysWhy) {
-  ProgramFolder pf(GetParam());
-  // A note every half second for a minute, 10 MB of WAV: far more than the file system holds.
+// A note every half second for a minute, 10 MB of WAV: far more than the small file system holds.
+void WriteLongSong(const std::string& path) {
   std::vector<SongNote> notes;
   for (int ms = 0; ms < 60000; ms += 500) notes.push_back({ms, 400, 69});
-  WriteSong(pf.Path("long.mid"), notes, 8);
+  WriteSong(path, notes, 8);
+}
+
+TEST_P(RenderTarget, AFullDiskStopsTheRenderAndSaysWhy) {
+  ProgramFolder pf(GetParam());
+  WriteLongSong(pf.Path("long.mid"));
   const std::string small = pf.Path("small");
   std::string why;
   if (!MountSmallFileSystem(small, why)) GTEST_SKIP() << "no small file system can be mounted here: " << why;
-  RunResult r = pf.Run({"/console", "/writewavonly", "[" + small + "/out.wav]", pf.Path("long.mid")});
+  // The encoder writes the OGG file itself and only says that its write failed: the reason is the file
+  // system's, as it is for the WAV file.
+  const std::vector<std::string> renders[] = {{"/writewavonly", "[" + small + "/out.wav]"},
+                                              {"/writeoggonly", "6", "[" + small + "/out.ogg]"}};
+  std::vector<RunResult> runs;
+  for (const std::vector<std::string>& render : renders) {
+    std::vector<std::string> args{"/console"};
+    args.insert(args.end(), render.begin(), render.end());
+    args.push_back(pf.Path("long.mid"));
+    runs.push_back(pf.Run(args));
+  }
+  const std::vector<std::string> left = ListDir(small);
   umount2(small.c_str(), MNT_DETACH);
+  for (const RunResult& r : runs) {
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(kCannotWrite), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("exit code"), std::string::npos) << r.err;
+    // The progress line ends where the render stopped: a few seconds into the minute, not at its end.
+    std::smatch percent;
+    ASSERT_TRUE(std::regex_search(r.out, percent, std::regex(R"(, ([0-9.]+)%)"))) << r.out;
+    EXPECT_LT(std::stod(percent[1]), 50.0) << r.out;
+  }
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// The file behind a link stays when the disk fills up: what reached it is a shorter WAV file whose header
+// gives what it holds.
+TEST_P(RenderTarget, AFullDiskLeavesTheLinkedFileAValidShorterWav) {
+  ProgramFolder pf(GetParam());
+  WriteLongSong(pf.Path("long.mid"));
+  const std::string small = pf.Path("small");
+  std::string why;
+  if (!MountSmallFileSystem(small, why)) GTEST_SKIP() << "no small file system can be mounted here: " << why;
+  const std::string real = small + "/real.wav";
+  const bool made = WriteFileBytes(real, "the user's file") && symlink(real.c_str(), pf.Path("link.wav").c_str()) == 0;
+  RunResult r = pf.Run({"/console", "/writewavonly", "[" + pf.Path("link.wav") + "]", pf.Path("long.mid")});
+  const std::string kept = ReadFileBytes(real);
+  umount2(small.c_str(), MNT_DETACH);
+  ASSERT_TRUE(made);
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find(kCannotWrite), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r.err;
-  // The progress line ends where the render stopped: a few seconds into the minute, not at its end.
-  std::smatch percent;
-  ASSERT_TRUE(std::regex_search(r.out, percent, std::regex(R"(, ([0-9.]+)%)"))) << r.out;
-  EXPECT_LT(std::stod(percent[1]), 50.0) << r.out;
-  EXPECT_FALSE(PathExists(small + "/out.wav"));
+  EXPECT_EQ(LinkTarget(pf.Path("link.wav")), real);
+  ASSERT_TRUE(WriteFileBytes(pf.Path("kept.wav"), kept));
+  WavData w = ReadWav(pf.Path("kept.wav"));
+  ASSERT_TRUE(w.valid);
+  EXPECT_GT(w.left.size(), size_t(22050));  // half a second of sound fits, and more
+  EXPECT_EQ(kept.size(), 44 + w.left.size() * 4);
+  EXPECT_EQ(w.dataSize, w.left.size() * 4);
+  EXPECT_EQ(w.riffSize, w.dataSize + 36);
 }
 
 // Root reads every file whatever its permissions: its runs go through setpriv without the capabilities

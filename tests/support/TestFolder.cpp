@@ -5,9 +5,11 @@
 
 #include <fstream>
 
+#include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
+#include "output/SoundSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,25 @@ fs::path FreshTestFolder(const std::string& prefix) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
+}
+
+fs::path FreshFolderWithProgramData(const std::string& prefix) {
+  const fs::path folder = FreshTestFolder(prefix);
+  for (const auto& e : fs::directory_iterator(KORVIL_PROGRAM_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name == "debuglog.txt" || name == "startup.cfg") continue;
+    fs::create_symlink(e.path(), folder / name);
+  }
+  return folder;
+}
+
+void EndProgramInFolder(const fs::path& folder) {
+  Hub().ProgramIsEnding = true;
+  RemoveHiResTimers();
+  FMODShutDown();
+  SetMsgBoxAnswerHook(nullptr);
+  SetProgramFolderForTests("");
+  fs::remove_all(folder);
 }
 
 void LinkShippedPictures(const fs::path& folder) {

@@ -10,6 +10,14 @@
 // never share one), emptied and made afresh.
 std::filesystem::path FreshTestFolder(const std::string& prefix);
 
+// A fresh test folder with the built program folder's data linked in (not its log or settings): the
+// program's whole start-up can run there.
+std::filesystem::path FreshFolderWithProgramData(const std::string& prefix);
+
+// Ends a program started inside the test in such a folder (its timers and sound system stopped, message
+// boxes and the program folder back to normal) and removes the folder.
+void EndProgramInFolder(const std::filesystem::path& folder);
+
 // Links the shipped pictures (data/image: the skins and the pictures beside them) into a test's program
 // folder, each skin and picture on its own, so that the test may add files of its own beside them.
 void LinkShippedPictures(const std::filesystem::path& folder);
