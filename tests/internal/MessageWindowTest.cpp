@@ -6,6 +6,7 @@
 
 #include "InternalFixture.h"
 #include "core/PathHelpers.h"
+#include "platform/qtview/ProgramFonts.h"
 #include "support/TestFolder.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MessageQueue.h"
@@ -196,6 +197,25 @@ TEST_F(MessageWindowTest, StaticsPaintTheHeadingsIntoTheWindowAndHideTheirContro
   for (int y = 8; y < 25; y++)
     for (int x = 0; x < 113; x++) lit += form.GetPixel(x, y) == gdi::RGB(255, 255, 255);
   EXPECT_GT(lit, 20) << "\"Playback Position\" drawn in white";
+  // the three headings are bold: the same caption drawn at normal weight lights clearly fewer pixels
+  ASSERT_TRUE(LoadProgramFonts(KORVIL_PROGRAM_DIR).empty());  // the dialog font, as the program has it
+  for (ctl::Label* heading : {&w.lblHeadPos, &w.lblHeadRaw, &w.lblHeadMeaning}) {
+    SCOPED_TRACE(heading->Name());
+    const auto litIn = [heading] {
+      int n = 0;
+      for (int y = heading->Top(); y < heading->Top() + heading->Height(); y++)
+        for (int x = heading->Left(); x < heading->Left() + heading->Width(); x++)
+          n += MessageWindow().FormPicture.GetPixel(x, y) == gdi::RGB(255, 255, 255);
+      return n;
+    };
+    DrawSDIMMStatics();
+    const int bold = litIn();
+    heading->SetFontBold(false);
+    DrawSDIMMStatics();
+    const int normal = litIn();
+    heading->SetFontBold(true);
+    EXPECT_GT(bold * 10, normal * 14) << bold << " bold, " << normal << " normal";
+  }
   // a caption changed by a language load is drawn again the same way
   w.lblHeadPos.SetCaption("");
   DrawSDIMMStatics();
