@@ -97,8 +97,11 @@ TEST_F(SettingsPictures, ModulationPreviewScrollsWhileItsTabIsShown) {
   SelectTab(3);
   auto* animation = SF().FindAs<ctl::Timer>("tmrMWSAnimate");
   ASSERT_TRUE(animation->Enabled());
-  // the running timer may have ticked already on a slow machine: each tick moves the wave 2 of the 84
-  // pixels of one cycle, wherever it stands
+  EXPECT_EQ(animation->Interval(), 30);
+  // From here the test steps the preview by hand (the drawing lets events run, where the running timer
+  // would add ticks of its own). It may have ticked already on a slow machine: each tick moves the wave
+  // 2 of the 84 pixels of one cycle, wherever it stands.
+  animation->SetInterval(24 * 3600 * 1000);
   const int before = SF().MWSPreviewPhase;
   EXPECT_EQ(before % 2, 0);
   animation->Fire();
