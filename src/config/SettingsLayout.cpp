@@ -223,8 +223,8 @@ const char* const kRightAligned[] = {"txtBendSensitivity", "txtModDepth", "txtMo
                                      "txtChorusMix", "lblGUIRefreshRate", "lblGUIFPS", "lblGUISkin", "lblGUILang",
                                      "lblGUIDebug", "lblMWS2Offset", "lblMWSMixTitle", "lblArdDCSpeed",
                                      "lblArdDCFreq", "lblClickApply"};
-const char* const kCentred[] = {"lblMWSPreview", "Label28",  "lblEditInstFuture", "lblEditInstMO",
-                                "Label18",       "lblBuggyWarning"};
+const char* const kCentred[] = {"lblMWSPreview", "Label28",         "lblEditInstFuture", "lblEditInstMO",
+                                "Label18",       "lblBuggyWarning", "lblMIDIInVelCurve"};
 
 // Frames drawn without a line or caption: they only hold controls.
 const char* const kBorderless[] = {"frmMaxNumOscs", "frmGUIVolBars", "frmMWSPreview", "frmArdDCCalibrate"};

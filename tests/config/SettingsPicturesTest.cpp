@@ -1,6 +1,7 @@
 // The configuration window's drawn pictures on screen: the channel-map grid (with and without its
 // background picture), the velocity curve and the animated modulation preview.
 #include <QSlider>
+#include <algorithm>
 #include <filesystem>
 
 #include "SettingsWindowFixture.h"
@@ -73,15 +74,40 @@ TEST_F(SettingsPictures, VelocityCurveFollowsItsSlider) {
   EXPECT_TRUE(White(curve, 20, 84));  // quiet inputs stay at the bottom
 }
 
+TEST_F(SettingsPictures, TheCurvesCaptionStandsCentredUnderIt) {
+  Open();
+  SelectTab(4);
+  QLabel* label = View<QLabel>("lblMIDIInVelCurve");
+  ASSERT_NE(label, nullptr);
+  ASSERT_EQ(label->text(), "(No change)");
+  const QImage shot = label->parentWidget()->grab(label->geometry()).toImage();
+  int left = shot.width(), right = -1;
+  for (int x = 0; x < shot.width(); ++x)
+    for (int y = 0; y < shot.height(); ++y)
+      if (shot.pixelColor(x, y).lightness() < 100) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GT(right, left) << "the caption's letters";
+  EXPECT_NEAR(left + right, shot.width() - 1, 4) << left << ".." << right << " in " << shot.width();
+}
+
 TEST_F(SettingsPictures, ModulationPreviewScrollsWhileItsTabIsShown) {
   Open();
   SelectTab(3);
   auto* animation = SF().FindAs<ctl::Timer>("tmrMWSAnimate");
   ASSERT_TRUE(animation->Enabled());
+  EXPECT_EQ(animation->Interval(), 30);
+  // From here the test steps the preview by hand (the drawing lets events run, where the running timer
+  // would add ticks of its own). It may have ticked already on a slow machine: each tick moves the wave
+  // 2 of the 84 pixels of one cycle, wherever it stands.
+  animation->SetInterval(24 * 3600 * 1000);
+  const int before = SF().MWSPreviewPhase;
+  EXPECT_EQ(before % 2, 0);
   animation->Fire();
   const QImage first = Picture("picMWS");
   ASSERT_EQ(first.size(), QSize(85, 85));
-  EXPECT_EQ(SF().MWSPreviewPhase, 2);
+  EXPECT_EQ(SF().MWSPreviewPhase, (before + 2) % 84);
   int white = 0;
   for (int x = 0; x < 85; ++x)
     for (int y = 0; y < 85; ++y) white += White(first, x, y);

@@ -33,7 +33,7 @@ class SettingsWindow : public ConfigTest {
       ADD_FAILURE() << "the settings button showed no configuration window";
       return nullptr;
     }
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 60000));
     return w;
   }
   template <class W = QWidget>

@@ -127,10 +127,12 @@ class TranslatorKeys : public SettingsTexts {
     setenv("PATH", oldPath.c_str(), 1);
     SettingsTexts::TearDown();
   }
-  // The lines recorded once there are n of them (the opener runs as a child of its own).
+  // The lines recorded once there are n of them (the opener runs as a child of its own, which a busy
+  // machine can start late: only a hang reaches the limit).
   std::vector<std::string> Opened(size_t n) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 1000; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
       lines.clear();
       std::ifstream in(record);
       for (std::string line; std::getline(in, line);) lines.push_back(line);

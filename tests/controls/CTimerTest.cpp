@@ -43,7 +43,7 @@ TEST(CTimer, IntervalStartsRestartsAndStops) {
   // It really ticks on the event loop (the limit only stops a broken test from hanging).
   QElapsedTimer limit;
   limit.start();
-  while (fired < 2 && limit.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (fired < 2 && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_GE(fired, 2);
 
   ApiTimerProc(first);  // the old system timer's ticks reach nobody

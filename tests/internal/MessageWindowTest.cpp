@@ -2,10 +2,12 @@
 // and resizing.
 #include <QCoreApplication>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 
 #include "InternalFixture.h"
 #include "core/PathHelpers.h"
+#include "platform/qtview/ProgramFonts.h"
 #include "support/TestFolder.h"
 #include "ui/main/InternalWindowMode.h"
 #include "ui/main/MessageQueue.h"
@@ -196,6 +198,40 @@ TEST_F(MessageWindowTest, StaticsPaintTheHeadingsIntoTheWindowAndHideTheirContro
   for (int y = 8; y < 25; y++)
     for (int x = 0; x < 113; x++) lit += form.GetPixel(x, y) == gdi::RGB(255, 255, 255);
   EXPECT_GT(lit, 20) << "\"Playback Position\" drawn in white";
+  // the three headings are bold: the same caption drawn at normal weight lights clearly fewer pixels,
+  // and the bold letters stand as far apart, so that the words keep their gap
+  ASSERT_TRUE(LoadProgramFonts(KORVIL_PROGRAM_DIR).empty());  // the dialog font, as the program has it
+  for (ctl::Label* heading : {&w.lblHeadPos, &w.lblHeadRaw, &w.lblHeadMeaning}) {
+    SCOPED_TRACE(heading->Name());
+    struct Ink {
+      int Lit = 0, WidestGap = 0;  // the widest run of empty columns between the first and last letter
+    };
+    const auto inkOf = [heading] {
+      Ink ink;
+      int gap = -1;  // -1 before the first lit column
+      for (int x = heading->Left(); x < heading->Left() + heading->Width(); x++) {
+        int column = 0;
+        for (int y = heading->Top(); y < heading->Top() + heading->Height(); y++)
+          column += MessageWindow().FormPicture.GetPixel(x, y) == gdi::RGB(255, 255, 255);
+        ink.Lit += column;
+        if (column > 0) {
+          ink.WidestGap = std::max(ink.WidestGap, gap);
+          gap = 0;
+        } else if (gap >= 0) {
+          gap++;
+        }
+      }
+      return ink;
+    };
+    DrawSDIMMStatics();
+    const Ink bold = inkOf();
+    heading->SetFontBold(false);
+    DrawSDIMMStatics();
+    const Ink normal = inkOf();
+    heading->SetFontBold(true);
+    EXPECT_GT(bold.Lit * 10, normal.Lit * 14) << bold.Lit << " bold, " << normal.Lit << " normal";
+    EXPECT_GE(bold.WidestGap, normal.WidestGap);
+  }
   // a caption changed by a language load is drawn again the same way
   w.lblHeadPos.SetCaption("");
   DrawSDIMMStatics();

@@ -1,7 +1,8 @@
-// The program's own start-up inside the test, with its window on the offscreen platform: the demo song
-// plays for two seconds, frames are drawn, the position label moves and the voice-usage bar changes.
+// The program's own start-up inside the test, with its window on the offscreen platform: while the demo
+// song plays, frames are drawn, the position label moves and the voice-usage bar changes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegion>
 #include <QTest>
 #include <QWidget>
@@ -29,7 +30,7 @@ std::string UsageRow() {
   return row;
 }
 
-TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
+TEST(DemoPlay, TheDemoDrawsFramesMovesThePositionAndTheUsageBar) {
   const fs::path folder = FreshFolderWithProgramData("demo");
   SetProgramFolderForTests(folder.string());
   std::vector<MsgBoxRequest> boxes;
@@ -61,12 +62,17 @@ TEST(DemoPlay, TwoSecondsOfTheDemoDrawFramesMoveThePositionAndTheUsageBar) {
     if (view) view(c);
   };
   const std::string startPosition = MainWindow().lblPosSecs.Caption();
+  // Plays until two frames are drawn, the position has moved and the usage bar has changed: a few tenths
+  // of a second on a quiet machine, longer on a busy one; only a program that hangs reaches the limit.
   std::set<std::string> usageRows;
-  for (int i = 0; i < 20; ++i) {
-    QTest::qWait(100);
+  QElapsedTimer limit;
+  limit.start();
+  while ((frames < 2 || MainWindow().lblPosSecs.Caption() == startPosition || usageRows.size() < 2) &&
+         limit.elapsed() < 120000) {
+    QTest::qWait(20);
     usageRows.insert(UsageRow());
   }
-  EXPECT_GE(frames, 2);  // about 60 a second; a busy machine draws fewer
+  EXPECT_GE(frames, 2);
   EXPECT_NE(MainWindow().lblPosSecs.Caption(), startPosition);
   EXPECT_GE(usageRows.size(), 2u);
   EXPECT_GT(H.LastGUIRedrawTime, 0);

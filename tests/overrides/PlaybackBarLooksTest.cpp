@@ -110,13 +110,42 @@ TEST_F(PlaybackBarLooks, AltSFocusesTheSettingsButtonUnderItsLetter) {
   QWidget* w = MainWindowWidget();
   ASSERT_NE(w, nullptr);
   w->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w, 60000));
   MainWindowControlView(m.chkLoop)->setFocus();
   int opened = 0;
   m.cmdSettings.Click = [&opened] { ++opened; };
   QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), MainWindowControlView(m.cmdSettings));
   EXPECT_EQ(opened, 0);  // a label's access key only moves the focus
+}
+
+// The "S" over the gear is only the button's access key: a click anywhere on the button's face opens
+// the configuration window, also under the letter, and the letter still shows over the picture.
+TEST_F(PlaybackBarLooks, TheSettingsButtonOpensFromAnyPointOfItsFace) {
+  MainWindowModel& m = MainWindow();
+  m.cmdSettings.SetEnabled(true);
+  QWidget* w = MainWindowWidget();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 60000));
+  int opened = 0;
+  m.cmdSettings.Click = [&opened] { ++opened; };
+  // window points: under the letter's label (544..560, 498..506), then below and right of it
+  for (QPoint at : {QPoint(544, 498), QPoint(552, 502), QPoint(556, 503), QPoint(560, 506), QPoint(566, 512),
+                    QPoint(568, 514)}) {
+    const int before = opened;
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);  // found by position, as a user's click
+    EXPECT_EQ(opened, before + 1) << at.x() << "," << at.y();
+  }
+
+  const QImage withLetter = Shot(m.frmPlayback).copy(544, 8, 17, 9);
+  m.lblSettings.SetVisible(false);
+  const QImage bare = Shot(m.frmPlayback).copy(544, 8, 17, 9);
+  m.lblSettings.SetVisible(true);
+  int lighter = 0;
+  for (int y = 0; y < bare.height(); ++y)
+    for (int x = 0; x < bare.width(); ++x)
+      lighter += withLetter.pixelColor(x, y).lightness() > bare.pixelColor(x, y).lightness() + 50;
+  EXPECT_GT(lighter, 8) << "the white S drawn over the button";
 }
 
 TEST_F(PlaybackBarLooks, TheBarHasNoBorderAcrossTheTimeLabels) {

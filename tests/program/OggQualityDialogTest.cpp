@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
 #include "hub/MainForm.h"
 #include "ui/main/ExportDialogs.h"
+#include "ui/main/MainWindowView.h"
 
 namespace {
 
@@ -43,6 +45,49 @@ TEST(OggQualityDialog, OkReportsTheSliderEscCancels) {
   EXPECT_EQ(opened, 9);  // the remembered quality
   EXPECT_EQ(Hub().OGGQualityCur, -1);
   Hub().OGGQuality = -1;
+}
+
+// The rows of the dialog's picture that hold a pixel of this colour, as [first, last] in dialog pixels.
+std::pair<int, int> RowsWith(const QImage& shot, QColor colour) {
+  int first = shot.height(), last = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) == colour) {
+        first = std::min(first, y);
+        last = std::max(last, y);
+      }
+  return {first, last};
+}
+
+// The dialog belongs to the main window and holds it while it asks; its two arrows stand beside the value.
+TEST(OggQualityDialog, ModalOverTheMainWindowWithItsArrowsBesideTheValue) {
+  ShowMainWindow();
+  ASSERT_NE(MainWindowWidget(), nullptr);
+  Hub().OGGQuality = 3;
+  QWidget* owner = nullptr;
+  bool modal = false;
+  QRect value;
+  std::pair<int, int> red, green;
+  WithQualityDialog([&](QDialog& d, QSlider&) {
+    owner = d.parentWidget();
+    modal = d.isModal() && QApplication::activeModalWidget() == &d;
+    for (QLabel* label : d.findChildren<QLabel*>())
+      if (label->text() == "3") value = label->geometry();  // the value label shows the remembered quality
+    const QImage shot = d.grab().toImage();
+    red = RowsWith(shot, QColor(0xC0, 0, 0));
+    green = RowsWith(shot, QColor(0, 0xC0, 0));
+    d.reject();
+  });
+  EXPECT_EQ(owner, MainWindowWidget());
+  EXPECT_TRUE(modal);
+  ASSERT_FALSE(value.isNull()) << "no value label";
+  for (const auto& [first, last] : {red, green}) {
+    EXPECT_LE(first, last) << "an arrow drawn";
+    EXPECT_GE(first, value.top()) << value.top() << ".." << value.bottom();
+    EXPECT_LE(last, value.bottom()) << value.top() << ".." << value.bottom();
+  }
+  Hub().OGGQuality = -1;
+  HideMainWindow();
 }
 
 }  // namespace

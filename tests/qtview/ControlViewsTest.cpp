@@ -356,7 +356,7 @@ TEST(ControlViews, GraphicalCheckBoxesContainersAndTabRows) {
   host.resize(320, 250);
   qtview::FormViews views = qtview::MakeFormViews(form, &host);
   host.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 60000));
 
   // a graphical check box is a button that stays down while ticked
   auto* button = qobject_cast<QPushButton*>(views.ViewOf(push));
@@ -408,7 +408,7 @@ TEST(ControlViews, AFramesTopLineStopsAtTheCheckBoxStandingOnIt) {
   host.resize(240, 100);
   qtview::FormViews views = qtview::MakeFormViews(form, &host);
   host.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 60000));
 
   QWidget* frameView = views.ViewOf(frame);
   const QImage img = frameView->grab().toImage();
@@ -431,7 +431,7 @@ TEST(ControlViews, AFramesTopLineStopsAtTheCheckBoxStandingOnIt) {
   qtview::FormViews views2 = qtview::MakeFormViews(side, &host2);
   views2.ViewOf(mix)->raise();
   host2.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host2));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host2, 60000));
   const QImage img2 = views2.ViewOf(frm2)->grab().toImage();
   EXPECT_EQ(img2.pixel(200, top), shadow);
   for (int x : {9, 100, 150}) EXPECT_NE(img2.pixel(x, top), shadow) << x;

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include "config/SettingsInterface.h"
 #include "core/LangMessages.h"
 #include "platform/system/FpTraps.h"
+#include "ui/main/MainWindowView.h"
 
 namespace {
 
@@ -20,25 +22,28 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 bool HaveWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-// Two arrows at the height of the value: dark red towards the small end, dark green towards the best.
-class Arrows : public QWidget {
+// An arrow across its own width at its middle height, drawn with lines 2 pixels wide: dark red pointing to
+// the small end left of the value, dark green pointing to the best end right of it.
+class Arrow : public QWidget {
  public:
-  using QWidget::QWidget;
+  Arrow(QColor colour, bool pointsLeft, QWidget* parent) : QWidget(parent), colour_(colour), left_(pointsLeft) {
+    setMinimumSize(80, 12);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const int y = height() / 2, w = width();
-    auto arrow = [&](QColor c, int from, int to) {
-      p.setPen(QPen(c, 2));
-      p.drawLine(from, y, to, y);
-      const int head = to > from ? -6 : 6;
-      p.drawLine(to, y, to + head, y - 5);
-      p.drawLine(to, y, to + head, y + 5);
-    };
-    arrow(QColor(0xC0, 0, 0), w / 2 - 20, 4);
-    arrow(QColor(0, 0xC0, 0), w / 2 + 20, w - 4);
+    p.setPen(QPen(colour_, 2));
+    const int y = height() / 2, tip = left_ ? 4 : width() - 4, tail = left_ ? width() - 8 : 8;
+    const int back = left_ ? 6 : -6;
+    p.drawLine(tail, y, tip, y);
+    p.drawLine(tip, y, tip + back, y - 5);
+    p.drawLine(tip, y, tip + back, y + 5);
   }
+
+ private:
+  QColor colour_;
+  bool left_;
 };
 
 }  // namespace
@@ -57,18 +62,25 @@ std::string AskSaveFileName(const std::string& title, const std::string& default
 void ShowOGGSetupDialog() {
   if (!HaveWindows()) return;
   FpTrapSuspend qtWork;
-  QDialog dialog;
+  // owned by the main window and modal, placed in the middle of the screen as the export asks
+  QDialog dialog(MainWindowWidget());
+  dialog.setObjectName("frmOGGSetup");
+  dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setWindowTitle(Text(GetLangMessage(85)));
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   auto* column = new QVBoxLayout(&dialog);
-  column->addWidget(new QLabel(Text(GetLangMessage(86)), &dialog));
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  auto* qualityText = new QLabel(Text(GetLangMessage(86)), &dialog);
+  qualityText->setObjectName("lblQualityText");
+  column->addWidget(qualityText);
   auto* value = new QLabel(&dialog);
+  value->setObjectName("lblQualityVal");
   value->setAlignment(Qt::AlignCenter);
+  value->setMinimumWidth(24);
   auto* valueRow = new QHBoxLayout();
-  auto* arrows = new Arrows(&dialog);
-  arrows->setMinimumSize(200, 16);
-  valueRow->addWidget(arrows);
-  column->addWidget(value);
+  valueRow->addWidget(new Arrow(QColor(0xC0, 0, 0), true, &dialog), 1);
+  valueRow->addWidget(value);
+  valueRow->addWidget(new Arrow(QColor(0, 0xC0, 0), false, &dialog), 1);
   column->addLayout(valueRow);
   auto* sliderRow = new QHBoxLayout();
   sliderRow->addWidget(new QLabel("0", &dialog));
@@ -105,5 +117,7 @@ void ShowOGGSetupDialog() {
     FpTrapGuard handler;
     SetOGGQuality(-1);
   });
+  dialog.adjustSize();
+  if (QScreen* screen = dialog.screen()) dialog.move(screen->availableGeometry().center() - dialog.rect().center());
   dialog.exec();
 }

@@ -49,9 +49,12 @@ class MainWindowWidgetImpl : public QWidget, public StatusLineView {
     views_ = qtview::MakeFormViews(m, this);
     AcceptFileDrops(views_.ViewOf(m.picMain));
     if (QWidget* frame = views_.ViewOf(m.frmPlayback)) frame->setAutoFillBackground(true);
-    // The "S" drawn over the settings button is that button's access key: Alt+S focuses the button.
-    if (auto* label = qobject_cast<QLabel*>(views_.ViewOf(m.lblSettings)))
+    // The "S" drawn over the settings button is that button's access key: Alt+S focuses the button, and
+    // a click on the letter is a click on the button's face.
+    if (auto* label = qobject_cast<QLabel*>(views_.ViewOf(m.lblSettings))) {
       label->setBuddy(views_.ViewOf(m.cmdSettings));
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     m.ViewRefresh = [this](ctl::Form& f) { SyncFromModel(f); };
     ApplyRegion();
     SetStatusLineView(this);

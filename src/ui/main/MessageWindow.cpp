@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include <QFontMetrics>
+
 #include "config/SettingsForm.h"
 #include "core/NumberText.h"
 #include "core/StatusLine.h"
@@ -65,12 +67,24 @@ void DrawLabelOnForm(ctl::Label& label, gdi::Picture& form) {
   QFont font(QString::fromStdString(label.FontName()));
   font.setPixelSize(std::max(1, static_cast<int>(std::lrint(label.FontSize() * 96.0 / 72.0))));
   font.setBold(label.FontBold());
+  // Without smoothing the bold face at this size keeps strokes one pixel wide and looks like the normal
+  // one. The classic dialog font's bold strikes each letter again a pixel to the right, a pixel wider
+  // apart; a caption that would no longer fit its box keeps the normal spacing.
+  if (label.FontBold()) {
+    QFont spaced = font;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    if (QFontMetrics(spaced).horizontalAdvance(QString::fromStdString(label.Caption())) < label.Width()) font = spaced;
+  }
   form.SetFont(font);
   const unsigned align = label.Alignment() == kAlignRight    ? gdi::DT_RIGHT
                          : label.Alignment() == kAlignCentre ? gdi::DT_CENTER
                                                              : gdi::DT_LEFT;
   gdi::RECT r{label.Left(), label.Top(), label.Left() + label.Width(), label.Top() + label.Height()};
   form.DrawText(label.Caption(), r, align | gdi::DT_WORDBREAK);
+  if (label.FontBold()) {
+    gdi::RECT right{r.Left + 1, r.Top, r.Right + 1, r.Bottom};
+    form.DrawText(label.Caption(), right, align | gdi::DT_WORDBREAK);
+  }
   label.SetVisible(false);
 }
 
