@@ -131,7 +131,8 @@ void StreamError(RtAudioError::Type type, const std::string&) {
 // buffer of its own first) and may be late for a moment on a busy machine: neither is a loss.
 constexpr auto kDeviceLostAfter = std::chrono::seconds(2);
 // Until the device has played for a while (asked for a second of sound over at least a second) it is still
-// starting, and is given this long.
+// starting, and is given this long. A JACK server calls its clients every period from the moment they are
+// activated: it has no start of its own.
 constexpr auto kStartingDeviceLostAfter = std::chrono::seconds(10);
 constexpr auto kPlayedForStart = std::chrono::seconds(1);
 constexpr auto kLongestCountedWait = std::chrono::milliseconds(20);
@@ -377,6 +378,7 @@ class DeviceOutput : public Output {
   // The device has played for a while: it asked for a second of sound, over at least a second.
   bool DevicePlayed() const {
     const DeviceStream& d = *stream_;
+    if (d.api == RtAudio::UNIX_JACK) return true;
     if (d.asked.load(std::memory_order_acquire) < static_cast<uint64_t>(deviceRate_)) return false;
     const int64_t first = d.firstCallbackAt.load(std::memory_order_relaxed);
     const int64_t last = d.lastCallbackAt.load(std::memory_order_relaxed);
@@ -390,7 +392,7 @@ class DeviceOutput : public Output {
     auto lastLook = Clock::now();
     auto next = Clock::now();
     bool lost = false;
-    bool played = false;
+    bool played = DevicePlayed();
     while (!stop_.load()) {
       const auto now = Clock::now();
       const uint64_t callbacks = stream_->callbacks.load(std::memory_order_acquire);
