@@ -179,13 +179,10 @@ struct DeviceStream {
 // Streams given up, kept for the rest of the run: their library threads may still call back (or return
 // from the write they hang in) at any time. Never freed, not even at exit, where freeing one would wait
 // on its server again.
-std::mutex& GivenUpMutex() {
-  static auto* m = new std::mutex;
-  return *m;
-}
 void KeepForever(std::shared_ptr<DeviceStream> stream) {
+  static auto* mutex = new std::mutex;
   static auto* kept = new std::vector<std::shared_ptr<DeviceStream>>;
-  std::lock_guard<std::mutex> guard(GivenUpMutex());
+  std::lock_guard<std::mutex> guard(*mutex);
   kept->push_back(std::move(stream));
 }
 
