@@ -336,6 +336,11 @@ void FMODShutDown() {
   mixer::SystemUnlockDSP(sys);
   LogText("Shutting down entire FMOD system.");
   FMODErrCheck(mixer::SystemClose(sys));
+  // A server that stopped answering cannot hold the close up: its device is let go after a moment.
+  int32_t givenUp = 0;
+  mixer::SystemGetDevicesGivenUp(sys, givenUp);
+  if (givenUp > 0)
+    LogText("WARNING: The sound device did not stop in time and has been given up: '" + SoundDriverText() + "'.");
   FMODErrCheck(mixer::SystemRelease(sys));
   ClearGraphHandles();
   StatusHidden();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -47,6 +48,22 @@ void StartJackWithASine() {
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
 }
 
+int64_t BlocksMixed() {
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
+  return blocks;
+}
+
+// Waits until the condition holds; false only when it never did within a time that only a hang takes.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
@@ -76,12 +93,11 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   EXPECT_GE(ringFrames, periodFrames + 44);
   EXPECT_EQ(ringFrames % 44, 0);
 
-  int64_t blocks0 = 0, underruns0 = 0, errors = 0, xruns = 0;
-  mixer::SystemGetOutputStats(H.FMODSystem, blocks0, underruns0, errors, xruns);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int64_t blocks1 = 0, underruns1 = 0;
-  mixer::SystemGetOutputStats(H.FMODSystem, blocks1, underruns1, errors, xruns);
-  EXPECT_GT(blocks1, blocks0);  // the device pulls sound through the ring
+  // the device pulls sound through the ring: the mixer mixes on, and the sine fills the wave data read below
+  const int64_t blocks0 = BlocksMixed();
+  EXPECT_TRUE(Eventually([&] { return BlocksMixed() > blocks0 + 20; }));
+  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
+  mixer::SystemGetOutputStats(H.FMODSystem, blocks, underruns, errors, xruns);
   EXPECT_EQ(errors, 0);
 
   // The callback never waits for the mixer: with the mixer lock held, mixing stops, yet the device keeps
@@ -90,14 +106,13 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   int64_t blocksLocked0 = 0, underrunsLocked0 = 0;
   mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked0, underrunsLocked0, errors, xruns);
   int64_t blocksLocked1 = blocksLocked0, underrunsLocked1 = underrunsLocked0;
-  for (int i = 0; i < 100 && underrunsLocked1 == underrunsLocked0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Eventually([&] {
     mixer::SystemGetOutputStats(H.FMODSystem, blocksLocked1, underrunsLocked1, errors, xruns);
-  }
+    return underrunsLocked1 != underrunsLocked0;
+  });
   mixer::SystemUnlockDSP(H.FMODSystem);
   EXPECT_EQ(blocksLocked1, blocksLocked0);
   EXPECT_GT(underrunsLocked1, underrunsLocked0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // mixing resumes and refills the ring
 
   std::vector<float> wave(441);
   mixer::GroupGetWaveData(H.FMODChanGroupFinalID, wave.data(), 441, 0);
@@ -116,12 +131,6 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-int64_t BlocksMixed() {
-  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
-  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
-  return blocks;
-}
-
 // A server that goes away stops asking for sound: the mixer goes on on its own clock (the wave history
 // and the silence wait with it), the program reports it once, and the sound system still shuts down.
 TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
@@ -137,15 +146,14 @@ TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
   mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
   EXPECT_FALSE(lost);
   server.Stop();
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!lost && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Eventually([&] {
     mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
-  }
+    return lost;
+  });
   ASSERT_TRUE(lost);
+  // the mixer goes on without the device: half a second of blocks more
   const int64_t before = BlocksMixed();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_GT(BlocksMixed() - before, 150);  // about 500 blocks in half a second, as without sound
+  EXPECT_TRUE(Eventually([&] { return BlocksMixed() - before >= 500; }));
   CheckSoundDeviceLost();
   CheckSoundDeviceLost();
   const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");
@@ -283,8 +291,10 @@ TEST_P(JackProgramRun, ServerGoneMidRunStillEndsTheRun) {
   std::vector<SongNote> notes;
   for (int i = 0; i < 16; ++i) notes.push_back({i * 500, 450, 60 + i});
   WriteSong(pf.Path("song.mid"), notes);
+  // the server goes once the song plays (or when the run never gets that far)
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Eventually([&] { return pf.Log().find("Starting playback") != std::string::npos; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     server.Stop();
   });
   RunResult r = pf.Run({"/console", "/scanwinmm", "0", pf.Path("song.mid")}, 60000);

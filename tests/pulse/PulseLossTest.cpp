@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +88,93 @@ TEST_P(PulseProgramRun, ServerKilledMidSongIsReportedOnceAndTheRunGoesOnQuietly)
   EXPECT_EQ(Count(log, lostLine), 1) << log;
   EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
   EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+}
+
+// Starts tried per kind of server; KORVIL_PULSE_STARTS asks for more (for a longer look on a busy machine).
+int StartsToTry() {
+  const char* wanted = std::getenv("KORVIL_PULSE_STARTS");
+  const int n = wanted != nullptr ? std::atoi(wanted) : 0;
+  return n > 0 ? n : 3;
+}
+
+// A healthy server may keep a new stream waiting for a second or more before it plays (it starts its sink
+// first), and is late now and then: neither is a lost device. Starts against a server just started and
+// against one that has served runs before never report a loss.
+TEST_P(PulseProgramRun, StartsOnAHealthyServerAreNeverTakenForALoss) {
+  if (!PulseServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}, {1000, 400, 67}, {1500, 900, 72}});
+  const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+  PulseServer longRunning;  // up from the start, it serves the later runs one after another
+  ASSERT_TRUE(longRunning.WaitReady()) << "the PulseAudio server did not come up";
+  for (const bool fresh : {true, false}) {
+    for (int start = 0; start < StartsToTry(); ++start) {
+      std::unique_ptr<PulseServer> own = fresh ? std::make_unique<PulseServer>() : nullptr;
+      PulseServer& server = fresh ? *own : longRunning;
+      ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
+      BackgroundRun run(pf, exe, {"/console", "/scanwinmm", "0", pf.Path("song.mid")}, "",
+                        Environment(server.ClientEnvironment(), NoJack()));
+      ASSERT_EQ(run.Wait(60000), 0) << run.Err();
+      const std::string log = pf.Log();
+      ASSERT_NE(log.find("Using DriverID 0, DeviceID 0."), std::string::npos) << log;
+      EXPECT_EQ(log.find("The sound device stopped"), std::string::npos)
+          << (fresh ? "fresh server, start " : "long-running server, start ") << start + 1 << "\n" << log;
+    }
+  }
+}
+
+// What ends a run while its server is stopped (SIGSTOP, as a hung server): the run's signal or the end of
+// its song.
+struct StoppedServerCase {
+  const char* name;
+  bool console;
+  bool signal;       // SIGTERM once the loss is reported; else the song ends by itself
+  int exitStatus;
+};
+
+// A server that stops answering while a song plays is reported as a lost device, and it cannot hold up
+// the end of the run: the stream is given up after a moment (logged once) and the run ends as it would
+// have, with its own exit status. A server let go on while the run ends harms nothing.
+TEST_P(PulseProgramRun, AStoppedServerCannotHoldUpTheEndOfARun) {
+  if (!PulseServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  const std::string lostLine = "ERROR: The sound device stopped: '[Pulse]   ";
+  const std::string givenUpLine = "WARNING: The sound device did not stop in time and has been given up: '[Pulse]   ";
+  for (const StoppedServerCase& c : {StoppedServerCase{"console run, SIGTERM", true, true, 1},
+                                     StoppedServerCase{"window run, SIGTERM", false, true, 0},
+                                     StoppedServerCase{"console run, song end", true, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    PulseServer server;
+    ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
+    ProgramFolder pf(GetParam());
+    std::vector<SongNote> notes;
+    const int songNotes = c.signal ? 60 : 12;  // 30 s, or 6 s
+    for (int i = 0; i < songNotes; ++i) notes.push_back({i * 500, 450, 60 + i % 12});
+    WriteSong(pf.Path("song.mid"), notes);
+    const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+    std::vector<std::string> args = {"/scanwinmm", "0", pf.Path("song.mid")};
+    if (c.console) args.insert(args.begin(), "/console");
+    BackgroundRun run(pf, exe, args, "", Environment(server.ClientEnvironment(), NoJack()));
+    ASSERT_TRUE(WaitUntil([&] { return pf.Log().find("Starting playback") != std::string::npos; }, 30000))
+        << pf.Log() << run.Err();
+    ASSERT_NE(pf.Log().find("Using DriverID 0, DeviceID 0."), std::string::npos) << pf.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the device plays
+    server.Pause();
+    if (c.signal) {
+      ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(lostLine) != std::string::npos; }, 60000)) << pf.Log();
+      run.Signal(SIGTERM);
+    }
+    // The shutdown gives the device up after about a second; a run that waited on the server would wait
+    // for as long as it stays stopped.
+    ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(givenUpLine) != std::string::npos; }, c.signal ? 10000 : 60000))
+        << pf.Log();
+    server.Resume();
+    EXPECT_EQ(run.Wait(10000), c.exitStatus) << run.Err() << pf.Log();
+    const std::string log = pf.Log();
+    // once at most: a song that was all mixed before the server stopped ends without a loss
+    EXPECT_LE(Count(log, lostLine), 1) << log;
+    EXPECT_EQ(Count(log, givenUpLine), 1) << log;
+    EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+  }
 }
 
 // With no sound server reachable the sound system falls back to "No sound"; the user is told once, on

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -30,6 +31,8 @@ bool Accepts(const std::string& socketPath) {
 }
 }  // namespace
 
+bool PulseServer::Installed() { return access(kDaemon, X_OK) == 0; }
+
 PulseServer::PulseServer() {
   char pattern[] = "/tmp/korvil-pulse-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return;
@@ -39,8 +42,12 @@ PulseServer::PulseServer() {
   const std::string runtime = dir_ + "/runtime";
   mkdir(runtime.c_str(), 0700);
   const std::string log = dir_ + "/daemon.log";
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    // a test that crashes leaves no server behind
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
@@ -87,8 +94,21 @@ bool PulseServer::WaitReady() {
   return false;
 }
 
+void PulseServer::Pause() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGSTOP);
+  paused_ = true;
+}
+
+void PulseServer::Resume() {
+  if (pid_ <= 0 || !paused_) return;
+  kill(pid_, SIGCONT);
+  paused_ = false;
+}
+
 void PulseServer::Kill() {
   if (pid_ <= 0) return;
+  Resume();
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;

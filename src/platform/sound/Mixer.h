@@ -162,6 +162,10 @@ Result SystemGetOutputBuffering(Handle system, int64_t& ringFrames, int64_t& per
 // goes on on its own real-time clock, as without sound.
 Result SystemGetDeviceLost(Handle system, bool& lost);
 
+// Device streams of this system that did not stop within about a second when the output was stopped
+// (their server stopped answering): they are given up, left to their library, and the close goes on.
+Result SystemGetDevicesGivenUp(Handle system, int32_t& count);
+
 Result SystemGetMasterChannelGroup(Handle system, Handle& group);
 
 // Creating objects (after SystemInit).

@@ -254,6 +254,7 @@ struct System {
   std::atomic<int64_t> deviceErrors{0};
   std::atomic<int64_t> xruns{0};
   std::atomic<bool> deviceLost{false};  // the device stopped taking sound; the mixer runs on its own clock
+  std::atomic<int32_t> devicesGivenUp{0};  // device streams that did not stop in time and were let go
   std::atomic<float> cpuDsp{0};
   // The rate of the processor's time-stamp counter, which times a block far more cheaply than the system
   // clock: taken from the system clock over the run (mixer side, under the lock).
@@ -272,8 +273,11 @@ class Output {
   virtual bool Start() = 0;
   // Stops mixing and waits for the mixer thread; call without holding the lock.
   virtual void Stop() = 0;
-  // Errors the device's stream reported since Start.
+  // Errors the device's stream reported since Start; its callbacks that found the ring short, and those
+  // the device flagged as late (until Stop, which adds them to the system's counts).
   virtual int64_t StreamErrors() const { return 0; }
+  virtual int64_t Underruns() const { return 0; }
+  virtual int64_t Xruns() const { return 0; }
   // Frames mixed ahead of what the device plays, and the device's period (0 without a device).
   virtual int64_t RingFrames() const { return 0; }
   virtual int64_t PeriodFrames() const { return 0; }

@@ -126,13 +126,102 @@ void StreamError(RtAudioError::Type type, const std::string&) {
 }
 
 // A device that has not asked for sound for this long while the ring is full has stopped (its server went
-// away). Only time the mixer thread was awake counts, so a machine waking from sleep is not taken for it.
-constexpr auto kDeviceLostAfter = std::chrono::seconds(1);
+// away, or stopped answering). Only time the mixer thread was awake counts, so a machine waking from sleep
+// is not taken for it. A server may take a second or two to start a stream (it wakes its sink, or fills a
+// buffer of its own first) and may be late for a moment on a busy machine: neither is a loss.
+constexpr auto kDeviceLostAfter = std::chrono::seconds(2);
+// Until the device has played for a while (asked for a second of sound over at least a second) it is still
+// starting, and is given this long. A JACK server calls its clients every period from the moment they are
+// activated: it has no start of its own.
+constexpr auto kStartingDeviceLostAfter = std::chrono::seconds(10);
+constexpr auto kPlayedForStart = std::chrono::seconds(1);
 constexpr auto kLongestCountedWait = std::chrono::milliseconds(20);
 // A device whose every write fails has stopped too (a PulseAudio server that went away fails each write at
 // once, so the device asks for sound without end): this many periods in a row with an error, where a
 // passing underrun gives one or two.
 constexpr uint64_t kFailedPeriodsForLoss = 32;
+// Stopping and closing a stream waits for its server; one that does not answer within this time is given
+// up, so that nothing waits on it without end.
+constexpr auto kStopDeadline = std::chrono::seconds(1);
+
+int64_t Ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
+double SecondsSince(int64_t ticks) {
+  return static_cast<double>(Ticks(Clock::now()) - ticks) * Clock::period::num / Clock::period::den;
+}
+
+enum class CloseResult { Closed, Failed, LetGo };
+
+// What the device's callback reads: the stream, the ring the mixer thread fills and the counters both
+// sides keep. It outlives the output that made it: a stream whose server does not let it close is given
+// up with this kept alive, so that a callback the library makes later still finds it.
+struct DeviceStream {
+  std::unique_ptr<RtAudio> dac;
+  RtAudio::Api api = RtAudio::UNSPECIFIED;
+  uint64_t capacity = 0;     // device frames; set before the mixer thread starts
+  std::vector<float> ring;   // interleaved stereo
+  std::atomic<uint64_t> write{0};
+  std::atomic<uint64_t> read{0};
+  std::atomic<uint64_t> callbacks{0};
+  std::atomic<uint64_t> asked{0};            // frames the device asked for, in all
+  std::atomic<uint64_t> lastTaken{0};        // frames the last callback took
+  std::atomic<int64_t> firstCallbackAt{0};   // steady clock ticks
+  std::atomic<int64_t> lastCallbackAt{0};
+  std::atomic<int64_t> underruns{0};
+  std::atomic<int64_t> xruns{0};
+  int64_t errorsAtLastCallback = 0;  // the callback's own
+  uint64_t failedPeriods = 0;        // in a row; the callback's own
+  std::atomic<bool> writesFailing{false};
+  std::atomic<bool> givenUp{false};  // nobody reads the ring any more: the callback plays silence
+  std::atomic<bool> closed{false};   // the closing thread has done its work
+  CloseResult closeResult = CloseResult::Closed;  // and how it ended (read once `closed` is set)
+};
+
+// Streams given up, kept for the rest of the run: their library threads may still call back (or return
+// from the write they hang in) at any time. Never freed, not even at exit, where freeing one would wait
+// on its server again.
+void KeepForever(std::shared_ptr<DeviceStream> stream) {
+  static auto* mutex = new std::mutex;
+  static auto* kept = new std::vector<std::shared_ptr<DeviceStream>>;
+  std::lock_guard<std::mutex> guard(*mutex);
+  kept->push_back(std::move(stream));
+}
+
+// Whether the device still asks for sound: a callback comes within a few of its periods.
+bool DeviceAnswers(const DeviceStream& d, int64_t periodFrames, int32_t deviceRate) {
+  const uint64_t seen = d.callbacks.load(std::memory_order_acquire);
+  const double periodSeconds = static_cast<double>(std::max<int64_t>(periodFrames, 1)) / deviceRate;
+  const auto wait = std::max<Clock::duration>(
+      std::chrono::milliseconds(300),
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(8 * periodSeconds)));
+  const auto until = Clock::now() + wait;
+  while (Clock::now() < until) {
+    if (d.callbacks.load(std::memory_order_acquire) != seen) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Stops and closes the stream; runs on a thread of its own, as the server may not answer.
+CloseResult CloseStream(DeviceStream& d, bool started, int64_t periodFrames, int32_t deviceRate) {
+  if (d.api == RtAudio::UNIX_JACK && started && !DeviceAnswers(d, periodFrames, deviceRate)) {
+    // A JACK server that went away has made RtAudio close the stream itself, on a thread of its own;
+    // closing it here at the same time deadlocks inside the JACK library, and freeing the object under
+    // that thread would be worse. Its close is waited for; an object whose close never ends is let go
+    // rather than freed.
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (d.dac->isStreamOpen() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (d.dac->isStreamOpen()) return CloseResult::LetGo;
+  }
+  try {
+    // Abort rather than stop: stopping waits for the device to take the last buffer, and a server that
+    // has gone away never takes it.
+    if (d.dac->isStreamRunning()) d.dac->abortStream();
+    if (d.dac->isStreamOpen()) d.dac->closeStream();
+  } catch (const RtAudioError&) {
+    return CloseResult::Failed;
+  }
+  return CloseResult::Closed;
+}
 
 // Plays the mix through RtAudio. A device that cannot run at 44100 Hz (a JACK server runs at its own
 // rate) is opened at its own rate and the mix is resampled on the mixer thread, never in the callback.
@@ -144,16 +233,17 @@ class DeviceOutput : public Output {
   bool Start() override {
     RtAudio::Api api = ApiFor(s_.outputType);
     if (!ApiCompiled(api)) return false;
-    api_ = api;
     const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
     if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
     const DriverInfo& driver = list[static_cast<size_t>(s_.driver)];
     deviceRate_ = driver.playRate > 0 ? driver.playRate : kSampleRate;
     if (deviceRate_ != kSampleRate && !MakeResampler()) return false;
+    auto stream = std::make_shared<DeviceStream>();
+    stream->api = api;
     unsigned int frames = 256;  // the period asked for; the device answers with its own
     try {
-      dac_ = std::make_unique<RtAudio>(api);
-      dac_->showWarnings(false);
+      stream->dac = std::make_unique<RtAudio>(api);
+      stream->dac->showWarnings(false);
       RtAudio::StreamParameters params;
       params.deviceId = driver.deviceId;
       params.nChannels = 2;
@@ -161,13 +251,13 @@ class DeviceOutput : public Output {
       options.streamName = "Korvil";
       errorBase_ = gStreamErrors.load();
       failureBase_ = gStreamFailures.load();
-      errorsAtLastCallback_ = errorBase_;
-      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
-                       &Callback, this, &options, &StreamError);
+      stream->errorsAtLastCallback = errorBase_;
+      stream->dac->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
+                              &Callback, stream.get(), &options, &StreamError);
     } catch (const RtAudioError&) {
-      dac_.reset();
       return false;
     }
+    stream_ = std::move(stream);
     // The mixer stays the chosen buffers ahead of what the device plays, the period the device is
     // playing included (the buffer setting is the whole delay), but never less than one of the device's
     // own periods and a block (the device decides its period; JACK's is the server's): then each callback
@@ -179,15 +269,15 @@ class DeviceOutput : public Output {
     const uint64_t buffers = static_cast<uint64_t>(std::max(2, s_.bufferCount));
     ahead_ = std::max<uint64_t>(buffers * blockOut_, least);
     // room for what is mixed ahead, the period being played and the block being written
-    capacity_ = ahead_ + period + blockOut_;
-    ring_.assign(capacity_ * 2, 0.0f);
+    stream_->capacity = ahead_ + period + blockOut_;
+    stream_->ring.assign(stream_->capacity * 2, 0.0f);
     stop_.store(false);
     thread_ = std::thread([this] { Run(); });
     // let the mixer fill the ring before the device asks for it
     auto until = Clock::now() + std::chrono::milliseconds(500);
     while (!MixedAhead() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
     try {
-      dac_->startStream();
+      stream_->dac->startStream();
     } catch (const RtAudioError&) {
       Stop();
       return false;
@@ -197,40 +287,50 @@ class DeviceOutput : public Output {
   }
 
   int64_t StreamErrors() const override { return gStreamErrors.load() - errorBase_; }
+  int64_t Underruns() const override { return stream_ ? stream_->underruns.load() : 0; }
+  int64_t Xruns() const override { return stream_ ? stream_->xruns.load() : 0; }
   int64_t RingFrames() const override { return static_cast<int64_t>(ahead_); }
   int64_t PeriodFrames() const override { return period_; }
 
   void Stop() override {
-    if (dac_ && api_ == RtAudio::UNIX_JACK && started_.load() && !DeviceAnswers()) {
-      // A JACK server that went away has made RtAudio close the stream itself, on a thread of its own;
-      // closing it here at the same time deadlocks inside the JACK library, and freeing the object
-      // under that thread would be worse. Its close is waited for; an object whose close never ends is
-      // let go rather than freed.
-      const auto until = Clock::now() + std::chrono::seconds(3);
-      while (dac_->isStreamOpen() && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      if (dac_->isStreamOpen()) {
-        s_.deviceErrors.fetch_add(1);
-        (void)dac_.release();
-      }
-    }
-    if (dac_) {
-      try {
-        // Abort rather than stop: stopping waits for the device to take the last buffer, and a server
-        // that has gone away never takes it, so the shutdown would hang.
-        if (dac_->isStreamRunning()) dac_->abortStream();
-        if (dac_->isStreamOpen()) dac_->closeStream();
-      } catch (const RtAudioError&) {
-        s_.deviceErrors.fetch_add(1);
-      }
-      dac_.reset();
-    }
+    if (stream_) CloseOrGiveUp();
     stop_.store(true);
     if (thread_.joinable()) thread_.join();
+    if (stream_) {
+      s_.underruns.fetch_add(stream_->underruns.load());
+      s_.xruns.fetch_add(stream_->xruns.load());
+      stream_.reset();
+    }
     if (resampler_ != nullptr) resampler_ = src_delete(resampler_);
   }
 
  private:
+  // The stream is stopped and closed on a thread of its own, waited for until the deadline. A server that
+  // does not answer by then (stopped, or hung) keeps that thread waiting: the stream is given up, kept as
+  // it is with everything its callback reads, and the shutdown goes on.
+  void CloseOrGiveUp() {
+    std::shared_ptr<DeviceStream> stream = stream_;
+    const bool started = started_.load();
+    const int64_t period = period_;
+    const int32_t rate = deviceRate_;
+    std::thread closer([stream, started, period, rate] {
+      stream->closeResult = CloseStream(*stream, started, period, rate);
+      stream->closed.store(true, std::memory_order_release);
+    });
+    const auto until = Clock::now() + kStopDeadline;
+    while (!stream->closed.load(std::memory_order_acquire) && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool closed = stream->closed.load(std::memory_order_acquire);
+    if (closed) closer.join();
+    else closer.detach();
+    if (closed && stream->closeResult == CloseResult::Closed) return;
+    s_.deviceErrors.fetch_add(1);
+    if (closed && stream->closeResult == CloseResult::Failed) return;
+    stream->givenUp.store(true, std::memory_order_release);
+    KeepForever(stream);
+    s_.devicesGivenUp.fetch_add(1);
+  }
+
   bool MakeResampler() {
     int error = 0;
     resampler_ = src_new(SRC_SINC_FASTEST, 2, &error);
@@ -246,60 +346,57 @@ class DeviceOutput : public Output {
   // Where the device is playing now, in device frames: a callback takes a whole period at once, which
   // then plays out at the device's rate until the next callback. Never past what has been taken.
   uint64_t PlayPosition() const {
+    const DeviceStream& d = *stream_;
     for (;;) {
-      const uint64_t seen = callbacks_.load(std::memory_order_acquire);
-      const uint64_t read = read_.load(std::memory_order_acquire);
-      const uint64_t taken = lastTaken_.load(std::memory_order_relaxed);
-      const int64_t at = lastCallbackAt_.load(std::memory_order_relaxed);
-      if (callbacks_.load(std::memory_order_acquire) != seen) continue;  // a callback came meanwhile
+      const uint64_t seen = d.callbacks.load(std::memory_order_acquire);
+      const uint64_t read = d.read.load(std::memory_order_acquire);
+      const uint64_t taken = d.lastTaken.load(std::memory_order_relaxed);
+      const int64_t at = d.lastCallbackAt.load(std::memory_order_relaxed);
+      if (d.callbacks.load(std::memory_order_acquire) != seen) continue;  // a callback came meanwhile
       if (seen == 0) return read;
-      const double elapsed = static_cast<double>(Clock::now().time_since_epoch().count() - at) *
-                             Clock::period::num / Clock::period::den;
-      const double played = std::max(0.0, elapsed) * deviceRate_;
+      const double played = std::max(0.0, SecondsSince(at)) * deviceRate_;
       return read - taken + std::min<uint64_t>(taken, static_cast<uint64_t>(played));
     }
   }
 
   // Mixed far enough ahead of the device, or the ring has no room for another block.
   bool MixedAhead() const {
-    const uint64_t w = write_.load(std::memory_order_acquire);
-    if (w - read_.load(std::memory_order_acquire) + blockOut_ > capacity_) return true;
+    const DeviceStream& d = *stream_;
+    const uint64_t w = d.write.load(std::memory_order_acquire);
+    if (w - d.read.load(std::memory_order_acquire) + blockOut_ > d.capacity) return true;
     const uint64_t playing = PlayPosition();
     return w > playing && w - playing >= ahead_;
   }
 
   bool DeviceFailed() const {
-    return gStreamFailures.load() != failureBase_ || writesFailing_.load(std::memory_order_acquire);
+    return gStreamFailures.load() != failureBase_ || stream_->writesFailing.load(std::memory_order_acquire);
   }
 
-  // Whether the device still asks for sound: a callback comes within a few of its periods.
-  bool DeviceAnswers() const {
-    const uint64_t seen = callbacks_.load(std::memory_order_acquire);
-    const double periodSeconds = static_cast<double>(std::max<int64_t>(period_, 1)) / deviceRate_;
-    const auto wait = std::max<Clock::duration>(
-        std::chrono::milliseconds(300),
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(8 * periodSeconds)));
-    const auto until = Clock::now() + wait;
-    while (Clock::now() < until) {
-      if (callbacks_.load(std::memory_order_acquire) != seen) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+  // The device has played for a while: it asked for a second of sound, over at least a second.
+  bool DevicePlayed() const {
+    const DeviceStream& d = *stream_;
+    if (d.api == RtAudio::UNIX_JACK) return true;
+    if (d.asked.load(std::memory_order_acquire) < static_cast<uint64_t>(deviceRate_)) return false;
+    const int64_t first = d.firstCallbackAt.load(std::memory_order_relaxed);
+    const int64_t last = d.lastCallbackAt.load(std::memory_order_relaxed);
+    return std::chrono::duration<double>(Clock::duration(last - first)) >= kPlayedForStart;
   }
 
   void Run() {
     PrepareMixerThread();
-    uint64_t seenCallbacks = callbacks_.load();
+    uint64_t seenCallbacks = stream_->callbacks.load();
     Clock::duration stalled{0};
     auto lastLook = Clock::now();
     auto next = Clock::now();
     bool lost = false;
+    bool played = DevicePlayed();
     while (!stop_.load()) {
       const auto now = Clock::now();
-      const uint64_t callbacks = callbacks_.load(std::memory_order_acquire);
+      const uint64_t callbacks = stream_->callbacks.load(std::memory_order_acquire);
       if (callbacks != seenCallbacks) {
         seenCallbacks = callbacks;
         stalled = Clock::duration{0};
+        played = played || DevicePlayed();
         if (lost && !DeviceFailed()) {
           lost = false;  // the device asks for sound again
           s_.deviceLost.store(false);
@@ -309,7 +406,7 @@ class DeviceOutput : public Output {
         // the wait for a device still starting is no stall
         if (started_.load()) stalled += std::min<Clock::duration>(now - lastLook, kLongestCountedWait);
         lastLook = now;
-        if (DeviceFailed() || stalled > kDeviceLostAfter) {
+        if (DeviceFailed() || stalled > (played ? kDeviceLostAfter : kStartingDeviceLostAfter)) {
           // Nobody takes the sound any more: mix on our own clock as the no-sound output does, so that
           // the wave history (and everything waiting on it) goes on.
           lost = true;
@@ -338,6 +435,7 @@ class DeviceOutput : public Output {
   // The last block into the ring, resampled to the device's rate where it has its own, and quantised
   // last so that what the device plays lies on the chosen bit depth's grid.
   void WriteBlock() {
+    DeviceStream& d = *stream_;
     const float* from = nullptr;
     uint64_t frames = N;
     if (resampler_ != nullptr) {
@@ -355,56 +453,64 @@ class DeviceOutput : public Output {
       from = resampled_.data();
       frames = static_cast<uint64_t>(data.output_frames_gen);
     }
-    uint64_t w = write_.load(std::memory_order_relaxed);
+    uint64_t w = d.write.load(std::memory_order_relaxed);
     for (uint64_t n = 0; n < frames; ++n) {
-      size_t at = static_cast<size_t>((w + n) % capacity_) * 2;
+      size_t at = static_cast<size_t>((w + n) % d.capacity) * 2;
       const float l = from != nullptr ? from[n * 2] : s_.lastOut.l[n];
       const float r = from != nullptr ? from[n * 2 + 1] : s_.lastOut.r[n];
-      ring_[at] = Quantise(l, steps_);
-      ring_[at + 1] = Quantise(r, steps_);
+      d.ring[at] = Quantise(l, steps_);
+      d.ring[at + 1] = Quantise(r, steps_);
     }
-    write_.store(w + frames, std::memory_order_release);
+    d.write.store(w + frames, std::memory_order_release);
   }
 
+  // Reads nothing but the stream's own record, which outlives the output when the stream is given up.
   static int Callback(void* outputBuffer, void*, unsigned int nFrames, double, RtAudioStreamStatus status,
                       void* userData) {
-    auto* self = static_cast<DeviceOutput*>(userData);
-    if (status != 0) self->s_.xruns.fetch_add(1, std::memory_order_relaxed);
-    if (self->CountFailedPeriod()) {
+    auto* d = static_cast<DeviceStream*>(userData);
+    auto* out = static_cast<float*>(outputBuffer);
+    if (d->givenUp.load(std::memory_order_acquire)) {
+      std::memset(out, 0, sizeof(float) * 2 * nFrames);
+      return 0;
+    }
+    if (status != 0) d->xruns.fetch_add(1, std::memory_order_relaxed);
+    if (CountFailedPeriod(*d)) {
       // Stop the stream from here: the library's thread then waits instead of failing write after write
       // at full speed. JACK reports no failed writes, and its own stream must never be stopped from its
       // process thread.
-      self->writesFailing_.store(true, std::memory_order_release);
-      std::memset(outputBuffer, 0, sizeof(float) * 2 * nFrames);
+      d->writesFailing.store(true, std::memory_order_release);
+      std::memset(out, 0, sizeof(float) * 2 * nFrames);
       return 2;
     }
-    auto* out = static_cast<float*>(outputBuffer);
-    uint64_t r = self->read_.load(std::memory_order_relaxed);
-    uint64_t available = self->write_.load(std::memory_order_acquire) - r;
+    uint64_t r = d->read.load(std::memory_order_relaxed);
+    uint64_t available = d->write.load(std::memory_order_acquire) - r;
     uint64_t take = std::min<uint64_t>(available, nFrames);
     for (uint64_t i = 0; i < take; ++i) {
-      size_t at = static_cast<size_t>((r + i) % self->capacity_) * 2;
-      out[i * 2] = self->ring_[at];
-      out[i * 2 + 1] = self->ring_[at + 1];
+      size_t at = static_cast<size_t>((r + i) % d->capacity) * 2;
+      out[i * 2] = d->ring[at];
+      out[i * 2 + 1] = d->ring[at + 1];
     }
     if (take < nFrames) {
       std::memset(out + take * 2, 0, sizeof(float) * 2 * (nFrames - take));
-      self->s_.underruns.fetch_add(1, std::memory_order_relaxed);
+      d->underruns.fetch_add(1, std::memory_order_relaxed);
     }
-    self->lastTaken_.store(take, std::memory_order_relaxed);
-    self->lastCallbackAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-    self->read_.store(r + take, std::memory_order_release);
-    self->callbacks_.fetch_add(1, std::memory_order_release);
+    const int64_t now = Ticks(Clock::now());
+    if (d->callbacks.load(std::memory_order_relaxed) == 0) d->firstCallbackAt.store(now, std::memory_order_relaxed);
+    d->lastTaken.store(take, std::memory_order_relaxed);
+    d->lastCallbackAt.store(now, std::memory_order_relaxed);
+    d->asked.fetch_add(nFrames, std::memory_order_relaxed);
+    d->read.store(r + take, std::memory_order_release);
+    d->callbacks.fetch_add(1, std::memory_order_release);
     return 0;
   }
 
   // Whether the writes of the last periods all failed: the errors reported between two callbacks belong
   // to the write of the period before.
-  bool CountFailedPeriod() {
+  static bool CountFailedPeriod(DeviceStream& d) {
     const int64_t errors = gStreamErrors.load(std::memory_order_relaxed);
-    failedPeriods_ = errors != errorsAtLastCallback_ ? failedPeriods_ + 1 : 0;
-    errorsAtLastCallback_ = errors;
-    return failedPeriods_ >= kFailedPeriodsForLoss && api_ != RtAudio::UNIX_JACK;
+    d.failedPeriods = errors != d.errorsAtLastCallback ? d.failedPeriods + 1 : 0;
+    d.errorsAtLastCallback = errors;
+    return d.failedPeriods >= kFailedPeriodsForLoss && d.api != RtAudio::UNIX_JACK;
   }
 
   System& s_;
@@ -415,22 +521,11 @@ class DeviceOutput : public Output {
   std::vector<float> interleaved_;   // the block handed to the resampler
   std::vector<float> resampled_;     // and what it gave back
   uint64_t ahead_ = 0;       // device frames mixed ahead of the play position; set before the thread starts
-  uint64_t capacity_ = 0;    // device frames; set before the mixer thread starts
   int64_t period_ = 0;       // the device's frames per callback
-  std::vector<float> ring_;  // interleaved stereo
   const float steps_;
-  std::atomic<uint64_t> write_{0};
-  std::atomic<uint64_t> read_{0};
-  std::atomic<uint64_t> callbacks_{0};
-  std::atomic<uint64_t> lastTaken_{0};      // frames the last callback took
-  std::atomic<int64_t> lastCallbackAt_{0};  // and when (steady clock ticks)
-  std::unique_ptr<RtAudio> dac_;
-  RtAudio::Api api_ = RtAudio::UNSPECIFIED;
+  std::shared_ptr<DeviceStream> stream_;  // set before the mixer thread starts
   int64_t errorBase_ = 0;
   int64_t failureBase_ = 0;
-  int64_t errorsAtLastCallback_ = 0;  // the callback's own
-  uint64_t failedPeriods_ = 0;        // in a row; the callback's own
-  std::atomic<bool> writesFailing_{false};
   std::atomic<bool> started_{false};  // the device's stream is running
   std::atomic<bool> stop_{false};
   std::thread thread_;

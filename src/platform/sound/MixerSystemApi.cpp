@@ -280,9 +280,9 @@ Result SystemGetOutputStats(Handle system, int64_t& blocksMixed, int64_t& underr
   System* s = Sys(system);
   if (s == nullptr) return ERR_INVALID_HANDLE;
   blocksMixed = s->blocksMixed.load();
-  underruns = s->underruns.load();
+  underruns = s->underruns.load() + (s->output ? s->output->Underruns() : 0);
   deviceErrors = s->deviceErrors.load() + (s->output ? s->output->StreamErrors() : 0);
-  xruns = s->xruns.load();
+  xruns = s->xruns.load() + (s->output ? s->output->Xruns() : 0);
   return OK;
 }
 
@@ -302,6 +302,14 @@ Result SystemGetDeviceLost(Handle system, bool& lost) {
   System* s = Sys(system);
   if (s == nullptr) return ERR_INVALID_HANDLE;
   lost = s->deviceLost.load();
+  return OK;
+}
+
+Result SystemGetDevicesGivenUp(Handle system, int32_t& count) {
+  count = 0;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  count = s->devicesGivenUp.load();
   return OK;
 }
 
