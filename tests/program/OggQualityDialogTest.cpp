@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -59,7 +60,8 @@ std::pair<int, int> RowsWith(const QImage& shot, QColor colour) {
   return {first, last};
 }
 
-// The dialog belongs to the main window and holds it while it asks; its two arrows stand beside the value.
+// The dialog belongs to the main window and holds it while it asks, in the middle of the screen; its two
+// arrows stand beside the value.
 TEST(OggQualityDialog, ModalOverTheMainWindowWithItsArrowsBesideTheValue) {
   ShowMainWindow();
   ASSERT_NE(MainWindowWidget(), nullptr);
@@ -67,10 +69,12 @@ TEST(OggQualityDialog, ModalOverTheMainWindowWithItsArrowsBesideTheValue) {
   QWidget* owner = nullptr;
   bool modal = false;
   QRect value;
+  QPoint offCentre;
   std::pair<int, int> red, green;
   WithQualityDialog([&](QDialog& d, QSlider&) {
     owner = d.parentWidget();
     modal = d.isModal() && QApplication::activeModalWidget() == &d;
+    offCentre = d.frameGeometry().center() - d.screen()->availableGeometry().center();
     for (QLabel* label : d.findChildren<QLabel*>())
       if (label->text() == "3") value = label->geometry();  // the value label shows the remembered quality
     const QImage shot = d.grab().toImage();
@@ -80,6 +84,7 @@ TEST(OggQualityDialog, ModalOverTheMainWindowWithItsArrowsBesideTheValue) {
   });
   EXPECT_EQ(owner, MainWindowWidget());
   EXPECT_TRUE(modal);
+  EXPECT_LE(offCentre.manhattanLength(), 4) << "in the middle of the screen (give or take its frame)";
   ASSERT_FALSE(value.isNull()) << "no value label";
   for (const auto& [first, last] : {red, green}) {
     EXPECT_LE(first, last) << "an arrow drawn";

@@ -62,10 +62,9 @@ std::string AskSaveFileName(const std::string& title, const std::string& default
 void ShowOGGSetupDialog() {
   if (!HaveWindows()) return;
   FpTrapSuspend qtWork;
-  // owned by the main window and modal, placed in the middle of the screen as the export asks
+  // owned by the main window and modal (exec), placed in the middle of the screen
   QDialog dialog(MainWindowWidget());
   dialog.setObjectName("frmOGGSetup");
-  dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setWindowTitle(Text(GetLangMessage(85)));
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   auto* column = new QVBoxLayout(&dialog);
