@@ -124,24 +124,26 @@ TEST_P(PulseProgramRun, StartsOnAHealthyServerAreNeverTakenForALoss) {
 }
 
 // What ends a run while its server is stopped (SIGSTOP, as a hung server): the run's signal or the end of
-// its song.
+// its song; and when the server goes on (SIGCONT): once the run has ended, or while it is still ending.
 struct StoppedServerCase {
   const char* name;
   bool console;
-  bool signal;       // SIGTERM once the loss is reported; else the song ends by itself
+  bool signal;  // SIGTERM once the loss is reported; else the song ends by itself
+  bool resumeWhileEnding;
   int exitStatus;
 };
 
 // A server that stops answering while a song plays is reported as a lost device, and it cannot hold up
 // the end of the run: the stream is given up after a moment (logged once) and the run ends as it would
-// have, with its own exit status. A server let go on while the run ends harms nothing.
+// have, with its own exit status. A server that goes on while the run ends harms nothing.
 TEST_P(PulseProgramRun, AStoppedServerCannotHoldUpTheEndOfARun) {
   if (!PulseServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
   const std::string lostLine = "ERROR: The sound device stopped: '[Pulse]   ";
   const std::string givenUpLine = "WARNING: The sound device did not stop in time and has been given up: '[Pulse]   ";
-  for (const StoppedServerCase& c : {StoppedServerCase{"console run, SIGTERM", true, true, 1},
-                                     StoppedServerCase{"window run, SIGTERM", false, true, 0},
-                                     StoppedServerCase{"console run, song end", true, false, 0}}) {
+  for (const StoppedServerCase& c : {StoppedServerCase{"console run, SIGTERM", true, true, false, 1},
+                                     StoppedServerCase{"window run, SIGTERM", false, true, false, 0},
+                                     StoppedServerCase{"console run, song end", true, false, false, 0},
+                                     StoppedServerCase{"window run, SIGTERM, server goes on", false, true, true, 0}}) {
     SCOPED_TRACE(c.name);
     PulseServer server;
     ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
@@ -163,12 +165,14 @@ TEST_P(PulseProgramRun, AStoppedServerCannotHoldUpTheEndOfARun) {
       ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(lostLine) != std::string::npos; }, 60000)) << pf.Log();
       run.Signal(SIGTERM);
     }
-    // The shutdown gives the device up after about a second; a run that waited on the server would wait
-    // for as long as it stays stopped.
-    ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(givenUpLine) != std::string::npos; }, c.signal ? 10000 : 60000))
-        << pf.Log();
+    if (c.resumeWhileEnding) {
+      ASSERT_TRUE(WaitUntil([&] { return pf.Log().find(givenUpLine) != std::string::npos; }, 10000)) << pf.Log();
+      server.Resume();
+    }
+    // The device is given up after about a second; a run that waited on the server would wait for as
+    // long as the server stays stopped.
+    EXPECT_EQ(run.Wait(c.signal ? 10000 : 60000), c.exitStatus) << run.Err() << pf.Log();
     server.Resume();
-    EXPECT_EQ(run.Wait(10000), c.exitStatus) << run.Err() << pf.Log();
     const std::string log = pf.Log();
     // once at most: a song that was all mixed before the server stopped ends without a loss
     EXPECT_LE(Count(log, lostLine), 1) << log;

@@ -140,9 +140,11 @@ constexpr auto kLongestCountedWait = std::chrono::milliseconds(20);
 // once, so the device asks for sound without end): this many periods in a row with an error, where a
 // passing underrun gives one or two.
 constexpr uint64_t kFailedPeriodsForLoss = 32;
-// Stopping and closing a stream waits for its server; one that does not answer within this time is given
-// up, so that nothing waits on it without end.
+// Stopping and closing a stream waits for its server; one that does not answer within about a second is
+// given up, so that nothing waits on it without end. A server that took longer than that to open the
+// stream (a very busy machine) is given twice its opening time, up to a few seconds.
 constexpr auto kStopDeadline = std::chrono::seconds(1);
+constexpr auto kLongestStopDeadline = std::chrono::seconds(5);
 
 int64_t Ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
 double SecondsSince(int64_t ticks) {
@@ -252,8 +254,10 @@ class DeviceOutput : public Output {
       errorBase_ = gStreamErrors.load();
       failureBase_ = gStreamFailures.load();
       stream->errorsAtLastCallback = errorBase_;
+      const auto openedFrom = Clock::now();
       stream->dac->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
                               &Callback, stream.get(), &options, &StreamError);
+      openTime_ = Clock::now() - openedFrom;
     } catch (const RtAudioError&) {
       return false;
     }
@@ -277,7 +281,9 @@ class DeviceOutput : public Output {
     auto until = Clock::now() + std::chrono::milliseconds(500);
     while (!MixedAhead() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
     try {
+      const auto startedFrom = Clock::now();
       stream_->dac->startStream();
+      openTime_ += Clock::now() - startedFrom;
     } catch (const RtAudioError&) {
       Stop();
       return false;
@@ -317,7 +323,7 @@ class DeviceOutput : public Output {
       stream->closeResult = CloseStream(*stream, started, period, rate);
       stream->closed.store(true, std::memory_order_release);
     });
-    const auto until = Clock::now() + kStopDeadline;
+    const auto until = Clock::now() + std::clamp<Clock::duration>(2 * openTime_, kStopDeadline, kLongestStopDeadline);
     while (!stream->closed.load(std::memory_order_acquire) && Clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const bool closed = stream->closed.load(std::memory_order_acquire);
@@ -522,6 +528,7 @@ class DeviceOutput : public Output {
   std::vector<float> resampled_;     // and what it gave back
   uint64_t ahead_ = 0;       // device frames mixed ahead of the play position; set before the thread starts
   int64_t period_ = 0;       // the device's frames per callback
+  Clock::duration openTime_{0};  // what opening and starting the stream took
   const float steps_;
   std::shared_ptr<DeviceStream> stream_;  // set before the mixer thread starts
   int64_t errorBase_ = 0;
