@@ -127,10 +127,12 @@ TEST_F(HandOffReceive, TitledWindowRestored) {
 // A name that is not UTF-8 (Latin-1 from an old archive, a cut or overlong sequence, the bytes of an
 // encoded surrogate) is opened under exactly its own bytes in the running instance.
 TEST_F(HandOffReceive, ANameThatIsNotUtf8OpensUnderItsOwnBytes) {
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 5}}, 480), "playing.mid"));  // a name not found then leaves it open
   const std::string name = "caf\xE9 \xED\xB2\x80\xC3 latin1.mid";
   ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf(name)));
   EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf(name) + "\"")));
-  EXPECT_TRUE(ServeUntil([&] { return Logged("LoadNewMIDI(" + PathOf(name) + ")"); }));
+  ASSERT_TRUE(ServeUntil([&] { return Logged("Processing command line:"); }));
+  EXPECT_TRUE(Logged("LoadNewMIDI(" + PathOf(name) + ")"));
   EXPECT_EQ(Hub().MIDIFilePath, PathOf(name));
   EXPECT_FALSE(Logged("cannot be found"));
 }
@@ -138,6 +140,7 @@ TEST_F(HandOffReceive, ANameThatIsNotUtf8OpensUnderItsOwnBytes) {
 // A damaged text is refused like a damaged frame: not acknowledged, so the start plays its song itself,
 // and nothing of it is opened here (not even the name cut at a NUL).
 TEST_F(HandOffReceive, DamagedTextsAreRefused) {
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 5}}, 480), "playing.mid"));
   ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf("cut.mid")));
   const std::string head = CommandLineToUtf16LE(" \"" + PathOf("cut.mid"));
   const std::string tail = CommandLineToUtf16LE("x.mid\"");
@@ -161,7 +164,7 @@ TEST_F(HandOffReceive, DamagedTextsAreRefused) {
   EXPECT_FALSE(SendLine(0, atTheEnd)) << "a high surrogate that ends the text";
   Serve(30);
   EXPECT_FALSE(Logged("Processing command line:"));
-  EXPECT_FALSE(Logged("LoadNewMIDI("));
+  EXPECT_EQ(Hub().MIDIFilePath, PathOf("playing.mid"));
   EXPECT_EQ(raised_, 0);
 }
 
