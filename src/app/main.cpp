@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
   // Console runs need no display and ask their questions on the console. An invisible run has no main
   // window but still shows its message boxes where a display exists. A window run needs a display
   // (or a Qt platform chosen on purpose): nobody could see or close a window drawn nowhere.
-  const std::string lower = LowerCaseText(raw);
-  const bool console = lower.find("/console") != std::string::npos;
-  const bool invisible = lower.find("/invisible") != std::string::npos;
+  // Only the options count: a song's or a bracketed file's name may hold "/console" as a folder's name.
+  const std::string options = RawOptionsPart(raw);
+  const std::string lower = LowerCaseText(options);
+  const bool console = FindOptionWord(lower, "/console") != std::string::npos;
+  const bool invisible = FindOptionWord(lower, "/invisible") != std::string::npos;
   const bool haveDisplay = EnvironmentHas("DISPLAY") || EnvironmentHas("WAYLAND_DISPLAY");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!console && !invisible && !haveDisplay && (platform == nullptr || *platform == 0)) {
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
 
   // Console mode keeps the standard streams; every other run writes nothing to them. The test is on
   // the exact text: "/CONSOLE" gives up the streams here although the pre-pass still runs the console.
-  if (raw.find("/console") != std::string::npos) ConsoleInit();
+  if (FindOptionWord(options, "/console") != std::string::npos) ConsoleInit();
   ClearPreLog();
   CheckUnicodeTestFile();
   PreLogBanner();

@@ -30,6 +30,21 @@ std::string TrimBlanks(const std::string& s) {
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// Where the bracketed name opened at i closes: "[" ends at the next "]", "<" at the next ">". npos when
+// i opens none or its pair is not closed (an unclosed bracket is read as part of the options).
+size_t BracketClose(const std::string& s, size_t i) {
+  if (s[i] != '[' && s[i] != '<') return std::string::npos;
+  return s.find(s[i] == '[' ? ']' : '>', i + 1);
+}
+
+// A word begins at i: the text's start, or after a blank, tab, line feed, carriage return or no-break space.
+bool StartsWord(const std::string& s, size_t i) {
+  if (i == 0) return true;
+  const char c = s[i - 1];
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
+  return i >= 2 && uint8_t(s[i - 2]) == 0xC2 && uint8_t(c) == 0xA0;
+}
+
 }  // namespace
 
 std::string BuildRawCommandLine(int argc, const char* const* argv) {
@@ -117,17 +132,33 @@ std::string GetCommandLineOptions(const std::string& text, int32_t& startPos) {
   // Lower-case the options, but leave the names in brackets as the user wrote them: they are paths.
   // Only a closed pair keeps its case: an unclosed "[" or "<" is lower-cased with the rest.
   for (size_t i = 0; i < opts.size(); ++i) {
-    char& c = opts[i];
-    if (c == '[' || c == '<') {
-      size_t close = opts.find(c == '[' ? ']' : '>', i + 1);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
+    if (size_t close = BracketClose(opts, i); close != std::string::npos) {
+      i = close;
+      continue;
     }
+    char& c = opts[i];
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   }
   return opts;
+}
+
+std::string RawOptionsPart(const std::string& commandLine) {
+  if (FileExists(commandLine)) return {};
+  return commandLine.substr(0, commandLine.find('"'));
+}
+
+size_t FindOptionWord(const std::string& text, const std::string& option) {
+  if (option.empty()) return std::string::npos;
+  const size_t end = text.find('"');
+  const std::string opts = text.substr(0, end);
+  for (size_t i = 0; i < opts.size(); ++i) {
+    if (size_t close = BracketClose(opts, i); close != std::string::npos) {
+      i = close;  // a name: whatever it holds is no option
+      continue;
+    }
+    if (StartsWord(opts, i) && opts.compare(i, option.size(), option) == 0) return i;
+  }
+  return std::string::npos;
 }
 
 namespace {
@@ -177,7 +208,7 @@ std::string WithCommandLineFileName(const std::string& text, const std::string& 
 }
 
 bool CommandLineAsksForNewInstance(const std::string& text) {
-  return text.substr(0, text.find('"')).find("/new") != std::string::npos;
+  return FindOptionWord(text, "/new") != std::string::npos;
 }
 
 void CommandLinePreProcess(std::string& commandLine) {
@@ -193,14 +224,16 @@ void CommandLinePreProcess(std::string& commandLine) {
   }
   LogText("Pre-processing command line (options only): " + options);
 
-  auto has = [&](const char* what) { return options.find(what) != std::string::npos; };
+  // An option counts where a word of the options begins with it: a path in brackets may hold
+  // "/console" or "/invisible" as a folder's name without changing the run.
+  auto has = [&](const char* what) { return FindOptionWord(options, what) != std::string::npos; };
   if (has("/invisible") || has("/console")) {
     hub.RunningInvisible = true;
     HideFromTaskbar();
     options += " /new /loop 0 /playnow 2 /nosave";
     if (has("/console")) {
       hub.UsingConsole = true;
-      size_t at = options.find("/infolevel");
+      size_t at = FindOptionWord(options, "/infolevel");
       if (at != std::string::npos && at + 11 < options.size()) {
         char d = options[at + 11];
         if (d >= '0' && d <= '9') {

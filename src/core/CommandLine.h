@@ -29,7 +29,15 @@ std::string GetCommandLineOptions(const std::string& text, int32_t& startPos);
 bool GetCommandLineFileName(const std::string& text, bool ShowErrors, std::string& fileName);
 // The text with its file name (as GetCommandLineFileName finds it) replaced; unchanged without one.
 std::string WithCommandLineFileName(const std::string& text, const std::string& fileName);
-// "/new" stands among the options (before the first double quote), not merely somewhere in a file name.
+// The options part as the pre-pass takes it, case kept: empty when the whole line names an existing file,
+// else the text before the first double quote.
+std::string RawOptionsPart(const std::string& commandLine);
+// Where a word of the options (the text before its first double quote) begins with `option`, outside
+// the names in "[" and "]" (or "<" and ">"); npos when none does. The text is searched as it stands:
+// lower-case it first for the options' own spelling. "/consoles" holds "/console"; "/a/console/b" and
+// "[/x/console/o.wav]" do not.
+size_t FindOptionWord(const std::string& text, const std::string& option);
+// "/new" stands among the options, not merely somewhere in a file name.
 bool CommandLineAsksForNewInstance(const std::string& text);
 
 // The pre-pass: console and invisible mode, their echo flags, the WinMM-scan override; adds the options

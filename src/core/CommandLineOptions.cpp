@@ -212,8 +212,8 @@ int32_t HandleOption(const std::string& opt, const std::string& rest, Options& o
     return (ogg ? 1 : 0) + nameWords;
   }
   if (opt == "/translator") {
-    // The language option anywhere in the rest of the line keeps the chosen tab.
-    ShowTranslatorMode((" " + rest + " ").find("/guilang") == std::string::npos);
+    // The language option among the rest of the options keeps the chosen tab.
+    ShowTranslatorMode(FindOptionWord(rest, "/guilang") == std::string::npos);
     CustMsgBox(TranslatorModeHelp(), 64, 0, "Translator mode is enabled", true);
     return 0;
   }

@@ -1,10 +1,12 @@
 #include "core/DebugLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -24,10 +26,11 @@ std::string LogTimeStamp() {
 }
 
 namespace {
-bool WriteAllAt(int fd, const std::string& bytes, off_t offset) {
+// Appends all of the bytes: the file is open for appending, so each write lands at the end as it is then.
+bool AppendAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -45,27 +48,48 @@ bool EndsWithLineEnd(int fd, off_t size) {
 }
 }  // namespace
 
+bool LockDebugLog(int fd) {
+  // A writer that keeps the lock (a process stopped in the middle of a line) costs one short wait; lines
+  // then go without the lock until it lets go, rather than stalling this instance.
+  static std::atomic<bool> stuck{false};
+  const int tries = stuck ? 1 : 250;
+  for (int i = 0; i < tries; ++i) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      stuck = false;
+      return true;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (i + 1 < tries) ::usleep(1000);
+  }
+  stuck = true;
+  return false;
+}
+
 void LogText(const std::string& TextToLog, bool NoNewLine) {
   MainForm& hub = Hub();
   if (!hub.LoggingOn) return;
-  // Opened and closed on every call: each line is on disk when this returns.
-  int fd = ::open(DebugLogPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Opened and closed on every call: each line is on disk when this returns. Another instance may log
+  // into the same file at the same moment (a start handing its song over): lines are appended, never
+  // written at a place found earlier, and the lock keeps a continuation's line end and the line after
+  // it together.
+  int fd = ::open(DebugLogPath().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     hub.LogFailedNow += 1;
     return;
   }
+  LockDebugLog(fd);
   struct stat st {};
   off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
   int32_t indent = hub.LogIndent > 0 ? hub.LogIndent : 0;
   // A continuation with no line end to replace (empty file, or a last line without CR LF) is
   // written as an ordinary line, so it can never glue onto half a line.
-  bool continuation = NoNewLine && EndsWithLineEnd(fd, size);
+  bool continuation = NoNewLine && EndsWithLineEnd(fd, size) && ::ftruncate(fd, size - 2) == 0;
   bool written;
   if (continuation) {
-    written = WriteAllAt(fd, " " + TextToLog + "\r\n", size - 2);
+    written = AppendAll(fd, " " + TextToLog + "\r\n");
   } else {
     std::string line = LogTimeStamp() + std::string(static_cast<std::size_t>(4 * indent), ' ') + TextToLog + "\r\n";
-    written = WriteAllAt(fd, line, size);
+    written = AppendAll(fd, line);
   }
   ::close(fd);
   if (!written) {

@@ -10,6 +10,9 @@ void LogIndentInc(const std::string& TextToLog);
 // One level shallower, then log the text (when not empty) followed by an empty line.
 void LogIndentDec(const std::string& TextToLog);
 
+// Takes the lock that keeps the lines of instances sharing the log apart (released when fd is closed);
+// false when it could not be had within a short wait.
+bool LockDebugLog(int fd);
 // The full path of the log file.
 std::string DebugLogPath();
 // The line prefix for a time of day: "HH:MM:SS - ".

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QString>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
@@ -67,9 +66,17 @@ void RunQueuedHandOffs() {
   }
 }
 
-bool AcceptsFrame(const handoff::Received&) {
+void OnRefused(const std::string& why);
+
+bool AcceptsFrame(const handoff::Received& r) {
   const MainForm& hub = Hub();
   if (hub.ProgramIsEnding) return false;
+  // A damaged command line is not acknowledged: the start that sent it runs on its own.
+  std::string line;
+  if (std::string why = r.dwData == 0 ? Utf16LEToCommandLine(r.data, line) : ""; !why.empty()) {
+    OnRefused(why);
+    return false;
+  }
   // A file is being written: no song can be opened until it is done, so the new start plays its own.
   if (hub.WriteWAVInProgress || hub.RenderOnlyRun) {
     FpTrapGuard handler;
@@ -98,22 +105,115 @@ void OnRefused(const std::string& why) {
 
 }  // namespace
 
-std::string Utf8ToUtf16LE(const std::string& text) {
-  const std::u16string units = QString::fromStdString(text).toStdU16String();
-  std::string bytes;
-  bytes.reserve(units.size() * 2);
-  for (char16_t u : units) {
-    bytes.push_back(char(u & 0xFF));
-    bytes.push_back(char(u >> 8));
+namespace {
+
+// The length of the valid UTF-8 sequence at i and its code point; 0 when the byte there does not start
+// one (a stray or cut continuation, an overlong form, a surrogate, a value past U+10FFFF).
+size_t Utf8SequenceAt(const std::string& s, size_t i, char32_t& codePoint) {
+  const uint8_t b = uint8_t(s[i]);
+  if (b < 0x80) {
+    codePoint = b;
+    return 1;
   }
-  return bytes;
+  size_t length;
+  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;  // U+D800..U+DFFF are no characters
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  char32_t cp = b & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t c = uint8_t(s[i + k]);
+    if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return 0;
+    cp = cp << 6 | (c & 0x3F);
+  }
+  codePoint = cp;
+  return length;
 }
 
-std::string Utf16LEToUtf8(const std::string& bytes) {
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i)
-    units[i] = char16_t(uint8_t(bytes[2 * i]) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
-  return QString::fromStdU16String(units).toStdString();
+void PutUnit(std::string& out, char32_t unit) {
+  out.push_back(char(unit & 0xFF));
+  out.push_back(char(unit >> 8 & 0xFF));
+}
+
+void PutUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | cp >> 6));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(char(0xE0 | cp >> 12));
+    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | cp >> 18));
+    out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
+    out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+constexpr char32_t kCarriedByteBase = 0xDC00;  // U+DC80..U+DCFF carry the bytes 0x80..0xFF
+
+}  // namespace
+
+std::string CommandLineToUtf16LE(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t length = Utf8SequenceAt(bytes, i, cp);
+    if (length == 0) {
+      PutUnit(out, kCarriedByteBase + uint8_t(bytes[i]));
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      PutUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
+      PutUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      PutUnit(out, cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string Utf16LEToCommandLine(const std::string& text, std::string& bytes) {
+  bytes.clear();
+  std::string out;
+  out.reserve(text.size());
+  const size_t units = text.size() / 2;
+  auto unitAt = [&](size_t k) { return char32_t(uint8_t(text[2 * k]) | uint8_t(text[2 * k + 1]) << 8); };
+  for (size_t k = 0; k < units; ++k) {
+    const char32_t u = unitAt(k);
+    if (u == 0) return "the text holds a NUL character";
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      const char32_t next = k + 1 < units ? unitAt(k + 1) : 0;
+      if (next < 0xDC00 || next > 0xDFFF) return "the text holds an unpaired surrogate";
+      PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+      ++k;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      out.push_back(char(u - kCarriedByteBase));
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return "the text holds an unpaired surrogate";
+    } else {
+      PutUtf8(out, u);
+    }
+  }
+  bytes = std::move(out);
+  return "";
 }
 
 void PassCommandLineToOldInstance(const std::string& commandLine) {
@@ -128,7 +228,7 @@ void PassCommandLineToOldInstance(const std::string& commandLine) {
           "NOTE: All following lines are written by the old instance. All previous lines are " +
           "written by this new instance, which is now terminating.");
   const std::string absolute = WithCommandLineFileName(commandLine, AbsolutePath(fileName));
-  if (sender.Send(0, Utf8ToUtf16LE(absolute), kAcknowledgeTimeoutMs)) {
+  if (sender.Send(0, CommandLineToUtf16LE(absolute), kAcknowledgeTimeoutMs)) {
     std::fflush(nullptr);
     _exit(0);
   }
@@ -137,7 +237,9 @@ void PassCommandLineToOldInstance(const std::string& commandLine) {
 
 void ReceiveRemoteMessage(int64_t, const CopyDataRecord& record) {
   if (record.dwData != 0) return;
-  CommandLineProcess(Utf16LEToUtf8(record.lpData));
+  std::string line;
+  if (!Utf16LEToCommandLine(record.lpData, line).empty()) return;
+  CommandLineProcess(line);
 }
 
 void StartHandOffReceiver() {

@@ -27,6 +27,10 @@ void StopHandOffReceiver();
 // window whose title holds " - Korvil-tan".
 void SetHandOffWindowActivator(std::function<void()> activate);
 
-// UTF-8 <-> UTF-16LE bytes of the hand-off.
-std::string Utf8ToUtf16LE(const std::string& text);
-std::string Utf16LEToUtf8(const std::string& bytes);
+// The command line's bytes as the hand-off's UTF-16LE text. UTF-8 goes as its characters; every byte that
+// is not part of valid UTF-8 (a Linux file name may hold any byte but NUL) goes as the lone low surrogate
+// U+DC00 + byte (U+DC80..U+DCFF), so that the receiver gets exactly the same bytes back.
+std::string CommandLineToUtf16LE(const std::string& bytes);
+// The bytes back. "" on success; otherwise why the text is damaged (a NUL character, a surrogate that is
+// neither half of a pair nor one of the carried bytes), and `bytes` is left empty.
+std::string Utf16LEToCommandLine(const std::string& text, std::string& bytes);

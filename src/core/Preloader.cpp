@@ -25,6 +25,7 @@ const char* const kUpdateHost = "localhost";  // the maker's update server
 void AppendToLog(const std::string& bytes) {
   int fd = ::open(DebugLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
+  LockDebugLog(fd);  // a running instance may be continuing its last line
   ssize_t ignored = ::write(fd, bytes.data(), bytes.size());
   (void)ignored;
   ::close(fd);
@@ -68,7 +69,12 @@ std::string DownloadAddress() { return std::string("http://") + kUpdateHost + ":
 void PreLogText(const std::string& text) { AppendToLog(LogTimeStamp() + text + "\r\n"); }
 
 void ClearPreLog() {
-  if (std::FILE* f = std::fopen(DebugLogPath().c_str(), "wb")) std::fclose(f);
+  int fd = ::open(DebugLogPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  LockDebugLog(fd);  // not in the middle of another instance's line
+  if (::ftruncate(fd, 0) != 0) {
+  }
+  ::close(fd);
 }
 
 void CheckUnicodeTestFile() {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <vector>
 
@@ -125,4 +130,57 @@ TEST_F(DebugLog, EchoesToTheConsoleLineByLine) {
   });
   EXPECT_EQ(c.out, "Open - START\r\n  step done\r\nOpen - END\r\nafter");
   EXPECT_EQ(c.err, "");
+}
+
+// Two instances share one log (a start that hands its song over logs beside the running one): lines
+// written at the same moment all arrive, whole and on lines of their own.
+TEST_F(DebugLog, InstancesLoggingAtOnceLoseNoLine) {
+  constexpr int kWriters = 4, kLines = 3000;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0; i < kLines; ++i) {
+        LogText("writer " + std::to_string(w) + " line " + std::to_string(i), false);
+        if (i % 100 == 99) LogText("and on", true);
+      }
+      _exit(0);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  std::vector<int> seen(kWriters * kLines, 0);
+  int continued = 0, damaged = 0;
+  for (const std::string& line : LogLines(LogFile())) {
+    int w = -1, i = -1;
+    char tail[16] = "";
+    if (std::sscanf(line.c_str(), "T - writer %d line %d%15[^\n]", &w, &i, tail) < 2 || w < 0 || w >= kWriters ||
+        i < 0 || i >= kLines) {
+      if (++damaged <= 3) ADD_FAILURE() << "a damaged line: " << line;
+      continue;
+    }
+    ++seen[size_t(w * kLines + i)];
+    if (std::string(tail) == " and on") ++continued;
+  }
+  EXPECT_EQ(damaged, 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kWriters * kLines) << "lines lost or written twice";
+  EXPECT_EQ(continued, kWriters * kLines / 100) << "continuations glued to their own writer's lines";
+}
+
+// A writer that keeps the log's lock (a process stopped in the middle of a line) holds no line back.
+TEST_F(DebugLog, ALockNeverLetGoHoldsNoLineBack) {
+  LogText("first");
+  const int held = ::open(LogFile().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  LogText("second");
+  LogText("third");
+  LogText("and on", true);
+  ::close(held);
+  LogText("fourth");
+  EXPECT_EQ(LogLines(LogFile()),
+            (std::vector<std::string>{"T - first", "T - second", "T - third and on", "T - fourth"}));
 }

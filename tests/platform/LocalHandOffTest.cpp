@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Waits that only a hang reaches: the hand-off is judged by what it did, never by how soon.
+constexpr int kHangMs = 120000;
+
 // Sends from a second thread while this one runs the receiver's events.
 bool SendWhileServing(const std::string& path, uint32_t dwData, const std::string& data, pid_t* peer = nullptr) {
   std::atomic<bool> done{false};
@@ -35,7 +40,7 @@ bool SendWhileServing(const std::string& path, uint32_t dwData, const std::strin
     handoff::Sender s;
     if (s.Connect(path)) {
       if (peer) *peer = s.PeerPid();
-      sent = s.Send(dwData, data, 3000);
+      sent = s.Send(dwData, data, kHangMs);
     }
     done = true;
   });
@@ -45,9 +50,14 @@ bool SendWhileServing(const std::string& path, uint32_t dwData, const std::strin
   return sent;
 }
 
-// Runs the receiver's events until the condition holds (or a generous time has passed).
+// Runs the receiver's events until the condition holds.
 void WaitServing(const std::function<bool()>& condition) {
-  for (int i = 0; i < 6000 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QElapsedTimer t;
+  t.start();
+  while (!condition() && t.elapsed() < kHangMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
 }
 
 // A socket file whose listener has gone.

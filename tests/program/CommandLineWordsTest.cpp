@@ -90,6 +90,19 @@ TEST(CommandLineWords, PrePassTable) {
        false},
       {"/writewavonly /writeoggonly \"a\"", "/writewavonly /writeoggonly  /new /new \"a\"", false, false, false,
        false},
+      // Option words in names change nothing: a bracketed path, a word that merely holds one, the song.
+      {"/writewavonly [/x/console/o.wav] \"a\"", "/writewavonly [/x/console/o.wav]  /new \"a\"", false, false, false,
+       false},
+      {"/writewavonly <~/invisible/O.wav> \"a\"", "/writewavonly [~/invisible/O.wav]  /new \"a\"", false, false,
+       false, false},
+      {"/writeoggonly 5 [/x/writewavonly/o.ogg] \"a\"", "/writeoggonly 5 [/x/writewavonly/o.ogg]  /new \"a\"", false,
+       false, false, false},
+      {"x/console \"/y/console/a.mid\"", "x/console  \"/y/console/a.mid\"", false, false, false, false},
+      {"/console /writewavonly [/x/infolevel 2/o.wav] /infolevel 1 \"a\"",
+       "/console /writewavonly [/x/infolevel 2/o.wav] /infolevel 1  /new /loop 0 /playnow 2 /nosave /new \"a\"", true,
+       true, true, false},
+      {"/console\t/infolevel 2 \"a\"", "/console\t/infolevel 2  /new /loop 0 /playnow 2 /nosave \"a\"", true, true,
+       true, true},
   };
   for (const PrePass& c : cases) {
     ResetHub();
@@ -118,10 +131,51 @@ TEST(CommandLineWords, PrePassTable) {
   EXPECT_TRUE(Hub().ScanWinMMOverride);
   EXPECT_TRUE(Hub().ScanWinMMValue);
   ResetHub();
+  scan = "/guiskin [/x/scanwinmm 0] /scanwinmm 1 \"a\"";
+  CommandLinePreProcess(scan);
+  EXPECT_TRUE(Hub().ScanWinMMOverride);
+  EXPECT_TRUE(Hub().ScanWinMMValue) << "the name's \"/scanwinmm 0\" is no option";
+  ResetHub();
+  scan = "/guiskin [/x/scanwinmm 1] \"a\"";
+  CommandLinePreProcess(scan);
+  EXPECT_FALSE(Hub().ScanWinMMOverride);
+  ResetHub();
   std::string empty;
   CommandLinePreProcess(empty);
   EXPECT_EQ(empty, "");
   ResetHub();
+}
+
+// An option counts only where a word of the options begins with it, outside the bracketed names; the
+// song's name and everything after the first double quote are not options.
+TEST(CommandLineWords, OptionWordsAreFoundAmongTheOptionsOnly) {
+  const struct {
+    const char* text;
+    const char* option;
+    size_t at;
+  } cases[] = {
+      {"/console \"a\"", "/console", 0},
+      {"/loop 0 /consoles", "/console", 8},
+      {"/loop 0\t/console", "/console", 8},
+      {"/loop 0\xC2\xA0/console", "/console", 9},
+      {"/loop\n/new", "/new", 6},
+      {"[/a/console] /console", "/console", 13},
+      {"<b/new> /new", "/new", 8},
+      {"[/a/console/o.wav] \"a\"", "/console", std::string::npos},
+      {"</a/invisible/o.wav> \"a\"", "/invisible", std::string::npos},
+      {"/guiskin [/x/newskin] \"/y/a.mid\"", "/new", std::string::npos},
+      {"\"/new/console/a.mid\"", "/console", std::string::npos},
+      {"/tmp/console/a.mid", "/console", std::string::npos},
+      {"x/new", "/new", std::string::npos},
+      {"[unclosed /console", "/console", 10},
+      {"/CONSOLE", "/console", std::string::npos},
+      {"/scanwinmm 0 /scanwinmm 1", "/scanwinmm 1", 13},
+      {"", "/new", std::string::npos},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindOptionWord(c.text, c.option), c.at) << c.text << " / " << c.option;
+  EXPECT_TRUE(CommandLineAsksForNewInstance("/guiskin [/x/newskin] /new \"a\""));
+  EXPECT_FALSE(CommandLineAsksForNewInstance("/guiskin [/x/newskin] \"/y/new/a.mid\""));
+  EXPECT_EQ(RawOptionsPart("/Console [/X] \"/new/a\""), "/Console [/X] ");
 }
 
 TEST(CommandLineWords, BarePathOfAnExistingFileBecomesQuoted) {
@@ -131,6 +185,7 @@ TEST(CommandLineWords, BarePathOfAnExistingFileBecomesQuoted) {
   close(fd);
   ResetHub();
   std::string line = path;
+  EXPECT_EQ(RawOptionsPart(line), "");
   CommandLinePreProcess(line);
   EXPECT_EQ(line, std::string(" \"") + path + "\"");
   const char* argv[] = {"korvil", "/console", path};

@@ -22,6 +22,9 @@ namespace {
 
 const char* kLastLine = "KILLING PROCESS - This should be the last line in the log!";
 
+// Every wait is for the event itself; only a hang reaches this.
+constexpr int kHangMs = 120000;
+
 // A program folder holding both executables.
 struct TwoBuilds {
   ProgramFolder pf{KORVIL_BIN_OPT};
@@ -35,7 +38,7 @@ struct TwoBuilds {
   std::string Unopt() const { return pf.Path("korvil-unopt"); }
   std::string Socket() const { return pf.RuntimeDir() + "/korvil-tan"; }
   bool Logged(const std::string& text) const { return pf.Log().find(text) != std::string::npos; }
-  bool WaitLogged(const std::string& text, int ms = 30000) const {
+  bool WaitLogged(const std::string& text, int ms = kHangMs) const {
     return WaitUntil([&] { return Logged(text); }, ms);
   }
 };
@@ -45,7 +48,7 @@ std::unique_ptr<BackgroundRun> StartFirst(TwoBuilds& t, const std::string& exe) 
   auto first = std::make_unique<BackgroundRun>(t.pf, exe, std::vector<std::string>{"/nosound"});
   EXPECT_TRUE(t.WaitLogged("Processing command line: /nosound")) << t.pf.Log();
   struct stat st{};
-  EXPECT_TRUE(WaitUntil([&] { return lstat(t.Socket().c_str(), &st) == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return lstat(t.Socket().c_str(), &st) == 0; }, kHangMs));
   return first;
 }
 
@@ -64,7 +67,7 @@ TEST(HandOff, ASecondStartHandsItsFileToTheRunningInstanceWhichPlaysIt) {
 
   // The other build, from another folder, with a relative name.
   BackgroundRun second(t.pf, t.Unopt(), {"tune.mid"}, t.pf.Path("songs"));
-  EXPECT_EQ(second.Wait(30000), 0) << second.Err();
+  EXPECT_EQ(second.Wait(kHangMs), 0) << second.Err();
   const std::string absolute = t.pf.Path("songs/tune.mid");
   ASSERT_TRUE(t.WaitLogged("LoadNewMIDI(" + absolute + ")")) << t.pf.Log();
   EXPECT_TRUE(t.Logged("Passing command line to old instance (hWnd=" + std::to_string(first->Pid()) + ")"));
@@ -74,7 +77,7 @@ TEST(HandOff, ASecondStartHandsItsFileToTheRunningInstanceWhichPlaysIt) {
 
   // SIGTERM: the close request, the settings saved, the whole shutdown logged, exit status 0.
   first->Signal(SIGTERM);
-  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+  EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
   EXPECT_EQ(t.pf.LastLogLine().find(kLastLine) != std::string::npos, true) << t.pf.LastLogLine();
   EXPECT_TRUE(t.Logged("SIGTERM received"));
   EXPECT_TRUE(t.Logged("Saving config: startup.cfg"));
@@ -91,7 +94,7 @@ TEST(HandOff, StartsThatAskForTheirOwnInstanceRunOnTheirOwn) {
       ASSERT_TRUE(t.WaitLogged("Starting playback...")) << option;
       second.Signal(SIGTERM);
     }
-    EXPECT_EQ(second.Wait(30000), 0) << option << second.Err();
+    EXPECT_EQ(second.Wait(kHangMs), 0) << option << second.Err();
     EXPECT_TRUE(t.Logged("PROGRAM STARTING")) << option;
     EXPECT_FALSE(t.Logged("Passing command line")) << option;
   }
@@ -99,7 +102,7 @@ TEST(HandOff, StartsThatAskForTheirOwnInstanceRunOnTheirOwn) {
   struct stat st{};
   EXPECT_EQ(lstat(t.Socket().c_str(), &st), 0);
   first->Signal(SIGTERM);
-  EXPECT_EQ(first->Wait(30000), 0);
+  EXPECT_EQ(first->Wait(kHangMs), 0);
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -116,21 +119,21 @@ TEST(HandOff, AWindowStartedBesideTheListenerTakesOverWhenItEnds) {
       << t.pf.Log();
 
   first->Signal(SIGTERM);
-  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+  EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
   ASSERT_TRUE(t.WaitLogged("Listening for command lines of later starts: the instance that did so has ended."))
       << t.pf.Log();
 
   // The next start hands its song to the window that is left instead of opening one more.
   const std::string song = t.pf.Path("songs/tune.mid");
   BackgroundRun third(t.pf, t.Opt(), {song});
-  EXPECT_EQ(third.Wait(30000), 0) << third.Err();
+  EXPECT_EQ(third.Wait(kHangMs), 0) << third.Err();
   ASSERT_TRUE(t.WaitLogged("LoadNewMIDI(" + song + ")")) << t.pf.Log();
   EXPECT_TRUE(t.Logged("Passing command line to old instance (hWnd=" + std::to_string(second.Pid()) + ")"));
   EXPECT_TRUE(t.Logged("Processing command line:  \"" + song + "\""));
   EXPECT_FALSE(t.Logged("PROGRAM STARTING")) << "the third start ended before its own start-up";
 
   second.Signal(SIGTERM);
-  EXPECT_EQ(second.Wait(30000), 0) << second.Err();
+  EXPECT_EQ(second.Wait(kHangMs), 0) << second.Err();
 }
 
 // The running instance is stopped until the new start has given up waiting: the start plays the song
@@ -153,9 +156,9 @@ TEST(HandOff, ALineTheSenderGaveUpOnIsNotOpenedAgain) {
   EXPECT_EQ(start.Wait(0), -1) << "the start runs as its own instance";
 
   start.Signal(SIGTERM);
-  EXPECT_EQ(start.Wait(30000), 0) << start.Err();
+  EXPECT_EQ(start.Wait(kHangMs), 0) << start.Err();
   first->Signal(SIGTERM);
-  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+  EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
 }
 
 // An instance writing a file cannot open a song: the new start plays it itself, and the file is
@@ -183,7 +186,7 @@ TEST(HandOff, AStartBesideARenderPlaysItsSongItself) {
   EXPECT_TRUE(t.Logged("LoadNewMIDI(" + song + ")"));
   EXPECT_EQ(start.Wait(0), -1) << "the start runs as its own instance";
 
-  EXPECT_EQ(render.Wait(120000), 0) << render.Err();
+  EXPECT_EQ(render.Wait(kHangMs), 0) << render.Err();
   EXPECT_TRUE(t.Logged("Refused a command line passed by another instance while writing a file: it starts on its own."));
   const WavData w = ReadWav(wav);
   ASSERT_TRUE(w.valid);
@@ -193,7 +196,7 @@ TEST(HandOff, AStartBesideARenderPlaysItsSongItself) {
   EXPECT_EQ(ReadFileBytes(wav).size(), w.dataSize + 44u);
 
   start.Signal(SIGTERM);
-  EXPECT_EQ(start.Wait(30000), 0) << start.Err();
+  EXPECT_EQ(start.Wait(kHangMs), 0) << start.Err();
 }
 
 // A listener of the test's own that reads the frame and closes without acknowledging it.
@@ -292,11 +295,11 @@ TEST_P(HandOffNotSwallowed, TheStartRunsItself) {
   if (GetParam() != InTheWay::SilentListener) {
     // It took the name over: a later start hands over to it.
     BackgroundRun later(t.pf, t.Opt(), {t.pf.Path("songs/tune.mid")});
-    EXPECT_EQ(later.Wait(30000), 0) << later.Err();
+    EXPECT_EQ(later.Wait(kHangMs), 0) << later.Err();
     EXPECT_TRUE(t.WaitLogged("Passing command line to old instance (hWnd=" + std::to_string(start.Pid()) + ")"));
   }
   start.Signal(SIGTERM);
-  EXPECT_EQ(start.Wait(30000), 0) << start.Err();
+  EXPECT_EQ(start.Wait(kHangMs), 0) << start.Err();
   if (foreign > 0) {
     kill(foreign, SIGKILL);
     waitpid(foreign, nullptr, 0);
@@ -307,24 +310,26 @@ INSTANTIATE_TEST_SUITE_P(InTheWay, HandOffNotSwallowed,
                          ::testing::Values(InTheWay::StaleSocket, InTheWay::SilentListener,
                                            InTheWay::AnotherUsersListener));
 
-// A path holding "/new" (a folder "newwave"), angle brackets or double quotes is a file name like any
-// other: the start hands it over, and the running instance opens that very file.
+// A path holding "/new" (a folder "newwave"), angle brackets, double quotes or bytes that are not UTF-8
+// (Latin-1 from an old archive) is a file name like any other: the start hands it over, and the running
+// instance opens that very file.
 TEST(HandOff, FileNamesHoldingNewBracketsOrQuotesAreHandedOverWhole) {
   TwoBuilds t;
   auto first = StartFirst(t, t.Opt());
   mkdir(t.pf.Path("newwave").c_str(), 0755);
-  const std::string names[] = {"newwave/tune.mid", "songs/12\" <mix>.mid"};
+  const std::string names[] = {"newwave/tune.mid", "songs/12\" <mix>.mid", "songs/caf\xE9 latin1.mid",
+                               "songs/\xED\xB2\x80\xFF\xC3.mid"};
   for (const std::string& name : names) {
     const std::string absolute = t.pf.Path(name);
     WriteSong(absolute, {{0, 200, 60}});
-    BackgroundRun second(t.pf, name == names[0] ? t.Opt() : t.Unopt(), {absolute});
-    EXPECT_EQ(second.Wait(30000), 0) << name << second.Err();
+    BackgroundRun second(t.pf, name == names[1] ? t.Unopt() : t.Opt(), {absolute});
+    EXPECT_EQ(second.Wait(kHangMs), 0) << name << second.Err();
     EXPECT_TRUE(t.WaitLogged("LoadNewMIDI(" + absolute + ")")) << name << t.pf.Log();
     EXPECT_TRUE(t.Logged("Processing command line:  \"" + absolute + "\"")) << name;
     EXPECT_FALSE(t.Logged("PROGRAM STARTING")) << name << ": the second start ran on its own";
   }
   first->Signal(SIGTERM);
-  EXPECT_EQ(first->Wait(30000), 0) << first->Err();
+  EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // once no frame is being drawn.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QString>
+#include <QThread>
 #include <QWidget>
 #include <atomic>
 #include <cstdlib>
@@ -15,15 +17,23 @@
 
 namespace {
 
+// Waits that only a hang reaches: the receiver is judged by what it did, never by how soon.
+constexpr int kHangMs = 120000;
+
 void Serve(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Serves the receiver until the condition holds (or a generous time has passed).
+// Serves the receiver until the condition holds.
 bool ServeUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 6000 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QElapsedTimer t;
+  t.start();
+  while (!condition() && t.elapsed() < kHangMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
   return condition();
 }
 
@@ -33,7 +43,7 @@ bool SendLine(uint32_t dwData, const std::string& bytes) {
   bool acknowledged = false;
   std::thread t([&] {
     handoff::Sender s;
-    acknowledged = s.Connect(handoff::SocketPath()) && s.Send(dwData, bytes, 3000);
+    acknowledged = s.Connect(handoff::SocketPath()) && s.Send(dwData, bytes, kHangMs);
     done = true;
   });
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -68,14 +78,13 @@ class HandOffReceive : public SongTest {
 TEST_F(HandOffReceive, TheLineWaitsForTheFrameToEndAndThenOpensTheFile) {
   ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf("handed.mid")));
   Hub().GUIRedrawInProgress = true;
-  EXPECT_TRUE(SendLine(0, Utf8ToUtf16LE(" \"" + PathOf("handed.mid") + "\"")));
+  EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf("handed.mid") + "\"")));
   EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
   Serve(50);
   EXPECT_FALSE(Logged("Processing command line:")) << "nothing runs inside a frame";
 
   Hub().GUIRedrawInProgress = false;
-  Serve(50);
-  EXPECT_TRUE(Logged("Processing command line:  \"" + PathOf("handed.mid") + "\""));
+  EXPECT_TRUE(ServeUntil([&] { return Logged("Processing command line:  \"" + PathOf("handed.mid") + "\""); }));
   EXPECT_EQ(Hub().MIDIFilePath, PathOf("handed.mid"));
 }
 
@@ -84,7 +93,7 @@ TEST_F(HandOffReceive, BadFramesAreLoggedAndOtherKindsDropped) {
   EXPECT_TRUE(Logged("WARNING: Refused a command line passed by another instance: a frame of 3 bytes (odd or over 1 MiB)."));
   EXPECT_EQ(raised_, 0);
 
-  EXPECT_TRUE(SendLine(7, Utf8ToUtf16LE("\"" + PathOf("x.mid") + "\"")));
+  EXPECT_TRUE(SendLine(7, CommandLineToUtf16LE("\"" + PathOf("x.mid") + "\"")));
   EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
   Serve(30);
   EXPECT_FALSE(Logged("Processing command line:"));
@@ -95,7 +104,7 @@ TEST_F(HandOffReceive, BadFramesAreLoggedAndOtherKindsDropped) {
 TEST_F(HandOffReceive, RefusedWhileWritingAFile) {
   for (bool* writing : {&Hub().WriteWAVInProgress, &Hub().RenderOnlyRun}) {
     *writing = true;
-    EXPECT_FALSE(SendLine(0, Utf8ToUtf16LE(" \"" + PathOf("x.mid") + "\"")));
+    EXPECT_FALSE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf("x.mid") + "\"")));
     Serve(30);
     *writing = false;
     EXPECT_TRUE(Logged("Refused a command line passed by another instance while writing a file: it starts on its own."));
@@ -110,17 +119,102 @@ TEST_F(HandOffReceive, TitledWindowRestored) {
   window.setWindowTitle("[No file] - KORVIL-TAN");
   window.showMinimized();
   ASSERT_TRUE(window.isMinimized());
-  EXPECT_TRUE(SendLine(0, Utf8ToUtf16LE(" /loop 0")));
+  EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" /loop 0")));
   EXPECT_TRUE(ServeUntil([&] { return !window.isMinimized(); }));
   EXPECT_TRUE(window.isVisible());
 }
 
+// A name that is not UTF-8 (Latin-1 from an old archive, a cut or overlong sequence, the bytes of an
+// encoded surrogate) is opened under exactly its own bytes in the running instance.
+TEST_F(HandOffReceive, ANameThatIsNotUtf8OpensUnderItsOwnBytes) {
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 5}}, 480), "playing.mid"));  // a name not found then leaves it open
+  const std::string name = "caf\xE9 \xED\xB2\x80\xC3 latin1.mid";
+  ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf(name)));
+  EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf(name) + "\"")));
+  ASSERT_TRUE(ServeUntil([&] { return Logged("Processing command line:"); }));
+  EXPECT_TRUE(Logged("LoadNewMIDI(" + PathOf(name) + ")"));
+  EXPECT_EQ(Hub().MIDIFilePath, PathOf(name));
+  EXPECT_FALSE(Logged("cannot be found"));
+}
+
+// A damaged text is refused like a damaged frame: not acknowledged, so the start plays its song itself,
+// and nothing of it is opened here (not even the name cut at a NUL).
+TEST_F(HandOffReceive, DamagedTextsAreRefused) {
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 5}}, 480), "playing.mid"));
+  ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf("cut.mid")));
+  const std::string head = CommandLineToUtf16LE(" \"" + PathOf("cut.mid"));
+  const std::string tail = CommandLineToUtf16LE("x.mid\"");
+  const struct {
+    const char* what;
+    std::string units;
+    const char* why;
+  } cases[] = {
+      {"NUL", std::string("\0\0", 2), "the text holds a NUL character"},
+      {"high surrogate alone", std::string("\x00\xD8", 2), "the text holds an unpaired surrogate"},
+      {"high surrogate before a character", std::string("\x00\xDBx\x00", 4), "the text holds an unpaired surrogate"},
+      {"low surrogate below the carried bytes", std::string("\x7F\xDC", 2), "the text holds an unpaired surrogate"},
+      {"low surrogate above the carried bytes", std::string("\x00\xDD", 2), "the text holds an unpaired surrogate"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(SendLine(0, head + c.units + tail)) << c.what;
+    EXPECT_TRUE(Logged(std::string("WARNING: Refused a command line passed by another instance: ") + c.why + "."))
+        << c.what;
+  }
+  const std::string atTheEnd = CommandLineToUtf16LE(" \"" + PathOf("cut.mid") + "\"") + std::string("\x00\xD8", 2);
+  EXPECT_FALSE(SendLine(0, atTheEnd)) << "a high surrogate that ends the text";
+  Serve(30);
+  EXPECT_FALSE(Logged("Processing command line:"));
+  EXPECT_EQ(Hub().MIDIFilePath, PathOf("playing.mid"));
+  EXPECT_EQ(raised_, 0);
+}
+
 TEST(HandOffText, Utf16LittleEndianBothWays) {
   const std::string text = "/loop 0 \"/home/ユーザー/song \xF0\x9F\x8E\xB5.mid\"";
-  const std::string bytes = Utf8ToUtf16LE(text);
-  EXPECT_EQ(bytes.substr(0, 4), std::string("/\0l\0", 4));
-  EXPECT_EQ(bytes.size() % 2, 0u);
-  EXPECT_EQ(Utf16LEToUtf8(bytes), text);
+  const std::string bytes = CommandLineToUtf16LE(text);
+  // UTF-8 goes as its characters, as any UTF-16 reader reads them.
+  const std::u16string units = QString::fromStdString(text).toStdU16String();
+  ASSERT_EQ(bytes.size(), units.size() * 2);
+  for (size_t i = 0; i < units.size(); ++i)
+    EXPECT_EQ(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8, units[i]) << i;
+  std::string back = "not empty";
+  EXPECT_EQ(Utf16LEToCommandLine(bytes, back), "");
+  EXPECT_EQ(back, text);
+}
+
+// Every byte a Linux name may hold comes back as it went; those outside valid UTF-8 travel as U+DC80..U+DCFF.
+TEST(HandOffText, EveryByteStringComesBackWhole) {
+  const struct {
+    std::string bytes;
+    std::u16string units;
+  } cases[] = {
+      {"caf\xE9", u"caf\xDCE9"},                              // Latin-1
+      {"\x80\xBF\xFF", u"\xDC80\xDCBF\xDCFF"},                // stray continuations and never-valid bytes
+      {"\xC3", u"\xDCC3"},                                    // a sequence cut by the end
+      {"\xC3(", u"\xDCC3("},                                  // a sequence cut by a character
+      {"\xC0\xAF", u"\xDCC0\xDCAF"},                          // an overlong "/"
+      {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},                // another overlong form
+      {"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},                // U+DC80 written as UTF-8: its bytes, not it
+      {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},      // past U+10FFFF
+      {"\xF5\x80", u"\xDCF5\xDC80"},
+      {"\xC3\xA9\xE9", u"\xE9\xDCE9"},                        // é, then a Latin-1 é
+      {"\xEF\xBF\xBD", u"\xFFFD"},                             // a real replacement character stays one
+      {"\xF0\x90\x80\x80", u"\xD800\xDC00"},                   // the first character past the BMP
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = CommandLineToUtf16LE(c.bytes);
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    EXPECT_TRUE(units == c.units) << c.bytes;
+    std::string back;
+    EXPECT_EQ(Utf16LEToCommandLine(bytes, back), "") << c.bytes;
+    EXPECT_EQ(back, c.bytes);
+  }
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += char(b);
+  for (int b = 255; b >= 1; --b) all += char(b);
+  std::string back;
+  EXPECT_EQ(Utf16LEToCommandLine(CommandLineToUtf16LE(all), back), "");
+  EXPECT_EQ(back, all);
 }
 
 }  // namespace
