@@ -598,6 +598,48 @@ TEST_P(MidiDevices, OutputOpenedAndClosedWhileASongPlaysIntoItDeliversAllNotesOf
   EXPECT_TRUE(H.IsPlaying);
 }
 
+TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePortsFromOpeningAfterwards) {
+  if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
+  MainForm& H = Hub();
+  MIDIInInit();
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
+
+  ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
+  SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
+  SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_EQ(kill(server_.Pid(), SIGCONT), 0);
+  // a server that does not answer connects nothing: the open fails as a vanished device's would
+  EXPECT_FALSE(H.MIDIOutIsOpen);
+  EXPECT_EQ(SF().Chk("chkMIDIOut").Value(), ctl::vbUnchecked);
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_FALSE(H.MIDIInIsOpen);
+
+  // answering again, the ports open and deliver as before
+  MIDIInInit();
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+  EXPECT_TRUE(H.MIDIInIsOpen);
+  std::vector<Bytes> allNotesOff;
+  for (uint8_t n = 0; n < 16; ++n) allNotesOff.push_back({static_cast<uint8_t>(0xB0 + n), 123, 0});
+  bool judged = false;
+  const std::vector<Bytes> got = DeliveredRound(
+      [&] {
+        if (!H.MIDIOutIsOpen) OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth");
+        EXPECT_TRUE(H.MIDIOutIsOpen);
+        peer_->Forget();
+        SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
+        return ReceivedAtLeast(16);
+      },
+      [&](const std::vector<Bytes>& g) { return g == allNotesOff; }, judged);
+  if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
+  EXPECT_EQ(got, allNotesOff);
+}
+
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {
   MainForm& H = Hub();
   MIDIInInit();
