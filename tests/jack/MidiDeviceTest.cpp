@@ -3,6 +3,8 @@
 // records what "Korvil out" delivers.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
@@ -608,6 +610,10 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
   ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
 
   ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{server_.Pid()};
   SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
   SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
   MIDIOutInit();
@@ -701,21 +707,11 @@ TEST_P(MidiDevices, ADeviceThatDisappearsGivesTheMismatchMessageAndUnticksTheBox
             2);
 }
 
-// False once the process has ended (gone, or a zombie its new parent has not reaped yet) or the pid
-// belongs to another program.
-bool JackdRuns(pid_t pid) {
-  const std::string proc = "/proc/" + std::to_string(pid);
-  std::string comm = ReadFile(proc + "/comm");
-  const std::string stat = ReadFile(proc + "/stat");
-  const size_t close = stat.rfind(')');
-  if (comm != "jackd\n" || close == std::string::npos || close + 2 >= stat.size()) return false;
-  const char state = stat[close + 2];
-  return state != 'Z' && state != 'X';
-}
-
 TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
   GTEST_FLAG_SET(death_test_style, "fast");
   const fs::path pidFile = FreshTestFolder("korvil-jack-crash") / "jackd.pid";
+  // the crashed test's orphans come to this process, which can then see them end
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   EXPECT_DEATH(
       {
         JackServer server;
@@ -725,10 +721,18 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
       "");
   const std::string text = ReadFile(pidFile);
   fs::remove_all(pidFile.parent_path());
-  if (text.empty()) GTEST_SKIP() << "no JACK server came up";
+  if (text.empty()) {
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    GTEST_SKIP() << "no JACK server came up";
+  }
   const pid_t pid = static_cast<pid_t>(std::stol(text));
-  const bool ended = RunEventsUntil([&] { return !JackdRuns(pid); });
-  if (!ended) kill(pid, SIGKILL);  // not left behind by this test either
+  int status = 0;
+  const bool ended = RunEventsUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; });
+  if (!ended) {
+    kill(pid, SIGKILL);  // not left behind by this test either
+    waitpid(pid, &status, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
   EXPECT_TRUE(ended) << "the crashed test's jackd still runs";
 }
 

@@ -38,11 +38,15 @@ pid_t SpawnQuietly(std::vector<std::string> args) {
   const pid_t pid = fork();
   if (pid != 0) return pid;  // the test: the child's pid, or -1
   // the child, with only async-signal-safe calls until exec: it gets SIGTERM when the thread that started
-  // it ends, however that ends (a crash, a kill, a timeout), so that nothing it runs outlives the test
-  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+  // it ends, however that ends (a crash, a kill, a timeout), so that nothing it runs outlives the test (a
+  // server signs off from JACK's registry then)
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGTERM, &standard, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null >= 0) {
     dup2(null, 1);
