@@ -33,7 +33,6 @@
 #include "output/MidiIn.h"
 #include "output/SoundSystem.h"
 #include "platform/midiio/PortSystem.h"
-#include "platform/midiio/RtMidiPorts.h"
 #include "platform/sound/Mixer.h"
 #include "support/JackServer.h"
 
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   SetProgramFolderForTests(folder.string());
   std::vector<std::shared_ptr<midiio::PortSystem>> systems;
-  for (auto& s : midiio::DefaultRtMidiSystems())
+  for (auto& s : midiio::DefaultPortSystems())
     if (s->Name() == "JACK") systems.push_back(s);
   midiio::UsePortSystems(systems);
 

@@ -2,7 +2,11 @@
 // the ALSA sequencer where /dev/snd/seq exists. A peer client of the test plays into "Korvil in" and
 // records what "Korvil out" delivers.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -38,9 +43,9 @@
 #include "JackSoundStart.h"
 #include "output/MidiIn.h"
 #include "output/MidiOut.h"
+#include "output/MidiOutSend.h"
 #include "output/SoundSystem.h"
 #include "platform/midiio/PortSystem.h"
-#include "platform/midiio/RtMidiPorts.h"
 #include "platform/sound/Mixer.h"
 #include "sound/SoundTestSupport.h"
 #include "support/JackServer.h"
@@ -53,8 +58,9 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// Runs the event loop (timer ticks, MIDI input events) until `done` or the time is up.
-bool RunEventsUntil(const std::function<bool()>& done, int ms = 5000) {
+// Runs the event loop (timer ticks, MIDI input events) until `done`, or until a time that only a hang
+// reaches.
+bool RunEventsUntil(const std::function<bool()>& done, int ms = 60000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
@@ -67,21 +73,10 @@ bool RunEventsUntil(const std::function<bool()>& done, int ms = 5000) {
 // The test's own MIDI client: a keyboard port that plays into Korvil and a synth port that records.
 class Peer {
  public:
-  explicit Peer(RtMidi::Api api) : keyboard_(api, "Peer"), synth_(api, "Peer") {
-    keyboard_.openVirtualPort("test keyboard");
-    synth_.ignoreTypes(false, false, false);
-    synth_.setCallback(
-        [](double, std::vector<unsigned char>* m, void* self) {
-          auto* peer = static_cast<Peer*>(self);
-          std::lock_guard<std::mutex> guard(peer->lock_);
-          peer->received_.emplace_back(m->begin(), m->end());
-        },
-        this);
-    synth_.openVirtualPort("test synth");
-  }
-  void Play(const Bytes& m) { keyboard_.sendMessage(m.data(), m.size()); }
-  void UnplugKeyboard() { keyboard_.closePort(); }
-  void UnplugSynth() { synth_.closePort(); }
+  virtual ~Peer() = default;
+  virtual void Play(const Bytes& m) = 0;
+  virtual void UnplugKeyboard() = 0;
+  virtual void UnplugSynth() = 0;
   std::vector<Bytes> Received() {
     std::lock_guard<std::mutex> guard(lock_);
     return received_;
@@ -91,12 +86,112 @@ class Peer {
     received_.clear();
   }
 
+ protected:
+  void Record(const uint8_t* bytes, size_t count) {
+    std::lock_guard<std::mutex> guard(lock_);
+    received_.emplace_back(bytes, bytes + count);
+  }
+
  private:
-  RtMidiOut keyboard_;
-  RtMidiIn synth_;
   std::mutex lock_;
   std::vector<Bytes> received_;
 };
+
+// The ALSA sequencer's ports, through RtMidi.
+class RtMidiPeer : public Peer {
+ public:
+  RtMidiPeer(const char* client, const char* keyboard, const char* synth)
+      : keyboard_(RtMidi::LINUX_ALSA, client), synth_(RtMidi::LINUX_ALSA, client) {
+    keyboard_.openVirtualPort(keyboard);
+    synth_.ignoreTypes(false, false, false);
+    synth_.setCallback(
+        [](double, std::vector<unsigned char>* m, void* self) { static_cast<RtMidiPeer*>(self)->Record(m->data(), m->size()); },
+        this);
+    synth_.openVirtualPort(synth);
+  }
+  void Play(const Bytes& m) override { keyboard_.sendMessage(m.data(), m.size()); }
+  void UnplugKeyboard() override { keyboard_.closePort(); }
+  void UnplugSynth() override { synth_.closePort(); }
+
+ private:
+  RtMidiOut keyboard_;
+  RtMidiIn synth_;
+};
+
+// A JACK client of the test's own. Its callback stops before a port of it goes away.
+class JackPeer : public Peer {
+ public:
+  JackPeer(const char* client, const char* keyboard, const char* synth) {
+    jack_status_t status{};
+    client_ = jack_client_open(client, JackNoStartServer, &status);
+    if (!client_) {
+      ADD_FAILURE() << "no JACK client for the test's own ports";
+      return;
+    }
+    keyboard_ = jack_port_register(client_, keyboard, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    synth_ = jack_port_register(client_, synth, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(client_, Process, this);
+    jack_activate(client_);
+  }
+  ~JackPeer() override {
+    if (!client_) return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+  }
+  void Play(const Bytes& m) override {
+    std::lock_guard<std::mutex> guard(playLock_);
+    toPlay_.push_back(m);
+  }
+  void UnplugKeyboard() override { Unplug(keyboard_); }
+  void UnplugSynth() override { Unplug(synth_); }
+
+ private:
+  void Unplug(jack_port_t*& port) {
+    if (!client_ || !port) return;
+    jack_deactivate(client_);
+    jack_port_unregister(client_, port);
+    port = nullptr;
+    jack_activate(client_);
+  }
+
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<JackPeer*>(arg);
+    if (self->keyboard_) {
+      void* out = jack_port_get_buffer(self->keyboard_, frames);
+      jack_midi_clear_buffer(out);
+      std::unique_lock<std::mutex> guard(self->playLock_, std::try_to_lock);
+      if (guard.owns_lock()) {
+        size_t played = 0;
+        while (played < self->toPlay_.size()) {
+          const Bytes& m = self->toPlay_[played];
+          if (jack_midi_event_write(out, 0, m.data(), m.size()) != 0) break;  // the rest in the next period
+          ++played;
+        }
+        self->toPlay_.erase(self->toPlay_.begin(), self->toPlay_.begin() + static_cast<std::ptrdiff_t>(played));
+      }
+    }
+    if (self->synth_) {
+      void* in = jack_port_get_buffer(self->synth_, frames);
+      const uint32_t count = jack_midi_get_event_count(in);
+      for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event{};
+        if (jack_midi_event_get(&event, in, i) == 0) self->Record(event.buffer, event.size);
+      }
+    }
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* keyboard_ = nullptr;
+  jack_port_t* synth_ = nullptr;
+  std::mutex playLock_;
+  std::vector<Bytes> toPlay_;
+};
+
+std::unique_ptr<Peer> MakePeer(RtMidi::Api api, const char* client, const char* keyboard, const char* synth) {
+  if (api == RtMidi::UNIX_JACK) return std::make_unique<JackPeer>(client, keyboard, synth);
+  return std::make_unique<RtMidiPeer>(client, keyboard, synth);
+}
 
 // Counts the cycles the JACK graph missed. A client that misses a cycle (a server without real-time
 // scheduling on a busy machine) loses the MIDI events of that cycle between any two clients, whoever sent
@@ -162,7 +257,7 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
     ASSERT_TRUE(server_.WaitReady()) << "the JACK server did not come up";
     // only the port system under test lists devices
     std::vector<std::shared_ptr<midiio::PortSystem>> systems;
-    for (auto& s : midiio::DefaultRtMidiSystems())
+    for (auto& s : midiio::DefaultPortSystems())
       if (s->Name() == GetParam().name) systems.push_back(s);
     midiio::UsePortSystems(systems);
 
@@ -188,13 +283,15 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
     SetBox("chkMIDIOutSendSysEx", true);
     SetBox("chkMIDIOutReset", false);
     SetUsingMIDIOutSysEx(true);
-    peer_ = std::make_unique<Peer>(GetParam().api);
+    peer_ = MakePeer(GetParam().api, "Peer", "test keyboard", "test synth");
+    if (GetParam().api == RtMidi::UNIX_JACK) watch_ = std::make_unique<JackXrunWatch>();
   }
 
   void TearDown() override {
     SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
     SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
     peer_.reset();
+    watch_.reset();
     RemoveHiResTimers();
     if (Hub().FMODSystem != 0) FMODShutDown();
     SetMsgBoxAnswerHook(nullptr);
@@ -232,17 +329,59 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
     ASSERT_TRUE(song.Save(path));
     LoadNewMIDI(path);
     ASSERT_GT(Hub().EventCount, 0);
-    RunEventsFor(100);
-    peer_->Forget();  // what loading itself sent
+    ASSERT_TRUE(RunEventsUntil([] { return !Hub().IsPlaying; }));  // the automatic play after loading
+    Settle();
+    peer_->Forget();  // what loading and that play sent
     cmdPlay_Click();
     ASSERT_TRUE(RunEventsUntil([] { return !Hub().IsPlaying; }));
   }
 
-  // Waits until the peer's synth port got at least `n` messages.
+  // Cycles the JACK graph missed since the test began (none on ALSA).
+  int Xruns() const { return watch_ ? watch_->Count() : 0; }
+
+  // The message Settle sends; nothing else sends it.
+  static Bytes Marker() { return {0xF3, 0x7F}; }  // song select 127
+
+  // What the peer received, without markers.
+  std::vector<Bytes> Received() {
+    std::vector<Bytes> got = peer_->Received();
+    got.erase(std::remove(got.begin(), got.end(), Marker()), got.end());
+    return got;
+  }
+
+  // Sends a marker and waits until the peer has it (or the JACK graph missed a cycle, which can lose it):
+  // the output keeps order, so what was sent before it has arrived too. What arrived before it is
+  // returned.
+  std::vector<Bytes> Settle() {
+    if (!Hub().MIDIOutIsOpen) return Received();
+    const Bytes marker = Marker();
+    const auto markers = [&](const std::vector<Bytes>& got) { return std::count(got.begin(), got.end(), marker); };
+    const auto sent = markers(peer_->Received()) + 1;
+    const int before = Xruns();
+    MIDIOutSendShort(marker[1], 0, marker[0]);
+    std::vector<Bytes> got;
+    RunEventsUntil([&] {
+      got = peer_->Received();
+      return markers(got) == sent || Xruns() != before;
+    });
+    if (markers(got) == sent) got.erase(std::find_end(got.begin(), got.end(), &marker, &marker + 1), got.end());
+    got.erase(std::remove(got.begin(), got.end(), marker), got.end());
+    return got;
+  }
+
+  // Waits until the peer's synth port got at least `n` messages (or, after the JACK graph missed a cycle
+  // in this round, until nothing more comes); with the output still open, until what was sent has arrived.
   std::vector<Bytes> ReceivedAtLeast(size_t n) {
-    RunEventsUntil([&] { return peer_->Received().size() >= n; }, 3000);
-    RunEventsFor(100);  // and nothing more arrives
-    return peer_->Received();
+    size_t last = 0;
+    auto quietSince = std::chrono::steady_clock::now();
+    RunEventsUntil([&] {
+      const size_t now = Received().size();
+      if (now != last) quietSince = std::chrono::steady_clock::now();
+      last = now;
+      return now >= n ||
+             (Xruns() != roundXruns_ && std::chrono::steady_clock::now() - quietSince > std::chrono::seconds(2));
+    });
+    return Settle();
   }
 
   static void RunEventsFor(int ms) { RunEventsUntil([] { return false; }, ms); }
@@ -252,13 +391,11 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
   // `judged` when every try lost cycles.
   std::vector<Bytes> DeliveredRound(const std::function<std::vector<Bytes>()>& round,
                                     const std::function<bool(const std::vector<Bytes>&)>& want, bool& judged) {
-    std::unique_ptr<JackXrunWatch> watch;
-    if (GetParam().api == RtMidi::UNIX_JACK) watch = std::make_unique<JackXrunWatch>();
     std::vector<Bytes> got;
     for (int attempt = 0; attempt < 5; ++attempt) {
-      const int before = watch ? watch->Count() : 0;
+      roundXruns_ = Xruns();
       got = round();
-      judged = !watch || watch->Count() == before;
+      judged = Xruns() == roundXruns_;
       if (judged || want(got)) {
         judged = true;
         return got;
@@ -268,6 +405,8 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
   }
 
   JackServer server_;
+  std::unique_ptr<JackXrunWatch> watch_;
+  int roundXruns_ = 0;
   fs::path folder_;
   std::vector<MsgBoxRequest> boxes_;
   std::unique_ptr<Peer> peer_;
@@ -415,6 +554,98 @@ TEST_P(MidiDevices, OutputDeliversResetsSongAndAllNotesOffInOrder) {
   EXPECT_EQ(got, allNotesOff);
 }
 
+TEST_P(MidiDevices, OutputOpenedAndClosedWhileASongPlaysIntoItDeliversAllNotesOffEveryTime) {
+  MainForm& H = Hub();
+  MIDIOutInit();
+  // a note every 10 ms, round the 16 channels, with a system-exclusive message now and then; looped
+  SmfWriter song(0, 480);
+  const int t = song.AddTrack();
+  song.Tempo(t, 0, 500000);
+  for (int i = 0; i < 400; ++i) {
+    song.NoteOn(t, i == 0 ? 0 : 5, i % 16, 48 + i % 24, 90);
+    if (i % 25 == 0) song.Sysex(t, 0, {0x7D, static_cast<uint8_t>(i % 128), 0xF7});
+    song.NoteOff(t, 5, i % 16, 48 + i % 24);
+  }
+  const std::string path = (folder_ / "song.mid").string();
+  ASSERT_TRUE(song.Save(path));
+  LoadNewMIDI(path);
+  ASSERT_GT(H.EventCount, 0);
+  H.UsingLoop = true;
+  cmdPlay_Click();
+
+  std::vector<Bytes> allNotesOff;
+  for (uint8_t n = 0; n < 16; ++n) allNotesOff.push_back({static_cast<uint8_t>(0xB0 + n), 123, 0});
+  const auto endsWithAllNotesOff = [&](const std::vector<Bytes>& got) {
+    return got.size() >= allNotesOff.size() && std::equal(allNotesOff.begin(), allNotesOff.end(), got.end() - 16);
+  };
+  int judged = 0;
+  for (int cycle = 0; cycle < 500; ++cycle) {
+    if (!H.IsPlaying) cmdPlay_Click();
+    const int xruns = Xruns();
+    peer_->Forget();
+    ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+    ASSERT_TRUE(H.MIDIOutIsOpen) << "cycle " << cycle;
+    // the song reaches the port before it closes
+    RunEventsUntil([&] { return !peer_->Received().empty() || Xruns() != xruns; });
+    SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
+    ASSERT_FALSE(H.MIDIOutIsOpen);
+    // what closing sent comes last, whatever was still on its way
+    RunEventsUntil([&] { return endsWithAllNotesOff(peer_->Received()) || Xruns() != xruns; });
+    if (Xruns() != xruns) continue;  // a missed cycle loses events between any two clients
+    ++judged;
+    ASSERT_TRUE(endsWithAllNotesOff(peer_->Received())) << "cycle " << cycle;
+  }
+  if (judged == 0) GTEST_SKIP() << "the JACK graph missed cycles in every round";
+  // the sound went on through it all
+  EXPECT_TRUE(H.IsPlaying);
+}
+
+TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePortsFromOpeningAfterwards) {
+  if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
+  MainForm& H = Hub();
+  MIDIInInit();
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
+
+  ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{server_.Pid()};
+  SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
+  SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_EQ(kill(server_.Pid(), SIGCONT), 0);
+  // a server that does not answer connects nothing: the open fails as a vanished device's would
+  EXPECT_FALSE(H.MIDIOutIsOpen);
+  EXPECT_EQ(SF().Chk("chkMIDIOut").Value(), ctl::vbUnchecked);
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_FALSE(H.MIDIInIsOpen);
+
+  // answering again, the ports open and deliver as before
+  MIDIInInit();
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+  EXPECT_TRUE(H.MIDIInIsOpen);
+  std::vector<Bytes> allNotesOff;
+  for (uint8_t n = 0; n < 16; ++n) allNotesOff.push_back({static_cast<uint8_t>(0xB0 + n), 123, 0});
+  bool judged = false;
+  const std::vector<Bytes> got = DeliveredRound(
+      [&] {
+        if (!H.MIDIOutIsOpen) OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth");
+        EXPECT_TRUE(H.MIDIOutIsOpen);
+        peer_->Forget();
+        SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
+        return ReceivedAtLeast(16);
+      },
+      [&](const std::vector<Bytes>& g) { return g == allNotesOff; }, judged);
+  if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
+  EXPECT_EQ(got, allNotesOff);
+}
+
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {
   MainForm& H = Hub();
   MIDIInInit();
@@ -454,10 +685,7 @@ TEST_P(MidiDevices, ADeviceThatDisappearsGivesTheMismatchMessageAndUnticksTheBox
   SF().Cbo("cbMIDIInDevice").SetListIndex(in);
   SF().Cbo("cbMIDIOutDevice").SetListIndex(out);
   // other ports stay, so the lists are made anew rather than found empty
-  RtMidiOut pedal(GetParam().api, "Other");
-  pedal.openVirtualPort("test pedal");
-  RtMidiIn module(GetParam().api, "Other");
-  module.openVirtualPort("test module");
+  const std::unique_ptr<Peer> other = MakePeer(GetParam().api, "Other", "test pedal", "test module");
   peer_->UnplugKeyboard();
   peer_->UnplugSynth();
 
@@ -477,6 +705,35 @@ TEST_P(MidiDevices, ADeviceThatDisappearsGivesTheMismatchMessageAndUnticksTheBox
   EXPECT_EQ(CountLinesWith(log, "ERROR: A device has been added or removed; mismatch between current and stored "
                                 "ProductName ("),
             2);
+}
+
+TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const fs::path pidFile = FreshTestFolder("korvil-jack-crash") / "jackd.pid";
+  // the crashed test's orphans come to this process, which can then see them end
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  EXPECT_DEATH(
+      {
+        JackServer server;
+        if (server.Started() && server.WaitReady()) std::ofstream(pidFile) << server.Pid();
+        std::abort();  // no destructor runs
+      },
+      "");
+  const std::string text = ReadFile(pidFile);
+  fs::remove_all(pidFile.parent_path());
+  if (text.empty()) {
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    GTEST_SKIP() << "no JACK server came up";
+  }
+  const pid_t pid = static_cast<pid_t>(std::stol(text));
+  int status = 0;
+  const bool ended = RunEventsUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; });
+  if (!ended) {
+    kill(pid, SIGKILL);  // not left behind by this test either
+    waitpid(pid, &status, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_TRUE(ended) << "the crashed test's jackd still runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, MidiDevices,

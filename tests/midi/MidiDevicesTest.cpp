@@ -16,6 +16,7 @@
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"
 #include "platform/midiio/MidiInput.h"
+#include "platform/midiio/SysExJoiner.h"
 #include "support/MidiPortDouble.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
@@ -293,6 +294,65 @@ TEST_F(MidiDevicesTest, AnErrorOfTheOpenInputIsLoggedAndShown) {
   EXPECT_EQ(boxes_[0].Prompt, "Error #7: port vanished (Source: MIDI input (Test))");
   EXPECT_EQ(boxes_[0].Title, FormatLangText(GetLangMessage(14)));
   EXPECT_TRUE(Hub().MIDIInIsOpen);  // the input stays as it was
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps what a port delivers.
+struct RecordingSink : midiio::InputSink {
+  void Deliver(const uint8_t* bytes, size_t count) override { Got.emplace_back(bytes, bytes + count); }
+  void Fail(int32_t, const std::string&) override {}
+  std::vector<Bytes> Got;
+};
+
+TEST(SysExJoinerTest, JoinsSplitSystemExclusiveAndPassesEverythingElseOn) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> events;
+    std::vector<Bytes> delivered;
+  };
+  const Case cases[] = {
+      {"short messages", {{0x90, 60, 64}, {0xC1, 5}, {0xFE}}, {{0x90, 60, 64}, {0xC1, 5}, {0xFE}}},
+      {"whole", {{0xF0, 0x7D, 0x01, 0xF7}}, {{0xF0, 0x7D, 0x01, 0xF7}}},
+      {"in three pieces", {{0xF0, 0x7D, 0x01}, {0x02, 0x03}, {0x04, 0xF7}}, {{0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0xF7}}},
+      {"ended by a lone F7", {{0xF0, 0x7D}, {0xF7}}, {{0xF0, 0x7D, 0xF7}}},
+      {"real time between pieces", {{0xF0, 0x7D}, {0xF8}, {0x01, 0xF7}}, {{0xF8}, {0xF0, 0x7D, 0x01, 0xF7}}},
+      {"cut off by a new status", {{0xF0, 0x7D}, {0x90, 60, 64}, {0x01, 0xF7}}, {{0x90, 60, 64}, {0x01, 0xF7}}},
+      {"cut off by a new start", {{0xF0, 0x7D}, {0xF0, 0x7E, 0xF7}}, {{0xF0, 0x7E, 0xF7}}},
+      {"empty events", {{}, {0xF0, 0x7D}, {}, {0xF7}}, {{0xF0, 0x7D, 0xF7}}},
+  };
+  for (const Case& c : cases) {
+    midiio::SysExJoiner joiner;
+    RecordingSink sink;
+    for (const Bytes& e : c.events) joiner.Take(e.data(), e.size(), sink);
+    EXPECT_EQ(sink.Got, c.delivered) << c.what;
+  }
+}
+
+TEST(SysExJoinerTest, DropsAMessageLongerThanItHoldsAndGoesOnAfterIt) {
+  midiio::SysExJoiner joiner;
+  RecordingSink sink;
+  const Bytes start = {0xF0, 0x7D};
+  const Bytes piece(1024, 0x11);
+  const Bytes end = {0xF7};
+  for (const size_t pieces : {midiio::SysExJoiner::kMaxBytes / piece.size() - 1, midiio::SysExJoiner::kMaxBytes / piece.size()}) {
+    sink.Got.clear();
+    joiner.Take(start.data(), start.size(), sink);
+    for (size_t i = 0; i < pieces; ++i) joiner.Take(piece.data(), piece.size(), sink);
+    joiner.Take(end.data(), end.size(), sink);
+    const size_t length = start.size() + pieces * piece.size() + end.size();
+    if (length <= midiio::SysExJoiner::kMaxBytes) {
+      ASSERT_EQ(sink.Got.size(), 1u);
+      EXPECT_EQ(sink.Got[0].size(), length);
+    } else {
+      EXPECT_TRUE(sink.Got.empty());
+    }
+  }
+  const Bytes note = {0x90, 60, 64};
+  joiner.Take(note.data(), note.size(), sink);
+  EXPECT_EQ(sink.Got.back(), note);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #pragma once
 // A JACK server of a test's own (the dummy driver, no sound hardware), found by this process and its
-// children through JACK_DEFAULT_SERVER. Tests that start one carry the ctest lock "jack_server".
+// children through JACK_DEFAULT_SERVER. Tests that start one carry the ctest lock "jack_server". The
+// server ends with the test, also when the test crashes.
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 // Starts a program (args[0] is its path) with its standard output and error discarded; its pid, or -1.
+// The program gets SIGTERM when the calling thread ends (the test process crashing or being killed
+// included), so call it from the thread that lives as long as the program should (the test's own).
 pid_t SpawnQuietly(std::vector<std::string> args);
 
 class JackServer {
@@ -18,6 +21,7 @@ class JackServer {
   JackServer& operator=(const JackServer&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Waits until the server lists at least one output device; false when it never came up. A server that
   // ends at once is started again for a while: the machine allows only a few JACK servers at a time, and
   // other programs may hold them.

@@ -1,5 +1,6 @@
 #include "platform/midiio/PortSystem.h"
 
+#include "platform/midiio/JackMidiPorts.h"
 #include "platform/midiio/RtMidiPorts.h"
 
 namespace midiio {
@@ -18,9 +19,16 @@ bool IsOwnPortName(const std::string& port, const std::string& own) {
 }
 }  // namespace
 
+std::vector<std::shared_ptr<PortSystem>> DefaultPortSystems() {
+  std::vector<std::shared_ptr<PortSystem>> systems;
+  if (auto alsa = MakeAlsaMidiSystem()) systems.push_back(std::move(alsa));
+  systems.push_back(MakeJackMidiSystem());
+  return systems;
+}
+
 std::vector<std::shared_ptr<PortSystem>>& PortSystems() {
   auto& systems = Systems();
-  if (systems.empty()) systems = DefaultRtMidiSystems();
+  if (systems.empty()) systems = DefaultPortSystems();
   return systems;
 }
 

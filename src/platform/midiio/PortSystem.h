@@ -17,7 +17,8 @@ inline constexpr const char* kOwnInPortName = "Korvil in";
 inline constexpr const char* kOwnOutPortName = "Korvil out";
 inline constexpr const char* kOwnClientName = "Korvil";
 
-// Receives what an open input port delivers, on the system's own thread.
+// Receives what an open input port delivers, on the system's own thread. It must outlive the link: a
+// system whose server stopped answering may still deliver a little once it answers again.
 class InputSink {
  public:
   virtual ~InputSink() = default;
@@ -50,7 +51,9 @@ class PortSystem {
   virtual std::unique_ptr<OutputLink> OpenOut(const std::string& port, std::string& error) = 0;
 };
 
-// The systems in listing order: the ALSA sequencer when /dev/snd/seq exists, then JACK.
+// The systems of this machine in listing order: the ALSA sequencer, then a running JACK server.
+std::vector<std::shared_ptr<PortSystem>> DefaultPortSystems();
+// The systems in use (the default ones unless replaced).
 std::vector<std::shared_ptr<PortSystem>>& PortSystems();
 // Replaces the systems (an empty list gives back the default ones at the next use).
 void UsePortSystems(std::vector<std::shared_ptr<PortSystem>> systems);

@@ -1,6 +1,5 @@
 #include "platform/midiio/RtMidiPorts.h"
 
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
@@ -10,23 +9,6 @@
 namespace midiio {
 
 namespace {
-
-void Quiet(const char*) {}
-
-// libjack reports a missing server on standard error; a scan on a machine without one stays quiet.
-bool JackServerRunning() {
-  static const bool silenced = [] {
-    jack_set_error_function(Quiet);
-    jack_set_info_function(Quiet);
-    return true;
-  }();
-  (void)silenced;
-  jack_status_t status{};
-  jack_client_t* probe = jack_client_open("Korvil-scan", JackNoStartServer, &status);
-  if (!probe) return false;
-  jack_client_close(probe);
-  return true;
-}
 
 void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 
@@ -184,10 +166,7 @@ class RtMidiSystem : public PortSystem {
   }
 
  private:
-  bool Available() const {
-    if (api_ == RtMidi::LINUX_ALSA) return access("/dev/snd/seq", R_OK | W_OK) == 0;
-    return JackServerRunning();
-  }
+  bool Available() const { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
 
   RtMidi::Api api_;
   std::string name_;
@@ -201,11 +180,9 @@ bool Compiled(RtMidi::Api api) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<PortSystem>> DefaultRtMidiSystems() {
-  std::vector<std::shared_ptr<PortSystem>> systems;
-  if (Compiled(RtMidi::LINUX_ALSA)) systems.push_back(std::make_shared<RtMidiSystem>(RtMidi::LINUX_ALSA, "ALSA"));
-  if (Compiled(RtMidi::UNIX_JACK)) systems.push_back(std::make_shared<RtMidiSystem>(RtMidi::UNIX_JACK, "JACK"));
-  return systems;
+std::shared_ptr<PortSystem> MakeAlsaMidiSystem() {
+  if (!Compiled(RtMidi::LINUX_ALSA)) return nullptr;
+  return std::make_shared<RtMidiSystem>(RtMidi::LINUX_ALSA, "ALSA");
 }
 
 }  // namespace midiio

@@ -1,12 +1,12 @@
 #pragma once
-// The port systems of RtMidi: the ALSA sequencer (when /dev/snd/seq exists) and a running JACK server.
+// The ALSA sequencer's MIDI ports through RtMidi (listed while /dev/snd/seq can be opened).
 #include <memory>
-#include <vector>
 
 #include "platform/midiio/PortSystem.h"
 
 namespace midiio {
 
-std::vector<std::shared_ptr<PortSystem>> DefaultRtMidiSystems();
+// nullptr when RtMidi was built without ALSA.
+std::shared_ptr<PortSystem> MakeAlsaMidiSystem();
 
 }  // namespace midiio
