@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -46,22 +45,6 @@ void StartJackWithASine() {
   ASSERT_NO_FATAL_FAILURE(StartSoundOnJack());
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
-}
-
-int64_t BlocksMixed() {
-  int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
-  mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
-  return blocks;
-}
-
-// Waits until the condition holds; false only when it never did within a time that only a hang takes.
-bool Eventually(const std::function<bool()>& condition) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {

@@ -154,8 +154,9 @@ double SecondsSince(int64_t ticks) {
 enum class CloseResult { Closed, Failed, LetGo };
 
 // What the device's callback reads: the stream, the ring the mixer thread fills and the counters both
-// sides keep. It outlives the output that made it: a stream whose server does not let it close is given
-// up with this kept alive, so that a callback the library makes later still finds it.
+// sides keep. It outlives the output that made it: the thread that closes the stream holds it until the
+// close has ended, so that a stream given up while its server does not answer (and whose library thread
+// may call back, or return from the write it hangs in, at any time) still finds it.
 struct DeviceStream {
   std::unique_ptr<RtAudio> dac;
   RtAudio::Api api = RtAudio::UNSPECIFIED;
@@ -178,9 +179,8 @@ struct DeviceStream {
   CloseResult closeResult = CloseResult::Closed;  // and how it ended (read once `closed` is set)
 };
 
-// Streams given up, kept for the rest of the run: their library threads may still call back (or return
-// from the write they hang in) at any time. Never freed, not even at exit, where freeing one would wait
-// on its server again.
+// Streams let go without a close: freeing one would close it, the very thing that could not be done.
+// Kept for the rest of the run, not even freed at exit.
 void KeepForever(std::shared_ptr<DeviceStream> stream) {
   static auto* mutex = new std::mutex;
   static auto* kept = new std::vector<std::shared_ptr<DeviceStream>>;
@@ -312,8 +312,8 @@ class DeviceOutput : public Output {
 
  private:
   // The stream is stopped and closed on a thread of its own, waited for until the deadline. A server that
-  // does not answer by then (stopped, or hung) keeps that thread waiting: the stream is given up, kept as
-  // it is with everything its callback reads, and the shutdown goes on.
+  // does not answer by then (stopped, or hung) keeps that thread waiting: the stream is given up and stays
+  // with that thread, with everything its callback reads, and the shutdown goes on.
   void CloseOrGiveUp() {
     std::shared_ptr<DeviceStream> stream = stream_;
     const bool started = started_.load();
@@ -321,6 +321,7 @@ class DeviceOutput : public Output {
     const int32_t rate = deviceRate_;
     std::thread closer([stream, started, period, rate] {
       stream->closeResult = CloseStream(*stream, started, period, rate);
+      if (stream->closeResult == CloseResult::LetGo) KeepForever(stream);
       stream->closed.store(true, std::memory_order_release);
     });
     const auto until = Clock::now() + std::clamp<Clock::duration>(2 * openTime_, kStopDeadline, kLongestStopDeadline);
@@ -333,7 +334,6 @@ class DeviceOutput : public Output {
     s_.deviceErrors.fetch_add(1);
     if (closed && stream->closeResult == CloseResult::Failed) return;
     stream->givenUp.store(true, std::memory_order_release);
-    KeepForever(stream);
     s_.devicesGivenUp.fetch_add(1);
   }
 
