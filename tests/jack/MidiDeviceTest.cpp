@@ -600,6 +600,37 @@ TEST_P(MidiDevices, OutputOpenedAndClosedWhileASongPlaysIntoItDeliversAllNotesOf
   EXPECT_TRUE(H.IsPlaying);
 }
 
+TEST_P(MidiDevices, SystemExclusiveLongerThanAPeriodHoldsIsDroppedAndWhatFollowsGoesOutInOrder) {
+  if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "JACK's periods";
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_TRUE(Hub().MIDIOutIsOpen);
+  // a JACK period holds 32720 bytes of MIDI, the first message no period can hold
+  const auto sysex = [](size_t data, uint8_t id) {
+    Bytes m(data, id);
+    m.insert(m.begin(), 0xF0);
+    m.push_back(0xF7);
+    return m;
+  };
+  const std::vector<Bytes> sent = {sysex(32740, 1), {0x90, 60, 1}, sysex(20000, 2), sysex(20000, 3), {0x80, 60, 0}};
+  const std::vector<Bytes> want = {sent[1], sent[2], sent[3], sent[4]};
+  bool judged = false;
+  const std::vector<Bytes> got = DeliveredRound(
+      [&] {
+        peer_->Forget();
+        for (const Bytes& m : sent)
+          if (m[0] == 0xF0)
+            MIDIOutSendSysEx(m, false);
+          else
+            MIDIOutSendShort(m[1], m[2], m[0]);
+        return ReceivedAtLeast(want.size());
+      },
+      [&](const std::vector<Bytes>& g) { return g == want; }, judged);
+  if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i] == want[i]) << "message " << i << " of " << got[i].size() << " bytes";
+}
+
 TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePortsFromOpeningAfterwards) {
   if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
   MainForm& H = Hub();

@@ -335,14 +335,17 @@ TEST(SysExJoinerTest, DropsAMessageLongerThanItHoldsAndGoesOnAfterIt) {
   midiio::SysExJoiner joiner;
   RecordingSink sink;
   const Bytes start = {0xF0, 0x7D};
-  const Bytes piece(1024, 0x11);
   const Bytes end = {0xF7};
-  for (const size_t pieces : {midiio::SysExJoiner::kMaxBytes / piece.size() - 1, midiio::SysExJoiner::kMaxBytes / piece.size()}) {
+  for (const size_t length : {midiio::SysExJoiner::kMaxBytes, midiio::SysExJoiner::kMaxBytes + 1}) {
     sink.Got.clear();
     joiner.Take(start.data(), start.size(), sink);
-    for (size_t i = 0; i < pieces; ++i) joiner.Take(piece.data(), piece.size(), sink);
+    // the data in pieces of up to 1000 bytes
+    for (size_t left = length - start.size() - end.size(); left > 0;) {
+      const Bytes piece(std::min<size_t>(left, 1000), 0x11);
+      joiner.Take(piece.data(), piece.size(), sink);
+      left -= piece.size();
+    }
     joiner.Take(end.data(), end.size(), sink);
-    const size_t length = start.size() + pieces * piece.size() + end.size();
     if (length <= midiio::SysExJoiner::kMaxBytes) {
       ASSERT_EQ(sink.Got.size(), 1u);
       EXPECT_EQ(sink.Got[0].size(), length);

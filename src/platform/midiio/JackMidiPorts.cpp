@@ -13,7 +13,7 @@ namespace midiio {
 
 namespace {
 
-// How long closing an output waits for what was sent before it to reach the port it is connected to.
+// How long sending waits for room, and closing an output for what was sent to reach the port it goes to.
 constexpr std::chrono::milliseconds kDeliveryDeadline{1000};
 
 class JackInputPort : public JackPortWork {
@@ -46,10 +46,17 @@ class JackOutputPort : public JackPortWork {
   }
   bool HasQueue() const { return queue_ != nullptr; }
 
-  void Send(const uint8_t* bytes, size_t count) {
+  // Like a device that takes a message before the call returns, waits for room in the queue while the
+  // callback empties it; not past the deadline, and not at all once the server is gone. A message still
+  // without room then, or longer than any period holds, is dropped, as a failed send is.
+  void Send(const JackMidiClient& client, const uint8_t* bytes, size_t count) {
     const uint32_t size = static_cast<uint32_t>(count);
-    // a message that does not fit is dropped, as a failed send is
-    if (count == 0 || jack_ringbuffer_write_space(queue_) < sizeof size + count) return;
+    if (count == 0 || count > kQueueBytes / 2) return;
+    const auto until = std::chrono::steady_clock::now() + kDeliveryDeadline;
+    while (jack_ringbuffer_write_space(queue_) < sizeof size + count) {
+      if (client.ServerGone() || std::chrono::steady_clock::now() > until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // the length goes first: the callback takes a message only once all its bytes are in
     jack_ringbuffer_write(queue_, reinterpret_cast<const char*>(&size), sizeof size);
     jack_ringbuffer_write(queue_, reinterpret_cast<const char*>(bytes), count);
@@ -113,7 +120,7 @@ class JackOutputLink : public OutputLink {
     port_->WaitForDelivery(*client_);
     JackMidiClient::Remove(client_, port_);
   }
-  void Send(const uint8_t* bytes, size_t count) override { port_->Send(bytes, count); }
+  void Send(const uint8_t* bytes, size_t count) override { port_->Send(*client_, bytes, count); }
 
  private:
   std::shared_ptr<JackMidiClient> client_;
