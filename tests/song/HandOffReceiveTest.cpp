@@ -122,6 +122,8 @@ TEST_F(HandOffReceive, TitledWindowRestored) {
   EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" /loop 0")));
   EXPECT_TRUE(ServeUntil([&] { return !window.isMinimized(); }));
   EXPECT_TRUE(window.isVisible());
+  // The line runs after the window came up: waited for here, so that no later test meets it.
+  EXPECT_TRUE(ServeUntil([&] { return Logged("Processing command line:  /loop 0"); }));
 }
 
 // A name that is not UTF-8 (Latin-1 from an old archive, a cut or overlong sequence, the bytes of an
@@ -131,7 +133,7 @@ TEST_F(HandOffReceive, ANameThatIsNotUtf8OpensUnderItsOwnBytes) {
   const std::string name = "caf\xE9 \xED\xB2\x80\xC3 latin1.mid";
   ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf(name)));
   EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf(name) + "\"")));
-  ASSERT_TRUE(ServeUntil([&] { return Logged("Processing command line:"); }));
+  ASSERT_TRUE(ServeUntil([&] { return Logged("Processing command line:  \"" + PathOf(name) + "\""); }));
   EXPECT_TRUE(Logged("LoadNewMIDI(" + PathOf(name) + ")"));
   EXPECT_EQ(Hub().MIDIFilePath, PathOf(name));
   EXPECT_FALSE(Logged("cannot be found"));
@@ -193,6 +195,7 @@ TEST(HandOffText, EveryByteStringComesBackWhole) {
       {"\xC3(", u"\xDCC3("},                                  // a sequence cut by a character
       {"\xC0\xAF", u"\xDCC0\xDCAF"},                          // an overlong "/"
       {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},                // another overlong form
+      {"\xF0\x8F\xBF\xBF", u"\xDCF0\xDC8F\xDCBF\xDCBF"},      // an overlong U+FFFF
       {"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},                // U+DC80 written as UTF-8: its bytes, not it
       {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},      // past U+10FFFF
       {"\xF5\x80", u"\xDCF5\xDC80"},
