@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -739,8 +740,14 @@ TEST_P(MidiDevices, ADeviceThatDisappearsGivesTheMismatchMessageAndUnticksTheBox
 }
 
 TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  const fs::path pidFile = FreshTestFolder("korvil-jack-crash") / "jackd.pid";
+  // a fresh process: a forked one would share this one's JACK client and its control thread, which fork
+  // does not copy
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // the child runs this test again from its start: it writes into the parent's file
+  constexpr const char* kPidFileVariable = "KORVIL_TEST_CRASHED_JACKD_PID_FILE";
+  const char* inherited = std::getenv(kPidFileVariable);
+  const fs::path pidFile = inherited ? fs::path(inherited) : FreshTestFolder("korvil-jack-crash") / "jackd.pid";
+  if (!inherited) setenv(kPidFileVariable, pidFile.c_str(), 1);
   // the crashed test's orphans come to this process, which can then see them end
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   EXPECT_DEATH(
@@ -750,6 +757,7 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
         std::abort();  // no destructor runs
       },
       "");
+  unsetenv(kPidFileVariable);
   const std::string text = ReadFile(pidFile);
   fs::remove_all(pidFile.parent_path());
   if (text.empty()) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/jack/JackClient.h"
 #include "platform/sound/Mixer.h"
 
 extern char** environ;
@@ -102,8 +103,21 @@ JackServer::~JackServer() {
 }
 
 void JackServer::Stop() {
+  if (pid_ <= 0) return;
   StopServer(pid_);
   pid_ = -1;
+  WaitForOwnClientsToClose();
+}
+
+bool JackServer::WaitForOwnClientsToClose() {
+  // the program closes its client once it hears of the server's end; a client of the test's own opened
+  // before then would share libjack's state with it
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (jackio::JackClient::OpenCount() > 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 bool JackServer::WaitReady() {

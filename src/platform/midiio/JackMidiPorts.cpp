@@ -6,15 +6,27 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/midiio/JackClient.h"
+#include "platform/jack/JackClient.h"
 #include "platform/midiio/SysExJoiner.h"
 
 namespace midiio {
 
 namespace {
 
+using jackio::JackClient;
+
 // How long sending waits for room, and closing an output for what was sent to reach the port it goes to.
 constexpr std::chrono::milliseconds kDeliveryDeadline{1000};
+
+// A port of ours and what it does in each period.
+class JackPortWork : public jackio::PortWork {
+ public:
+  jack_port_t* Port() const { return port_; }
+  void SetPort(jack_port_t* port) { port_ = port; }
+
+ private:
+  jack_port_t* port_ = nullptr;
+};
 
 class JackInputPort : public JackPortWork {
  public:
@@ -49,7 +61,7 @@ class JackOutputPort : public JackPortWork {
   // Like a device that takes a message before the call returns, waits for room in the queue while the
   // callback empties it; not past the deadline, and not at all once the server is gone. A message still
   // without room then, or longer than any period holds, is dropped, as a failed send is.
-  void Send(const JackMidiClient& client, const uint8_t* bytes, size_t count) {
+  void Send(const JackClient& client, const uint8_t* bytes, size_t count) {
     const uint32_t size = static_cast<uint32_t>(count);
     if (count == 0 || count > kQueueBytes / 2) return;
     const auto until = std::chrono::steady_clock::now() + kDeliveryDeadline;
@@ -65,7 +77,7 @@ class JackOutputPort : public JackPortWork {
   // Waits until the callback has taken every queued message and two more periods have ended, so that the
   // period that carried the last of them has reached the port it went to; not past the deadline, and not
   // at all once the server is gone.
-  void WaitForDelivery(const JackMidiClient& client) {
+  void WaitForDelivery(const JackClient& client) {
     const auto until = std::chrono::steady_clock::now() + kDeliveryDeadline;
     const auto waitFor = [&](auto done) {
       while (!done()) {
@@ -101,72 +113,119 @@ class JackOutputPort : public JackPortWork {
   jack_ringbuffer_t* queue_;
 };
 
+// Makes our port ("Korvil in" for In, "Korvil out" for Out), connects it to `peer` and starts running `work`
+// in every period. False with a reason; nothing stays then.
+bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<JackPortWork>& work,
+             const std::string& peer, Direction dir, std::string& error) {
+  auto reason = std::make_shared<std::string>();
+  const bool in = dir == Direction::In;
+  const JackClient::Answer answer = JackClient::Call(
+      client,
+      [work, peer, in, reason](jack_client_t* jack) {
+        jack_port_t* other = jack_port_by_name(jack, peer.c_str());
+        if (!other || (jack_port_flags(other) & (in ? JackPortIsOutput : JackPortIsInput)) == 0 ||
+            std::string(jack_port_type(other)) != JACK_DEFAULT_MIDI_TYPE) {
+          *reason = "The port '" + peer + "' no longer exists";
+          return false;
+        }
+        const char* name = in ? kOwnInPortName : kOwnOutPortName;
+        jack_port_t* port =
+            jack_port_register(jack, name, JACK_DEFAULT_MIDI_TYPE, in ? JackPortIsInput : JackPortIsOutput, 0);
+        if (!port) {
+          *reason = std::string("JACK refused the port '") + name + "'";
+          return false;
+        }
+        const std::string own = jack_port_name(port);
+        if ((in ? jack_connect(jack, peer.c_str(), own.c_str()) : jack_connect(jack, own.c_str(), peer.c_str())) != 0) {
+          jack_port_unregister(jack, port);
+          *reason = "The port '" + peer + "' could not be connected";
+          return false;
+        }
+        work->SetPort(port);
+        return true;
+      },
+      [work](jack_client_t* jack) { jack_port_unregister(jack, work->Port()); });
+  switch (answer) {
+    case JackClient::Answer::Done: break;
+    case JackClient::Answer::Failed: error = *reason; return false;
+    case JackClient::Answer::NotRunning: error = "JACK is not running"; return false;
+    case JackClient::Answer::NoAnswer: error = "JACK does not answer"; return false;
+  }
+  if (client->StartWork(work.get())) return true;
+  JackClient::DropPorts(client, {work->Port()});
+  error = "Too many MIDI ports are open";
+  return false;
+}
+
+// Stops running the port's work (it may be freed after this) and takes the port away.
+void RemovePort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<JackPortWork>& work) {
+  client->StopWork(work);
+  JackClient::DropPorts(client, {work->Port()});
+}
+
 class JackInputLink : public InputLink {
  public:
-  JackInputLink(std::shared_ptr<JackMidiClient> client, std::shared_ptr<JackInputPort> port)
+  JackInputLink(std::shared_ptr<JackClient> client, std::shared_ptr<JackInputPort> port)
       : client_(std::move(client)), port_(std::move(port)) {}
-  ~JackInputLink() override { JackMidiClient::Remove(client_, port_); }
+  ~JackInputLink() override { RemovePort(client_, port_); }
 
  private:
-  std::shared_ptr<JackMidiClient> client_;
+  std::shared_ptr<JackClient> client_;
   std::shared_ptr<JackInputPort> port_;
 };
 
 class JackOutputLink : public OutputLink {
  public:
-  JackOutputLink(std::shared_ptr<JackMidiClient> client, std::shared_ptr<JackOutputPort> port)
+  JackOutputLink(std::shared_ptr<JackClient> client, std::shared_ptr<JackOutputPort> port)
       : client_(std::move(client)), port_(std::move(port)) {}
   ~JackOutputLink() override {
     port_->WaitForDelivery(*client_);
-    JackMidiClient::Remove(client_, port_);
+    RemovePort(client_, port_);
   }
   void Send(const uint8_t* bytes, size_t count) override { port_->Send(*client_, bytes, count); }
 
  private:
-  std::shared_ptr<JackMidiClient> client_;
+  std::shared_ptr<JackClient> client_;
   std::shared_ptr<JackOutputPort> port_;
 };
 
 class JackMidiSystem : public PortSystem {
  public:
-  ~JackMidiSystem() override {
-    if (client_) JackMidiClient::Retire(client_);
-  }
-
   std::string Name() const override { return "JACK"; }
 
-  std::vector<std::string> List(Direction dir) override { return JackMidiClient::List(Client(), dir); }
+  // The MIDI ports of other clients that we can read from (In) or write to (Out), in the server's order,
+  // our own excluded; none when no server answers.
+  std::vector<std::string> List(Direction dir) override {
+    auto names = std::make_shared<std::vector<std::string>>();
+    const auto answer = JackClient::Call(JackClient::Current(), [dir, names](jack_client_t* jack) {
+      // ports we read from are others' outputs, ports we write to their inputs
+      const char** ports =
+          jack_get_ports(jack, nullptr, JACK_DEFAULT_MIDI_TYPE, dir == Direction::In ? JackPortIsOutput : JackPortIsInput);
+      for (size_t i = 0; ports && ports[i]; ++i)
+        if (!IsOwnPort(ports[i])) names->emplace_back(ports[i]);
+      jack_free(ports);
+      return true;
+    });
+    return answer == JackClient::Answer::Done ? *names : std::vector<std::string>{};
+  }
 
   std::unique_ptr<InputLink> OpenIn(const std::string& name, InputSink& sink, std::string& error) override {
-    auto client = Client();
+    auto client = JackClient::Current();
     auto port = std::make_shared<JackInputPort>(sink);
-    if (!JackMidiClient::Add(client, port, name, Direction::In, error)) return nullptr;
+    if (!AddPort(client, port, name, Direction::In, error)) return nullptr;
     return std::make_unique<JackInputLink>(std::move(client), std::move(port));
   }
 
   std::unique_ptr<OutputLink> OpenOut(const std::string& name, std::string& error) override {
-    auto client = Client();
+    auto client = JackClient::Current();
     auto port = std::make_shared<JackOutputPort>();
     if (!port->HasQueue()) {
       error = "Out of memory";
       return nullptr;
     }
-    if (!JackMidiClient::Add(client, port, name, Direction::Out, error)) return nullptr;
+    if (!AddPort(client, port, name, Direction::Out, error)) return nullptr;
     return std::make_unique<JackOutputLink>(std::move(client), std::move(port));
   }
-
- private:
-  // The client, a fresh one once the server it belonged to has gone.
-  std::shared_ptr<JackMidiClient> Client() {
-    if (client_ && client_->ServerGone()) {
-      JackMidiClient::Retire(client_);
-      client_.reset();
-    }
-    if (!client_) client_ = std::make_shared<JackMidiClient>();
-    return client_;
-  }
-
-  std::shared_ptr<JackMidiClient> client_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Outputs: offline (SystemUpdate mixes), no sound (a clocked mixer thread that discards), and the
-// devices through RtAudio. A device output has a mixer thread that mixes ahead, block by block under
+// devices (PulseAudio and ALSA through RtAudio, JACK through our own client). A device output has a mixer thread that mixes ahead, block by block under
 // the lock, buffer-count x 44 frames ahead of what the device is playing; the device callback only
 // copies from the ring and plays silence (counted as an underrun) when the ring runs empty.
 #include <RtAudio.h>
@@ -18,12 +18,12 @@
 #include <thread>
 
 #include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerDeviceStream.h"
 
 namespace mixer::core {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto kBlockTime = std::chrono::duration<double>(static_cast<double>(N) / kSampleRate);
 
 // The device output at the system's bit depth.
@@ -75,7 +75,7 @@ RtAudio::Api ApiFor(int32_t outputType) {
   switch (outputType) {
     case OUTPUT_PULSE: return RtAudio::LINUX_PULSE;
     case OUTPUT_ALSA: return RtAudio::LINUX_ALSA;
-    default: return RtAudio::UNIX_JACK;
+    default: return RtAudio::UNSPECIFIED;  // JACK is played through our own client
   }
 }
 
@@ -146,106 +146,19 @@ constexpr uint64_t kFailedPeriodsForLoss = 32;
 constexpr auto kStopDeadline = std::chrono::seconds(1);
 constexpr auto kLongestStopDeadline = std::chrono::seconds(5);
 
-int64_t Ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
 double SecondsSince(int64_t ticks) {
   return static_cast<double>(Ticks(Clock::now()) - ticks) * Clock::period::num / Clock::period::den;
 }
 
-enum class CloseResult { Closed, Failed, LetGo };
-
-// What the device's callback reads: the stream, the ring the mixer thread fills and the counters both
-// sides keep. It outlives the output that made it: the thread that closes the stream holds it until the
-// close has ended, so that a stream given up while its server does not answer (and whose library thread
-// may call back, or return from the write it hangs in, at any time) still finds it.
-struct DeviceStream {
-  std::unique_ptr<RtAudio> dac;
-  RtAudio::Api api = RtAudio::UNSPECIFIED;
-  uint64_t capacity = 0;     // device frames; set before the mixer thread starts
-  std::vector<float> ring;   // interleaved stereo
-  std::atomic<uint64_t> write{0};
-  std::atomic<uint64_t> read{0};
-  std::atomic<uint64_t> callbacks{0};
-  std::atomic<uint64_t> asked{0};            // frames the device asked for, in all
-  std::atomic<uint64_t> lastTaken{0};        // frames the last callback took
-  std::atomic<int64_t> firstCallbackAt{0};   // steady clock ticks
-  std::atomic<int64_t> lastCallbackAt{0};
-  std::atomic<int64_t> underruns{0};
-  std::atomic<int64_t> xruns{0};
-  int64_t errorsAtLastCallback = 0;  // the callback's own
-  uint64_t failedPeriods = 0;        // in a row; the callback's own
-  std::atomic<bool> writesFailing{false};
-  std::atomic<bool> givenUp{false};  // nobody reads the ring any more: the callback plays silence
-  std::atomic<bool> closed{false};   // the closing thread has done its work
-  CloseResult closeResult = CloseResult::Closed;  // and how it ended (read once `closed` is set)
-};
-
-// Streams let go without a close: freeing one would close it, the very thing that could not be done.
-// Kept for the rest of the run, not even freed at exit.
-void KeepForever(std::shared_ptr<DeviceStream> stream) {
-  static auto* mutex = new std::mutex;
-  static auto* kept = new std::vector<std::shared_ptr<DeviceStream>>;
-  std::lock_guard<std::mutex> guard(*mutex);
-  kept->push_back(std::move(stream));
-}
-
-// Whether the device still asks for sound: a callback comes within a few of its periods.
-bool DeviceAnswers(const DeviceStream& d, int64_t periodFrames, int32_t deviceRate) {
-  const uint64_t seen = d.callbacks.load(std::memory_order_acquire);
-  const double periodSeconds = static_cast<double>(std::max<int64_t>(periodFrames, 1)) / deviceRate;
-  const auto wait = std::max<Clock::duration>(
-      std::chrono::milliseconds(300),
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(8 * periodSeconds)));
-  const auto until = Clock::now() + wait;
-  while (Clock::now() < until) {
-    if (d.callbacks.load(std::memory_order_acquire) != seen) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
-// Stops and closes the stream; runs on a thread of its own, as the server may not answer.
-CloseResult CloseStream(DeviceStream& d, bool started, int64_t periodFrames, int32_t deviceRate) {
-  if (d.api == RtAudio::UNIX_JACK && started && !DeviceAnswers(d, periodFrames, deviceRate)) {
-    // A JACK server that went away has made RtAudio close the stream itself, on a thread of its own;
-    // closing it here at the same time deadlocks inside the JACK library, and freeing the object under
-    // that thread would be worse. Its close is waited for; an object whose close never ends is let go
-    // rather than freed.
-    const auto until = Clock::now() + std::chrono::seconds(3);
-    while (d.dac->isStreamOpen() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (d.dac->isStreamOpen()) return CloseResult::LetGo;
-  }
-  try {
-    // Abort rather than stop: stopping waits for the device to take the last buffer, and a server that
-    // has gone away never takes it.
-    if (d.dac->isStreamRunning()) d.dac->abortStream();
-    if (d.dac->isStreamOpen()) d.dac->closeStream();
-  } catch (const RtAudioError&) {
-    return CloseResult::Failed;
-  }
-  return CloseResult::Closed;
-}
-
-// Plays the mix through RtAudio. A device that cannot run at 44100 Hz (a JACK server runs at its own
-// rate) is opened at its own rate and the mix is resampled on the mixer thread, never in the callback.
-class DeviceOutput : public Output {
+// PulseAudio and ALSA through RtAudio.
+class RtAudioDevice : public StreamDevice {
  public:
-  explicit DeviceOutput(System& s) : s_(s), steps_(s.format == FORMAT_PCM8 ? 127.0f : 32767.0f) {}
-  ~DeviceOutput() override { Stop(); }
+  RtAudioDevice(RtAudio::Api api, DeviceStream& stream) : api_(api), stream_(stream) {}
 
-  bool Start() override {
-    RtAudio::Api api = ApiFor(s_.outputType);
-    if (!ApiCompiled(api)) return false;
-    const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
-    if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
-    const DriverInfo& driver = list[static_cast<size_t>(s_.driver)];
-    deviceRate_ = driver.playRate > 0 ? driver.playRate : kSampleRate;
-    if (deviceRate_ != kSampleRate && !MakeResampler()) return false;
-    auto stream = std::make_shared<DeviceStream>();
-    stream->api = api;
-    unsigned int frames = 256;  // the period asked for; the device answers with its own
+  bool Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) override {
     try {
-      stream->dac = std::make_unique<RtAudio>(api);
-      stream->dac->showWarnings(false);
+      dac_ = std::make_unique<RtAudio>(api_);
+      dac_->showWarnings(false);
       RtAudio::StreamParameters params;
       params.deviceId = driver.deviceId;
       params.nChannels = 2;
@@ -253,14 +166,102 @@ class DeviceOutput : public Output {
       options.streamName = "Korvil";
       errorBase_ = gStreamErrors.load();
       failureBase_ = gStreamFailures.load();
-      stream->errorsAtLastCallback = errorBase_;
-      const auto openedFrom = Clock::now();
-      stream->dac->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
-                              &Callback, stream.get(), &options, &StreamError);
-      openTime_ = Clock::now() - openedFrom;
+      errorsAtLastCallback_ = errorBase_;
+      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(rate), &frames, &Callback, this,
+                       &options, &StreamError);
     } catch (const RtAudioError&) {
       return false;
     }
+    return true;
+  }
+
+  bool Start() override {
+    try {
+      dac_->startStream();
+    } catch (const RtAudioError&) {
+      return false;
+    }
+    return true;
+  }
+
+  CloseResult Close() override {
+    if (!dac_) return CloseResult::Closed;
+    try {
+      // Abort rather than stop: stopping waits for the device to take the last buffer, and a server that
+      // has gone away never takes it.
+      if (dac_->isStreamRunning()) dac_->abortStream();
+      if (dac_->isStreamOpen()) dac_->closeStream();
+    } catch (const RtAudioError&) {
+      return CloseResult::Failed;
+    }
+    return CloseResult::Closed;
+  }
+
+  int64_t Errors() const override { return gStreamErrors.load() - errorBase_; }
+  bool Failed() const override {
+    return gStreamFailures.load() != failureBase_ || writesFailing_.load(std::memory_order_acquire);
+  }
+  bool StartsAtOnce() const override { return false; }
+
+ private:
+  static int Callback(void* outputBuffer, void*, unsigned int nFrames, double, RtAudioStreamStatus status,
+                      void* userData) {
+    auto* self = static_cast<RtAudioDevice*>(userData);
+    DeviceStream& d = self->stream_;
+    auto* out = static_cast<float*>(outputBuffer);
+    if (!d.givenUp.load(std::memory_order_acquire)) {
+      if (status != 0) d.xruns.fetch_add(1, std::memory_order_relaxed);
+      if (self->CountFailedPeriod()) {
+        // Stop the stream from here: the library's thread then waits instead of failing write after write
+        // at full speed.
+        self->writesFailing_.store(true, std::memory_order_release);
+        std::memset(out, 0, sizeof(float) * 2 * nFrames);
+        return 2;
+      }
+    }
+    PlayFromRing(d, out, out + 1, 2, nFrames);
+    return 0;
+  }
+
+  // Whether the writes of the last periods all failed: the errors reported between two callbacks belong
+  // to the write of the period before.
+  bool CountFailedPeriod() {
+    const int64_t errors = gStreamErrors.load(std::memory_order_relaxed);
+    failedPeriods_ = errors != errorsAtLastCallback_ ? failedPeriods_ + 1 : 0;
+    errorsAtLastCallback_ = errors;
+    return failedPeriods_ >= kFailedPeriodsForLoss;
+  }
+
+  const RtAudio::Api api_;
+  DeviceStream& stream_;
+  std::unique_ptr<RtAudio> dac_;
+  int64_t errorBase_ = 0;
+  int64_t failureBase_ = 0;
+  int64_t errorsAtLastCallback_ = 0;  // the callback's own
+  uint64_t failedPeriods_ = 0;        // in a row; the callback's own
+  std::atomic<bool> writesFailing_{false};
+};
+
+// Plays the mix through a device. A device that cannot run at 44100 Hz (a JACK server runs at its own
+// rate) is opened at its own rate and the mix is resampled on the mixer thread, never in the callback.
+class DeviceOutput : public Output {
+ public:
+  explicit DeviceOutput(System& s) : s_(s), steps_(s.format == FORMAT_PCM8 ? 127.0f : 32767.0f) {}
+  ~DeviceOutput() override { Stop(); }
+
+  bool Start() override {
+    const auto& list = s_.drivers[static_cast<size_t>(s_.outputType)];
+    if (s_.driver < 0 || s_.driver >= static_cast<int32_t>(list.size())) return false;
+    const DriverInfo& driver = list[static_cast<size_t>(s_.driver)];
+    deviceRate_ = driver.playRate > 0 ? driver.playRate : kSampleRate;
+    if (deviceRate_ != kSampleRate && !MakeResampler()) return false;
+    auto stream = std::make_shared<DeviceStream>();
+    stream->device = s_.outputType == OUTPUT_JACK ? MakeJackDevice(*stream) : MakeRtAudioDevice(s_.outputType, *stream);
+    if (!stream->device) return false;
+    unsigned int frames = 256;  // the period asked for; the device answers with its own
+    const auto openedFrom = Clock::now();
+    if (!stream->device->Open(driver, deviceRate_, frames)) return false;
+    openTime_ = Clock::now() - openedFrom;
     stream_ = std::move(stream);
     // The mixer stays the chosen buffers ahead of what the device plays, the period the device is
     // playing included (the buffer setting is the whole delay), but never less than one of the device's
@@ -280,19 +281,17 @@ class DeviceOutput : public Output {
     // let the mixer fill the ring before the device asks for it
     auto until = Clock::now() + std::chrono::milliseconds(500);
     while (!MixedAhead() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    try {
-      const auto startedFrom = Clock::now();
-      stream_->dac->startStream();
-      openTime_ += Clock::now() - startedFrom;
-    } catch (const RtAudioError&) {
+    const auto startedFrom = Clock::now();
+    if (!stream_->device->Start()) {
       Stop();
       return false;
     }
+    openTime_ += Clock::now() - startedFrom;
     started_.store(true);
     return true;
   }
 
-  int64_t StreamErrors() const override { return gStreamErrors.load() - errorBase_; }
+  int64_t StreamErrors() const override { return stream_ ? stream_->device->Errors() : 0; }
   int64_t Underruns() const override { return stream_ ? stream_->underruns.load() : 0; }
   int64_t Xruns() const override { return stream_ ? stream_->xruns.load() : 0; }
   int64_t RingFrames() const override { return static_cast<int64_t>(ahead_); }
@@ -316,11 +315,8 @@ class DeviceOutput : public Output {
   // with that thread, with everything its callback reads, and the shutdown goes on.
   void CloseOrGiveUp() {
     std::shared_ptr<DeviceStream> stream = stream_;
-    const bool started = started_.load();
-    const int64_t period = period_;
-    const int32_t rate = deviceRate_;
-    std::thread closer([stream, started, period, rate] {
-      stream->closeResult = CloseStream(*stream, started, period, rate);
+    std::thread closer([stream] {
+      stream->closeResult = stream->device->Close();
       if (stream->closeResult == CloseResult::LetGo) KeepForever(stream);
       stream->closed.store(true, std::memory_order_release);
     });
@@ -374,14 +370,12 @@ class DeviceOutput : public Output {
     return w > playing && w - playing >= ahead_;
   }
 
-  bool DeviceFailed() const {
-    return gStreamFailures.load() != failureBase_ || stream_->writesFailing.load(std::memory_order_acquire);
-  }
+  bool DeviceFailed() const { return stream_->device->Failed(); }
 
   // The device has played for a while: it asked for a second of sound, over at least a second.
   bool DevicePlayed() const {
     const DeviceStream& d = *stream_;
-    if (d.api == RtAudio::UNIX_JACK) return true;
+    if (d.device->StartsAtOnce()) return true;
     if (d.asked.load(std::memory_order_acquire) < static_cast<uint64_t>(deviceRate_)) return false;
     const int64_t first = d.firstCallbackAt.load(std::memory_order_relaxed);
     const int64_t last = d.lastCallbackAt.load(std::memory_order_relaxed);
@@ -470,55 +464,6 @@ class DeviceOutput : public Output {
     d.write.store(w + frames, std::memory_order_release);
   }
 
-  // Reads nothing but the stream's own record, which outlives the output when the stream is given up.
-  static int Callback(void* outputBuffer, void*, unsigned int nFrames, double, RtAudioStreamStatus status,
-                      void* userData) {
-    auto* d = static_cast<DeviceStream*>(userData);
-    auto* out = static_cast<float*>(outputBuffer);
-    if (d->givenUp.load(std::memory_order_acquire)) {
-      std::memset(out, 0, sizeof(float) * 2 * nFrames);
-      return 0;
-    }
-    if (status != 0) d->xruns.fetch_add(1, std::memory_order_relaxed);
-    if (CountFailedPeriod(*d)) {
-      // Stop the stream from here: the library's thread then waits instead of failing write after write
-      // at full speed. JACK reports no failed writes, and its own stream must never be stopped from its
-      // process thread.
-      d->writesFailing.store(true, std::memory_order_release);
-      std::memset(out, 0, sizeof(float) * 2 * nFrames);
-      return 2;
-    }
-    uint64_t r = d->read.load(std::memory_order_relaxed);
-    uint64_t available = d->write.load(std::memory_order_acquire) - r;
-    uint64_t take = std::min<uint64_t>(available, nFrames);
-    for (uint64_t i = 0; i < take; ++i) {
-      size_t at = static_cast<size_t>((r + i) % d->capacity) * 2;
-      out[i * 2] = d->ring[at];
-      out[i * 2 + 1] = d->ring[at + 1];
-    }
-    if (take < nFrames) {
-      std::memset(out + take * 2, 0, sizeof(float) * 2 * (nFrames - take));
-      d->underruns.fetch_add(1, std::memory_order_relaxed);
-    }
-    const int64_t now = Ticks(Clock::now());
-    if (d->callbacks.load(std::memory_order_relaxed) == 0) d->firstCallbackAt.store(now, std::memory_order_relaxed);
-    d->lastTaken.store(take, std::memory_order_relaxed);
-    d->lastCallbackAt.store(now, std::memory_order_relaxed);
-    d->asked.fetch_add(nFrames, std::memory_order_relaxed);
-    d->read.store(r + take, std::memory_order_release);
-    d->callbacks.fetch_add(1, std::memory_order_release);
-    return 0;
-  }
-
-  // Whether the writes of the last periods all failed: the errors reported between two callbacks belong
-  // to the write of the period before.
-  static bool CountFailedPeriod(DeviceStream& d) {
-    const int64_t errors = gStreamErrors.load(std::memory_order_relaxed);
-    d.failedPeriods = errors != d.errorsAtLastCallback ? d.failedPeriods + 1 : 0;
-    d.errorsAtLastCallback = errors;
-    return d.failedPeriods >= kFailedPeriodsForLoss && d.api != RtAudio::UNIX_JACK;
-  }
-
   System& s_;
   int32_t deviceRate_ = kSampleRate;
   SRC_STATE* resampler_ = nullptr;  // only where the device runs at its own rate
@@ -531,8 +476,6 @@ class DeviceOutput : public Output {
   Clock::duration openTime_{0};  // what opening and starting the stream took
   const float steps_;
   std::shared_ptr<DeviceStream> stream_;  // set before the mixer thread starts
-  int64_t errorBase_ = 0;
-  int64_t failureBase_ = 0;
   std::atomic<bool> started_{false};  // the device's stream is running
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -580,6 +523,7 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
     list.push_back({"Offline (no sound)", kSampleRate, kSampleRate, 0, kSampleRate});
     return list;
   }
+  if (outputType == OUTPUT_JACK) return ListJackDrivers();
   RtAudio::Api api = ApiFor(outputType);
   if (!ApiCompiled(api)) return list;
   if (outputType == OUTPUT_PULSE && !PulseServerReachable()) return list;
@@ -606,6 +550,19 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
     // an output that cannot be asked has no drivers
   }
   return list;
+}
+
+void KeepForever(std::shared_ptr<DeviceStream> stream) {
+  static auto* mutex = new std::mutex;
+  static auto* kept = new std::vector<std::shared_ptr<DeviceStream>>;
+  std::lock_guard<std::mutex> guard(*mutex);
+  kept->push_back(std::move(stream));
+}
+
+std::unique_ptr<StreamDevice> MakeRtAudioDevice(int32_t outputType, DeviceStream& stream) {
+  const RtAudio::Api api = ApiFor(outputType);
+  if (!ApiCompiled(api)) return nullptr;
+  return std::make_unique<RtAudioDevice>(api, stream);
 }
 
 std::unique_ptr<Output> MakeOutput(System& s) {

@@ -1,4 +1,4 @@
-#include "platform/midiio/JackControl.h"
+#include "platform/jack/JackControl.h"
 
 #include <condition_variable>
 #include <deque>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace midiio {
+namespace jackio {
 
 namespace {
 
@@ -74,4 +74,6 @@ bool RunJackCall(std::function<void()> call, std::function<void()> late, std::ch
   return false;
 }
 
-}  // namespace midiio
+void PostJackCall(std::function<void()> call) { ControlThread::Get().Post(std::move(call)); }
+
+}  // namespace jackio

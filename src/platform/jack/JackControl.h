@@ -7,11 +7,15 @@
 #include <chrono>
 #include <functional>
 
-namespace midiio {
+namespace jackio {
 
 // Runs `call` on the control thread and waits for it up to `deadline`: true once it has run. False when
 // the deadline came first; `late` then runs on the control thread right after `call` (to undo what the
 // caller no longer takes), and exactly one of the two outcomes happens.
 bool RunJackCall(std::function<void()> call, std::function<void()> late, std::chrono::milliseconds deadline);
 
-}  // namespace midiio
+// Runs `call` on the control thread in its turn, without waiting for it (from a thread that must not wait,
+// such as libjack's own).
+void PostJackCall(std::function<void()> call);
+
+}  // namespace jackio

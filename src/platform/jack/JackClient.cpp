@@ -1,0 +1,210 @@
+#include "platform/jack/JackClient.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include "platform/jack/JackControl.h"
+
+namespace jackio {
+
+namespace {
+
+constexpr std::chrono::milliseconds kCloseDeadline{2000};
+// The callback never waits, so only a thread that is not let run takes this long.
+constexpr std::chrono::milliseconds kCallbackDeadline{2000};
+// What is still open at the end of the run is closed, for so long at most.
+constexpr std::chrono::milliseconds kExitDeadline{2000};
+
+void Quiet(const char*) {}
+
+// Work whose period did not come out in time: kept for good rather than freed under it.
+void KeepForGood(std::shared_ptr<PortWork> work) {
+  static auto* lock = new std::mutex;
+  static auto* kept = new std::vector<std::shared_ptr<PortWork>>;
+  std::lock_guard<std::mutex> guard(*lock);
+  kept->push_back(std::move(work));
+}
+
+// The clients that are open, of any server. Changed only on the control thread; the lock lets other threads
+// count them.
+struct OpenClients {
+  std::mutex lock;
+  std::vector<std::shared_ptr<JackClient>> list;
+};
+OpenClients& Opened() {
+  static auto* opened = new OpenClients;
+  return *opened;
+}
+
+// Closes what is still open when the program ends, so that no period runs into what is being torn down.
+struct CloseAtExit {
+  ~CloseAtExit() { JackClient::CloseAll(kExitDeadline); }
+};
+
+}  // namespace
+
+std::shared_ptr<JackClient> JackClient::Current() {
+  static auto* lock = new std::mutex;
+  static auto* current = new std::shared_ptr<JackClient>;
+  std::lock_guard<std::mutex> guard(*lock);
+  if (!*current || (*current)->ServerGone()) *current = std::make_shared<JackClient>();
+  return *current;
+}
+
+JackClient::Answer JackClient::Call(const std::shared_ptr<JackClient>& client,
+                                    std::function<bool(jack_client_t*)> call,
+                                    std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline) {
+  auto answer = std::make_shared<Answer>(Answer::NoAnswer);
+  const bool answered = RunJackCall(
+      [client, call = std::move(call), answer] {
+        if (!client->Open())
+          *answer = Answer::NotRunning;
+        else
+          *answer = call(client->client_) ? Answer::Done : Answer::Failed;
+      },
+      [client, undo = std::move(undo), answer] {
+        if (*answer == Answer::Done && undo && client->client_ && !client->ServerGone()) undo(client->client_);
+      },
+      deadline);
+  return answered ? *answer : Answer::NoAnswer;
+}
+
+bool JackClient::StartWork(PortWork* work) {
+  for (auto& slot : works_) {
+    PortWork* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, work)) return true;
+  }
+  return false;
+}
+
+bool JackClient::StopWork(const std::shared_ptr<PortWork>& work) {
+  bool found = false;
+  for (auto& slot : works_) {
+    PortWork* mine = work.get();
+    if (slot.compare_exchange_strong(mine, nullptr)) found = true;
+  }
+  if (!found) return true;
+  // a period that began before the work was taken out may still be running it: wait for its end
+  const uint64_t periods = periods_.load();
+  const auto until = std::chrono::steady_clock::now() + kCallbackDeadline;
+  while (inProcess_.load() && periods_.load() == periods) {
+    if (std::chrono::steady_clock::now() > until) {
+      KeepForGood(work);
+      return false;
+    }
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+void JackClient::DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports) {
+  RunJackCall(
+      [client, ports = std::move(ports)] {
+        if (!client->client_ || client->ServerGone()) return;
+        for (jack_port_t* port : ports)
+          if (port) jack_port_unregister(client->client_, port);
+      },
+      nullptr, kCloseDeadline);
+}
+
+int JackClient::OpenCount() {
+  OpenClients& opened = Opened();
+  std::lock_guard<std::mutex> guard(opened.lock);
+  return static_cast<int>(opened.list.size());
+}
+
+void JackClient::CloseAll(std::chrono::milliseconds deadline) {
+  RunJackCall(
+      [] {
+        std::vector<std::shared_ptr<JackClient>> open;
+        {
+          std::lock_guard<std::mutex> guard(Opened().lock);
+          open = Opened().list;
+        }
+        for (auto& client : open) client->Close();
+      },
+      nullptr, deadline);
+}
+
+bool JackClient::Open() {
+  if (ServerGone()) {
+    Close();
+    return false;
+  }
+  if (client_) return true;
+  CloseClientsOfGoneServers();
+  static CloseAtExit closeAtExit;
+  // libjack reports a missing server on standard error; a scan on a machine without one stays quiet
+  jack_set_error_function(Quiet);
+  jack_set_info_function(Quiet);
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
+  if (!client) return false;
+  client_ = client;
+  {
+    std::lock_guard<std::mutex> guard(Opened().lock);
+    Opened().list.push_back(shared_from_this());
+  }
+  jack_set_process_callback(client_, OnProcess, this);
+  jack_set_xrun_callback(client_, OnXrun, this);
+  jack_on_info_shutdown(client_, OnShutDown, this);
+  if (jack_activate(client_) != 0) {
+    // a server that takes the client but cannot run it: this client is done with
+    gone_.store(true, std::memory_order_release);
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void JackClient::Close() {
+  if (!client_) return;
+  // once deactivated, the callback has returned and is never called again
+  jack_deactivate(client_);
+  jack_client_close(client_);
+  client_ = nullptr;
+  // never opened again: a new user gets a new client
+  gone_.store(true, std::memory_order_release);
+  std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go
+  std::lock_guard<std::mutex> guard(Opened().lock);
+  auto& list = Opened().list;
+  const auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+  if (it != list.end()) {
+    self = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void JackClient::CloseClientsOfGoneServers() {
+  std::vector<std::shared_ptr<JackClient>> open;
+  {
+    std::lock_guard<std::mutex> guard(Opened().lock);
+    open = Opened().list;
+  }
+  for (auto& client : open)
+    if (client->ServerGone()) client->Close();
+}
+
+int JackClient::OnProcess(jack_nframes_t frames, void* self) {
+  auto* client = static_cast<JackClient*>(self);
+  client->inProcess_.store(true);
+  for (auto& slot : client->works_)
+    if (PortWork* work = slot.load()) work->Process(frames);
+  client->inProcess_.store(false);
+  client->periods_.fetch_add(1, std::memory_order_release);
+  return 0;
+}
+
+int JackClient::OnXrun(void* self) {
+  static_cast<JackClient*>(self)->xruns_.fetch_add(1, std::memory_order_release);
+  return 0;
+}
+
+void JackClient::OnShutDown(jack_status_t, const char*, void* self) {
+  static_cast<JackClient*>(self)->gone_.store(true, std::memory_order_release);
+  // closed at once, on the control thread: nothing of the new server may be opened beside it
+  PostJackCall(&JackClient::CloseClientsOfGoneServers);
+}
+
+}  // namespace jackio

@@ -1,0 +1,105 @@
+#pragma once
+// Our one JACK client, shared by the sound output and the MIDI ports: opening a device only adds ports to it
+// and runs the device's work in the client's process callback, so no client is made and thrown away per
+// device.
+//
+// libjack keeps one set of server state per process, shared by every client in it. A client of a server
+// that has gone, still open when a client of a new server is made, works on memory that is no longer the
+// server's, and closing it later takes the live clients down with it. So:
+// - a client is closed as soon as its server's end is known (its shutdown call), and never touched after;
+// - every call that needs the server, opening included, runs on the one control thread (with a deadline
+//   for the caller), which first closes every client whose server has gone;
+// - a client whose server has gone is never opened again: the next user gets a new one.
+// A close that never ends keeps the control thread, and with it every later call: JACK then reads as not
+// answering rather than a second client being opened beside the one that could not be closed.
+#include <jack/jack.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jackio {
+
+// The name our client asks for (the server adds a number when another program already has it).
+inline constexpr const char* kClientName = "Korvil";
+
+// What a device of ours does in each period, on JACK's thread: it never waits and never allocates.
+class PortWork {
+ public:
+  virtual ~PortWork() = default;
+  virtual void Process(jack_nframes_t frames) = 0;
+};
+
+class JackClient : public std::enable_shared_from_this<JackClient> {
+ public:
+  // Only a server that stopped answering takes this long.
+  static constexpr std::chrono::milliseconds kAnswerDeadline{5000};
+
+  JackClient() = default;
+  JackClient(const JackClient&) = delete;
+  JackClient& operator=(const JackClient&) = delete;
+
+  // The client for the server that runs now: the one in use, or a new one (opened by its first call) once
+  // the server of the one in use has gone.
+  static std::shared_ptr<JackClient> Current();
+
+  enum class Answer {
+    Done,        // `call` ran and succeeded
+    Failed,      // `call` ran and returned false
+    NotRunning,  // no server to open the client on (or its server has gone)
+    NoAnswer,    // not done within the deadline
+  };
+  // Runs `call` with the open client on the control thread (opening the client first) and waits for it up
+  // to `deadline`. When no answer came in time, `undo` runs on the control thread after a `call` that
+  // succeeded late, while the client is still open (to take back what the caller no longer takes);
+  // whatever `call` writes is the caller's to read only when it is answered.
+  static Answer Call(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
+                   std::function<void(jack_client_t*)> undo = nullptr,
+                   std::chrono::milliseconds deadline = kAnswerDeadline);
+
+  // Runs `work` in every period from now on; false when every place is taken.
+  bool StartWork(PortWork* work);
+  // Stops running `work`: once this returns true no period runs it. False when a period that was running it
+  // did not come out in time (a thread that is not let run): `work` is then kept alive for good rather than
+  // freed under that period, and so must be whatever it reads.
+  bool StopWork(const std::shared_ptr<PortWork>& work);
+  // Takes our ports away, on the control thread; nothing to do once the server has gone.
+  static void DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports);
+
+  // The server ended or dropped the client: no period runs any more, and the client is (or is about to be)
+  // closed.
+  bool ServerGone() const { return gone_.load(std::memory_order_acquire); }
+  // Periods that have ended since the client started, and the cycles the server reported as missed.
+  uint64_t Periods() const { return periods_.load(std::memory_order_acquire); }
+  uint64_t Xruns() const { return xruns_.load(std::memory_order_acquire); }
+
+  // Clients of ours that are open now (of any server).
+  static int OpenCount();
+  // Closes every open client, for the end of the run; waits up to `deadline`.
+  static void CloseAll(std::chrono::milliseconds deadline);
+
+ private:
+  static constexpr size_t kMaxWorks = 8;
+
+  // On the control thread.
+  bool Open();
+  void Close();
+  static void CloseClientsOfGoneServers();
+  static int OnProcess(jack_nframes_t frames, void* self);
+  static int OnXrun(void* self);
+  static void OnShutDown(jack_status_t, const char*, void* self);
+
+  jack_client_t* client_ = nullptr;  // the control thread's alone
+  std::array<std::atomic<PortWork*>, kMaxWorks> works_{};
+  std::atomic<bool> inProcess_{false};
+  std::atomic<uint64_t> periods_{0};
+  std::atomic<uint64_t> xruns_{0};
+  std::atomic<bool> gone_{false};
+};
+
+}  // namespace jackio
