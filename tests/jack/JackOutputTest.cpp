@@ -23,6 +23,7 @@
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
+#include "platform/jack/JackClient.h"
 #include "platform/sound/Mixer.h"
 #include "JackSoundStart.h"
 #include "ProgramRun.h"
@@ -64,6 +65,24 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   ASSERT_GE(list.ListIndex(), 0);
   EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverJACK * 256);
   EXPECT_EQ(list.List(list.ListIndex()).rfind("[JACK]       ", 0), 0u);
+  // the server's playback client is one device, however many inputs it has
+  int jackEntries = 0;
+  for (int i = 0; i < list.ListCount(); ++i) jackEntries += list.ItemData(i) / 256 == kDriverJACK;
+  EXPECT_EQ(jackEntries, 1);
+  // left into the device's first input, right into its second
+  std::vector<std::string> links[2];
+  const auto answer = jackio::JackClient::Call(jackio::JackClient::Current(), [&links](jack_client_t* jack) {
+    for (int i = 0; i < 2; ++i) {
+      jack_port_t* port = jack_port_by_name(jack, (std::string("Korvil:outport ") + char('0' + i)).c_str());
+      const char** peers = port ? jack_port_get_all_connections(jack, port) : nullptr;
+      for (size_t p = 0; peers && peers[p]; ++p) links[i].emplace_back(peers[p]);
+      jack_free(peers);
+    }
+    return true;
+  });
+  ASSERT_EQ(answer, jackio::JackClient::Answer::Done);
+  EXPECT_EQ(links[0], std::vector<std::string>{"system:playback_1"});
+  EXPECT_EQ(links[1], std::vector<std::string>{"system:playback_2"});
 
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);

@@ -46,6 +46,7 @@
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"
 #include "output/SoundSystem.h"
+#include "platform/jack/JackClient.h"
 #include "platform/midiio/PortSystem.h"
 #include "platform/sound/Mixer.h"
 #include "sound/SoundTestSupport.h"
@@ -676,6 +677,79 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
       [&](const std::vector<Bytes>& g) { return g == allNotesOff; }, judged);
   if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
   EXPECT_EQ(got, allNotesOff);
+}
+
+// The JACK server ends (signing off, or killed) and starts again under the same name while the sound and
+// both MIDI directions are open on it. The program drops its client of the old server at once: Apply
+// brings the sound back on the new one, a rescan lists the new server's ports, and the reopened ports
+// carry messages both ways, twice in a row.
+TEST_P(MidiDevices, AServerRestartedUnderItsNameGetsTheSoundAndBothDirectionsBack) {
+  if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
+  MainForm& H = Hub();
+  MIDIInInit();
+  MIDIOutInit();
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal == SIGTERM ? "ended with SIGTERM" : "killed");
+    ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
+    ASSERT_NE(H.FMODSystem, 0);
+    // the test's own clients go with the server, and come back after the program has closed its own
+    peer_.reset();
+    watch_.reset();
+    ASSERT_TRUE(server_.Restart(signal)) << "the JACK server did not come up again";
+    peer_ = MakePeer(GetParam().api, "Peer", "test keyboard", "test synth");
+    watch_ = std::make_unique<JackXrunWatch>();
+
+    // as a user would: "No sound", then the JACK entry again, and Apply
+    ctl::ComboBox& drivers = SF().Cbo("cbSoundDriver");
+    const int jack = EntryWith("cbSoundDriver", "[JACK]");
+    ASSERT_GE(jack, 0);
+    drivers.SetListIndex(drivers.ListCount() - 1);
+    drivers.SetListIndex(jack);
+    ASSERT_TRUE(SF().Cmd("cmdSoundApply").Enabled());
+    const mixer::Handle before = H.FMODSystem;
+    SF().Cmd("cmdSoundApply").UserClick();
+    ASSERT_NE(H.FMODSystem, before) << "Apply did not start the sound system again";
+    ASSERT_NE(H.FMODSystem, 0) << "the sound system did not start on the new server";
+
+    // Refresh on both tabs closes the ports of the old server; they open on the new one
+    SF().Cmd("cmdMIDIInDeviceRefresh").UserClick();
+    SF().Cmd("cmdMIDIOutDeviceRefresh").UserClick();
+    ASSERT_FALSE(H.MIDIInIsOpen || H.MIDIOutIsOpen);
+    ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+    ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+    ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
+
+    // a note played into the program sounds, and goes out of it again (echo)
+    SF().Chk("chkMIDIOutSendEcho").SetValue(ctl::vbChecked);
+    bool judged = false;
+    const Bytes note = {0x90, 60, 100};
+    const std::vector<Bytes> got = DeliveredRound(
+        [&] {
+          peer_->Forget();
+          peer_->Play(note);
+          return ReceivedAtLeast(1);
+        },
+        [&](const std::vector<Bytes>& g) { return !g.empty() && g[0] == note; }, judged);
+    SF().Chk("chkMIDIOutSendEcho").SetValue(ctl::vbUnchecked);
+    if (judged) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got[0], note);
+    }
+    EXPECT_TRUE(RunEventsUntil([&] { return FinalMixPeak() > 0.01f; })) << "the note is not heard";
+    peer_->Play({0x80, 60, 0});
+
+    // the new server keeps asking for sound: three seconds of its periods go by without the device being
+    // taken for lost (which a stall of two seconds would do)
+    const auto client = jackio::JackClient::Current();
+    const uint64_t periods = client->Periods();
+    ASSERT_TRUE(RunEventsUntil([&] { return client->Periods() >= periods + 3 * 44100 / 256; }));
+    bool lost = true;
+    mixer::SystemGetDeviceLost(H.FMODSystem, lost);
+    EXPECT_FALSE(lost);
+    EXPECT_FALSE(client->ServerGone());
+  }
 }
 
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {

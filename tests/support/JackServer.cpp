@@ -109,6 +109,17 @@ void JackServer::Stop() {
   WaitForOwnClientsToClose();
 }
 
+bool JackServer::Restart(int signal) {
+  if (pid_ > 0) {
+    kill(pid_, signal);
+    StopServer(pid_);
+    pid_ = -1;
+  }
+  if (!WaitForOwnClientsToClose()) return false;
+  Spawn();
+  return WaitReady();
+}
+
 bool JackServer::WaitForOwnClientsToClose() {
   // the program closes its client once it hears of the server's end; a client of the test's own opened
   // before then would share libjack's state with it

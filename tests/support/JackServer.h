@@ -33,6 +33,9 @@ class JackServer {
   // gone); false when one is still open after a time only a hang reaches. The test's own clients may be
   // opened on a new server only after that.
   static bool WaitForOwnClientsToClose();
+  // Ends the server with `signal` (SIGTERM: it signs off; SIGKILL: it just dies) and starts it again under
+  // the same name, once the program has closed its client of the old one; false when it did not come up.
+  bool Restart(int signal);
 
  private:
   void Spawn();

@@ -66,7 +66,7 @@ enum OutputType : int32_t {
   OUTPUT_NOSOUND_NRT = 4,  // offline: SystemUpdate mixes one block on the calling thread
   OUTPUT_PULSE = 6,        // PulseAudio through RtAudio
   OUTPUT_ALSA = 7,         // ALSA through RtAudio
-  OUTPUT_JACK = 8,         // JACK through RtAudio
+  OUTPUT_JACK = 8,         // JACK through our own client
 };
 
 enum SoundFormat : int32_t { FORMAT_PCM8 = 1, FORMAT_PCM16 = 2 };
