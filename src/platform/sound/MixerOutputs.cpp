@@ -1,7 +1,8 @@
 // Outputs: offline (SystemUpdate mixes), no sound (a clocked mixer thread that discards), and the
-// devices (PulseAudio and ALSA through RtAudio, JACK through our own client). A device output has a mixer thread that mixes ahead, block by block under
-// the lock, buffer-count x 44 frames ahead of what the device is playing; the device callback only
-// copies from the ring and plays silence (counted as an underrun) when the ring runs empty.
+// devices (PulseAudio and ALSA through RtAudio, JACK through our own client). A device output has a mixer
+// thread that mixes ahead, block by block under the lock, buffer-count x 44 frames ahead of what the device
+// is playing; the device callback only copies from the ring and plays silence (counted as an underrun)
+// when the ring runs empty.
 #include <RtAudio.h>
 #include <samplerate.h>
 #include <dlfcn.h>
