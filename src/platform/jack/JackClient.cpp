@@ -1,7 +1,12 @@
 #include "platform/jack/JackClient.h"
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/jack/JackControl.h"
@@ -11,6 +16,9 @@ namespace jackio {
 namespace {
 
 constexpr std::chrono::milliseconds kCloseDeadline{2000};
+// libjack's listening thread ends as soon as the server's end reaches it; only a server that is slow to end
+// (or a thread not let run) takes this long.
+constexpr std::chrono::milliseconds kListenerDeadline{3000};
 // The callback never waits, so only a thread that is not let run takes this long.
 constexpr std::chrono::milliseconds kCallbackDeadline{2000};
 // What is still open at the end of the run is closed, for so long at most.
@@ -128,12 +136,10 @@ void JackClient::CloseAll(std::chrono::milliseconds deadline) {
 }
 
 bool JackClient::Open() {
-  if (ServerGone()) {
-    Close();
-    return false;
-  }
+  if (ServerGone()) return false;
   if (client_) return true;
-  CloseClientsOfGoneServers();
+  // a client of a gone server that cannot be closed yet: JACK cannot be used beside it
+  if (!CloseClientsOfGoneServers()) return false;
   static CloseAtExit closeAtExit;
   // libjack reports a missing server on standard error; a scan on a machine without one stays quiet
   jack_set_error_function(Quiet);
@@ -142,13 +148,15 @@ bool JackClient::Open() {
   jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
   if (!client) return false;
   client_ = client;
+  handle_.store(client, std::memory_order_release);
   {
     std::lock_guard<std::mutex> guard(Opened().lock);
     Opened().list.push_back(shared_from_this());
   }
   jack_set_process_callback(client_, OnProcess, this);
   jack_set_xrun_callback(client_, OnXrun, this);
-  jack_on_info_shutdown(client_, OnShutDown, this);
+  jack_on_info_shutdown(client_, OnInfoShutDown, this);
+  jack_on_shutdown(client_, OnShutDown, this);
   if (jack_activate(client_) != 0) {
     // a server that takes the client but cannot run it: this client is done with
     gone_.store(true, std::memory_order_release);
@@ -164,6 +172,7 @@ void JackClient::Close() {
   jack_deactivate(client_);
   jack_client_close(client_);
   client_ = nullptr;
+  handle_.store(nullptr, std::memory_order_release);
   // never opened again: a new user gets a new client
   gone_.store(true, std::memory_order_release);
   std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go
@@ -176,14 +185,32 @@ void JackClient::Close() {
   }
 }
 
-void JackClient::CloseClientsOfGoneServers() {
+bool JackClient::ListenerEnded() const {
+  const pid_t listener = listener_.load(std::memory_order_acquire);
+  if (listener == 0) return false;
+  // a thread that has ended leaves the process's task list at once
+  struct stat st {};
+  return stat(("/proc/self/task/" + std::to_string(listener)).c_str(), &st) != 0;
+}
+
+bool JackClient::CloseClientsOfGoneServers() {
   std::vector<std::shared_ptr<JackClient>> open;
   {
     std::lock_guard<std::mutex> guard(Opened().lock);
     open = Opened().list;
   }
-  for (auto& client : open)
-    if (client->ServerGone()) client->Close();
+  bool allClosed = true;
+  for (auto& client : open) {
+    if (!client->ServerGone()) continue;
+    const auto until = std::chrono::steady_clock::now() + kListenerDeadline;
+    while (!client->ListenerEnded() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (client->ListenerEnded())
+      client->Close();
+    else
+      allClosed = false;  // tried again at the next call
+  }
+  return allClosed;
 }
 
 int JackClient::OnProcess(jack_nframes_t frames, void* self) {
@@ -201,10 +228,21 @@ int JackClient::OnXrun(void* self) {
   return 0;
 }
 
-void JackClient::OnShutDown(jack_status_t, const char*, void* self) {
-  static_cast<JackClient*>(self)->gone_.store(true, std::memory_order_release);
-  // closed at once, on the control thread: nothing of the new server may be opened beside it
-  PostJackCall(&JackClient::CloseClientsOfGoneServers);
+void JackClient::OnInfoShutDown(jack_status_t, const char*, void* self) {
+  static_cast<JackClient*>(self)->HeardOfTheEnd();
+}
+
+void JackClient::OnShutDown(void* self) { static_cast<JackClient*>(self)->HeardOfTheEnd(); }
+
+void JackClient::HeardOfTheEnd() {
+  gone_.store(true, std::memory_order_release);
+  // The process thread tells of the end when its wait fails; any other call comes from the listening
+  // thread, which ends right after it (once the server's end has reached it).
+  jack_client_t* handle = handle_.load(std::memory_order_acquire);
+  if (handle == nullptr || !pthread_equal(pthread_self(), jack_client_thread_id(handle)))
+    listener_.store(static_cast<pid_t>(syscall(SYS_gettid)), std::memory_order_release);
+  // closed as soon as it can be, on the control thread: nothing of a new server may be opened beside it
+  PostJackCall([] { CloseClientsOfGoneServers(); });
 }
 
 }  // namespace jackio

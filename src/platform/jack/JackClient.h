@@ -6,13 +6,16 @@
 // libjack keeps one set of server state per process, shared by every client in it. A client of a server
 // that has gone, still open when a client of a new server is made, works on memory that is no longer the
 // server's, and closing it later takes the live clients down with it. So:
-// - a client is closed as soon as its server's end is known (its shutdown call), and never touched after;
+// - a client is closed as soon as its server's end is known (its shutdown call) and libjack's own thread
+//   that hears the server has finished with it (closing cancels that thread wherever it is: in the middle
+//   of its work it would leave libjack's locks held for good), and never touched after;
 // - every call that needs the server, opening included, runs on the one control thread (with a deadline
 //   for the caller), which first closes every client whose server has gone;
 // - a client whose server has gone is never opened again: the next user gets a new one.
 // A close that never ends keeps the control thread, and with it every later call: JACK then reads as not
 // answering rather than a second client being opened beside the one that could not be closed.
 #include <jack/jack.h>
+#include <sys/types.h>
 
 #include <array>
 #include <atomic>
@@ -89,12 +92,24 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // On the control thread.
   bool Open();
   void Close();
-  static void CloseClientsOfGoneServers();
+  // Whether libjack's listening thread has gone, so that the client of a gone server can be closed.
+  bool ListenerEnded() const;
+  // Closes every client whose server has gone, waiting for each up to a deadline; false when one is left
+  // open (a new client must not be opened then).
+  static bool CloseClientsOfGoneServers();
   static int OnProcess(jack_nframes_t frames, void* self);
   static int OnXrun(void* self);
-  static void OnShutDown(jack_status_t, const char*, void* self);
+  // libjack tells of the server's end once from each of its threads that notices it: the first time
+  // through the first callback, the second through the other.
+  static void OnInfoShutDown(jack_status_t, const char*, void* self);
+  static void OnShutDown(void* self);
+  void HeardOfTheEnd();
 
   jack_client_t* client_ = nullptr;  // the control thread's alone
+  std::atomic<jack_client_t*> handle_{nullptr};  // the same, for the shutdown calls
+  // The thread that listens to the server (the one that tells of its end, other than the process
+  // thread); 0 until it has.
+  std::atomic<pid_t> listener_{0};
   std::array<std::atomic<PortWork*>, kMaxWorks> works_{};
   std::atomic<bool> inProcess_{false};
   std::atomic<uint64_t> periods_{0};
