@@ -50,7 +50,7 @@ void MakeCloseRequest() {
 
 // From a signal's arrival on: a sound server that keeps the start waiting is not waited for any longer,
 // so that a console run ends at once and a window run closes as soon as its start is done.
-bool TerminationAsked() { return TerminationSignalWaiting() || ClosePending() || Hub().ProgramIsEnding; }
+bool TerminationAsked() { return TerminationSignalWaiting() || ClosePending(); }
 
 }  // namespace
 

@@ -21,6 +21,18 @@ const char kPulseNoAnswer[] =
     "WARNING: The sound server did not answer in time - '[Pulse]   ' is left out until the next start.";
 const char kPulseCutShort[] = "The program is ending - '[Pulse]   ' is left out.";
 
+const char kAlsaNoAnswer[] =
+    "WARNING: The sound server did not answer in time - '[ALSA]    ' is left out until the next start.";
+const char kAlsaCutShort[] = "The program is ending - '[ALSA]    ' is left out.";
+
+// ALSA's default device goes to a running PulseAudio server where PulseAudio's ALSA plug-in is set up (its
+// check whether the server runs waits on a stopped server as well).
+bool AlsaDefaultGoesToPulse() {
+  return (access("/usr/share/alsa/alsa.conf.d/pulse.conf", R_OK) == 0 ||
+          access("/etc/alsa/conf.d/99-pulse.conf", R_OK) == 0) &&
+         access("/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_conf_pulse.so", R_OK) == 0;
+}
+
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -35,10 +47,15 @@ bool ListingPulse(const std::string& log) {
   return at != std::string::npos && log.find("can use this driver", at) == std::string::npos;
 }
 
+// When SIGTERM is sent: never (the song ends by itself), as soon as the start has begun (a window run
+// takes it before its listing starts, and makes the close request once its start is done), or while the
+// run waits on the server's listing.
+enum class Signal { None, AtStart, WhileListing };
+
 struct StalledStartCase {
   const char* name;
   bool console;
-  bool signal;  // SIGTERM while the run waits on the server's listing; else the song ends by itself
+  Signal signal;
   int exitStatus;
 };
 
@@ -54,9 +71,10 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
   ProgramFolder pf(GetParam());
   WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}, {1000, 400, 67}, {1500, 400, 72}});  // 2 s
   const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
-  for (const StalledStartCase& c : {StalledStartCase{"console run, song end", true, false, 0},
-                                    StalledStartCase{"console run, SIGTERM", true, true, 1},
-                                    StalledStartCase{"window run, SIGTERM", false, true, 0}}) {
+  for (const StalledStartCase& c : {StalledStartCase{"console run, song end", true, Signal::None, 0},
+                                    StalledStartCase{"console run, SIGTERM", true, Signal::WhileListing, 1},
+                                    StalledStartCase{"window run, SIGTERM", false, Signal::WhileListing, 0},
+                                    StalledStartCase{"window run, SIGTERM at once", false, Signal::AtStart, 0}}) {
     SCOPED_TRACE(c.name);
     PulseServer server;  // resumed and ended by its destructor, also when an assertion fails
     ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
@@ -68,10 +86,15 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
     std::remove(pf.Path("debuglog.txt").c_str());  // what the last run logged is not this run's
     {
       BackgroundRun run(pf, exe, args, "", env);
+      const bool signal = c.signal != Signal::None;
       bool timedOutBeforeSignal = false;
-      if (c.signal) {
+      if (c.signal == Signal::AtStart) {
+        ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Command line: "); }, 60000)) << pf.Log() << run.Err();
+      } else if (c.signal == Signal::WhileListing) {
         ASSERT_TRUE(WaitUntil([&] { return ListingPulse(pf.Log()) || Has(pf.Log(), kPulseNoAnswer); }, 60000))
             << pf.Log() << run.Err();
+      }
+      if (signal) {
         // a very late look at the log finds the listing given up already: the signal then cuts nothing short
         timedOutBeforeSignal = Has(pf.Log(), kPulseNoAnswer);
         run.Signal(SIGTERM);
@@ -80,13 +103,19 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
       EXPECT_EQ(run.Wait(120000), c.exitStatus) << run.Err() << pf.Log();
       const std::string log = pf.Log();
       EXPECT_EQ(Count(log, kPulseNoAnswer) + Count(log, kPulseCutShort), 1) << log;
-      if (c.signal && !timedOutBeforeSignal) {
+      if (signal && !timedOutBeforeSignal) {
         EXPECT_TRUE(Has(log, kPulseCutShort)) << log;
+      }
+      if (AlsaDefaultGoesToPulse()) {
+        EXPECT_EQ(Count(log, kAlsaNoAnswer) + Count(log, kAlsaCutShort), 1) << log;
+        if (signal && !timedOutBeforeSignal) {
+          EXPECT_TRUE(Has(log, kAlsaCutShort)) << log;
+        }
       }
       EXPECT_TRUE(Has(log, std::string(kPulseListing) + "  0 devices can use this driver.")) << log;
       EXPECT_FALSE(Has(log, "Using DriverID 0,")) << log;
       EXPECT_FALSE(Has(log, "FAILED to initialise sound system")) << log;
-      EXPECT_TRUE(Has(log, c.signal ? "SIGTERM received - ending the program." : "Playback has ended while invisible"))
+      EXPECT_TRUE(Has(log, signal ? "SIGTERM received - ending the program." : "Playback has ended while invisible"))
           << log;
       if (!c.console) {
         EXPECT_TRUE(Has(log, "Shutdown has been requested.")) << log;

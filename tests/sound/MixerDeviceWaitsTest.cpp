@@ -1,5 +1,5 @@
 // Calls that wait on a sound server: a call that does not end in time is given up and runs on by itself,
-// owning what it touches; a listing of an output whose earlier probe still waits starts no second one.
+// owning what it holds; a listing of an output whose earlier probe still waits starts no second one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,24 +60,25 @@ struct EndingForTests {
   ~EndingForTests() { mixer::SetWaitsEndEarlyWhen(nullptr); }
 };
 
-TEST(DeviceWaits, ACallNotEndedInTimeIsGivenUpAndClosesWhatItOpenedOnceItEnds) {
+// What a call given up on holds (the stream it opens) stays alive while it waits, and is freed on its own
+// thread once it ends.
+TEST(DeviceWaits, ACallNotEndedInTimeIsGivenUpAndFreesWhatItHoldsOnceItEnds) {
   auto record = std::make_shared<Record>();
-  EXPECT_EQ(CallWithDeadline([record] { record->Add("call"); }, [record] { record->Add("after"); },
-                             std::chrono::seconds(60)),
-            WaitEnd::Done);
-  EXPECT_EQ(record->Events(), std::vector<std::string>{"call"}) << "nothing to close after a call in time";
+  EXPECT_EQ(CallWithDeadline([record] { record->Add("call"); }, std::chrono::seconds(60)), WaitEnd::Done);
+  EXPECT_EQ(record->Events(), std::vector<std::string>{"call"});
 
   StalledServer server;
-  auto late = std::make_shared<Record>();
+  auto held = std::make_shared<Record>();
+  const std::weak_ptr<Record> heldSeen = held;
   std::shared_future<void> answers = server.answers;
-  EXPECT_EQ(CallWithDeadline([late, answers] { answers.wait(); late->Add("call"); }, [late] { late->Add("after"); },
-                             std::chrono::milliseconds(200)),
+  EXPECT_EQ(CallWithDeadline([held, answers] { answers.wait(); held->Add("call"); }, std::chrono::milliseconds(200)),
             WaitEnd::NoAnswer);
-  EXPECT_TRUE(late->Events().empty());
+  held.reset();
+  EXPECT_FALSE(heldSeen.expired()) << "freed under the call that still waits";
   EXPECT_EQ(mixer::GivenUpDeviceCallsRunning(), 1);
   server.Release();
   ASSERT_TRUE(Eventually([] { return mixer::GivenUpDeviceCallsRunning() == 0; }));
-  EXPECT_EQ(late->Events(), (std::vector<std::string>{"call", "after"}));
+  EXPECT_TRUE(heldSeen.expired()) << "kept after the call ended";
 }
 
 TEST(DeviceWaits, AnOutputWhoseProbeStillWaitsIsLeftOutWithoutASecondProbe) {
@@ -112,7 +113,7 @@ TEST(DeviceWaits, NoWaitGoesOnOnceTheProgramIsEnding) {
   StalledServer server;
   EndingForTests ending([] { return true; });
   std::shared_future<void> answers = server.answers;
-  EXPECT_EQ(CallWithDeadline([answers] { answers.wait(); }, [] {}, std::chrono::seconds(60)), WaitEnd::Ending);
+  EXPECT_EQ(CallWithDeadline([answers] { answers.wait(); }, std::chrono::seconds(60)), WaitEnd::Ending);
   const uint64_t leftOutBefore = ListingsLeftOut().count;
   EXPECT_TRUE(ListWithDeadline(kEndingProbeType, [answers] {
                 answers.wait();

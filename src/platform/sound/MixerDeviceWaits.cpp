@@ -32,10 +32,11 @@ struct Errand {
   bool givenUp = false;
 };
 
-std::shared_ptr<Errand> Start(std::function<void()> call, std::function<void()> afterGivenUp) {
+std::shared_ptr<Errand> Start(std::function<void()> call) {
   auto errand = std::make_shared<Errand>();
-  std::thread([errand, call = std::move(call), afterGivenUp = std::move(afterGivenUp)] {
+  std::thread([errand, call = std::move(call)]() mutable {
     call();
+    call = nullptr;  // what the call holds is freed here, on its own thread
     bool late = false;
     {
       std::lock_guard<std::mutex> guard(errand->mutex);
@@ -43,10 +44,7 @@ std::shared_ptr<Errand> Start(std::function<void()> call, std::function<void()> 
       late = errand->givenUp;
     }
     errand->ended.notify_all();
-    if (late) {
-      afterGivenUp();
-      gGivenUpRunning.fetch_sub(1);
-    }
+    if (late) gGivenUpRunning.fetch_sub(1);
   }).detach();
   return errand;
 }
@@ -95,10 +93,9 @@ std::vector<DriverInfo> LeftOut(WaitEnd end) {
 
 }  // namespace
 
-WaitEnd CallWithDeadline(std::function<void()> call, std::function<void()> afterGivenUp,
-                         std::chrono::milliseconds limit) {
+WaitEnd CallWithDeadline(std::function<void()> call, std::chrono::milliseconds limit) {
   const auto until = Clock::now() + limit;
-  auto errand = Start(std::move(call), std::move(afterGivenUp));
+  auto errand = Start(std::move(call));
   return Wait(*errand, until, true);
 }
 
@@ -116,7 +113,7 @@ std::vector<DriverInfo> ListWithDeadline(int32_t outputType, std::function<std::
     if (end != WaitEnd::Done) return LeftOut(end);
   }
   auto found = std::make_shared<std::vector<DriverInfo>>();
-  auto errand = Start([found, probe = std::move(probe)] { *found = probe(); }, [] {});
+  auto errand = Start([found, probe = std::move(probe)] { *found = probe(); });
   const WaitEnd end = Wait(*errand, until, true);
   {
     std::lock_guard<std::mutex> guard(l.mutex);

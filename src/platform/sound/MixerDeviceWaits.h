@@ -21,10 +21,9 @@ inline constexpr auto kStreamOpenDeadline = std::chrono::seconds(5);
 enum class WaitEnd { Done, NoAnswer, Ending };
 
 // Runs `call` on a thread of its own and waits for it for at most `limit`, or until the program is ending.
-// When the wait ends first, `call` runs on, and `afterGivenUp` runs after it on the same thread (to close
-// what the call opened too late). Neither may capture anything of the caller's by reference.
-WaitEnd CallWithDeadline(std::function<void()> call, std::function<void()> afterGivenUp,
-                         std::chrono::milliseconds limit);
+// When the wait ends first, `call` runs on; what it holds is freed on its thread once it ends (an RtAudio
+// object closes the stream it opened too late). It may capture nothing of the caller's by reference.
+WaitEnd CallWithDeadline(std::function<void()> call, std::chrono::milliseconds limit);
 
 // The devices `probe` lists, or none when the output's server does not answer in time. While a probe of
 // the same output given up earlier still waits on its server, that one is waited for rather than a second

@@ -312,8 +312,9 @@ class DeviceOutput : public Output {
 
  private:
   // PulseAudio and ALSA open a stream through their server, which may have stopped answering: the open is
-  // given up after a few seconds, and the output does not start. An open given up on stays with its thread,
-  // which closes the stream should it open after all. (Starting an open stream does not wait on the server.)
+  // given up after a few seconds, and the output does not start. The stream then stays with the open's
+  // thread, which frees it (closing it, should it open after all) once the open ends. (Starting an open
+  // stream does not wait on the server.)
   bool OpenStream(const std::shared_ptr<DeviceStream>& stream, const RtAudio::StreamParameters& params,
                   const RtAudio::StreamOptions& options, unsigned int& frames) {
     struct Opening {
@@ -332,16 +333,10 @@ class DeviceOutput : public Output {
       } catch (const RtAudioError&) {
       }
     };
-    auto closeLate = [stream] {
-      try {
-        if (stream->dac->isStreamOpen()) stream->dac->closeStream();
-      } catch (const RtAudioError&) {
-      }
-    };
     if (stream->api == RtAudio::UNIX_JACK) {
       open();
-    } else if (CallWithDeadline(open, closeLate, kStreamOpenDeadline) != WaitEnd::Done) {
-      s_.devicesGivenUp.fetch_add(1);
+    } else if (CallWithDeadline(open, kStreamOpenDeadline) != WaitEnd::Done) {
+      ++s_.devicesGivenUp;
       return false;
     }
     frames = o->frames;
