@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerDeviceWaits.h"
 
 namespace mixer::core {
 
@@ -255,8 +256,7 @@ class DeviceOutput : public Output {
       failureBase_ = gStreamFailures.load();
       stream->errorsAtLastCallback = errorBase_;
       const auto openedFrom = Clock::now();
-      stream->dac->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(deviceRate_), &frames,
-                              &Callback, stream.get(), &options, &StreamError);
+      if (!OpenStream(stream, params, options, frames)) return false;
       openTime_ = Clock::now() - openedFrom;
     } catch (const RtAudioError&) {
       return false;
@@ -311,6 +311,38 @@ class DeviceOutput : public Output {
   }
 
  private:
+  // PulseAudio and ALSA open a stream through their server, which may have stopped answering: the open is
+  // given up after a few seconds, and the output does not start. The stream then stays with the open's
+  // thread, which frees it (closing it, should it open after all) once the open ends. (Starting an open
+  // stream does not wait on the server.)
+  bool OpenStream(const std::shared_ptr<DeviceStream>& stream, const RtAudio::StreamParameters& params,
+                  const RtAudio::StreamOptions& options, unsigned int& frames) {
+    struct Opening {
+      RtAudio::StreamParameters params;
+      RtAudio::StreamOptions options;
+      unsigned int rate = 0;
+      unsigned int frames = 0;
+      bool opened = false;
+    };
+    auto o = std::make_shared<Opening>(Opening{params, options, static_cast<unsigned int>(deviceRate_), frames});
+    auto open = [stream, o] {
+      try {
+        stream->dac->openStream(&o->params, nullptr, RTAUDIO_FLOAT32, o->rate, &o->frames, &Callback, stream.get(),
+                                &o->options, &StreamError);
+        o->opened = true;
+      } catch (const RtAudioError&) {
+      }
+    };
+    if (stream->api == RtAudio::UNIX_JACK) {
+      open();
+    } else if (CallWithDeadline(open, kStreamOpenDeadline) != WaitEnd::Done) {
+      ++s_.devicesGivenUp;
+      return false;
+    }
+    frames = o->frames;
+    return o->opened;
+  }
+
   // The stream is stopped and closed on a thread of its own, waited for until the deadline. A server that
   // does not answer by then (stopped, or hung) keeps that thread waiting: the stream is given up and stays
   // with that thread, with everything its callback reads, and the shutdown goes on.
@@ -548,6 +580,34 @@ TestDrivers& TheTestDrivers() {
   return t;
 }
 
+// The output's devices as RtAudio lists them. Owns all it touches: it may run on after its caller has
+// stopped waiting for it.
+std::vector<DriverInfo> ProbeDevices(RtAudio::Api api) {
+  std::vector<DriverInfo> list;
+  try {
+    RtAudio probe(api);
+    probe.showWarnings(false);
+    unsigned int count = probe.getDeviceCount();
+    for (unsigned int i = 0; i < count; ++i) {
+      RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
+      if (!info.probed || info.outputChannels < 1) continue;
+      DriverInfo d;
+      d.name = info.name;
+      d.deviceId = i;
+      for (unsigned int rate : info.sampleRates) {
+        int32_t r = static_cast<int32_t>(rate);
+        if (d.minRate == 0 || r < d.minRate) d.minRate = r;
+        if (r > d.maxRate) d.maxRate = r;
+      }
+      d.playRate = PlayRate(info.sampleRates, static_cast<int32_t>(info.preferredSampleRate));
+      list.push_back(d);
+    }
+  } catch (const RtAudioError&) {
+    // an output that cannot be asked has no drivers
+  }
+  return list;
+}
+
 }  // namespace
 
 int32_t PlayRate(const std::vector<unsigned int>& rates, int32_t preferred) {
@@ -584,28 +644,12 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
   if (!ApiCompiled(api)) return list;
   if (outputType == OUTPUT_PULSE && !PulseServerReachable()) return list;
   QuietAlsa();
-  try {
-    RtAudio probe(api);
-    probe.showWarnings(false);
-    unsigned int count = probe.getDeviceCount();
-    for (unsigned int i = 0; i < count; ++i) {
-      RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
-      if (!info.probed || info.outputChannels < 1) continue;
-      DriverInfo d;
-      d.name = info.name;
-      d.deviceId = i;
-      for (unsigned int rate : info.sampleRates) {
-        int32_t r = static_cast<int32_t>(rate);
-        if (d.minRate == 0 || r < d.minRate) d.minRate = r;
-        if (r > d.maxRate) d.maxRate = r;
-      }
-      d.playRate = PlayRate(info.sampleRates, static_cast<int32_t>(info.preferredSampleRate));
-      list.push_back(d);
-    }
-  } catch (const RtAudioError&) {
-    // an output that cannot be asked has no drivers
-  }
-  return list;
+  // A PulseAudio server that has stopped answering would hold the listing for half a minute, and so would
+  // ALSA, whose default device goes to it (RtAudio asks that device first, for the count as for each
+  // device): after a few seconds the output is left out.
+  if (outputType == OUTPUT_PULSE || outputType == OUTPUT_ALSA)
+    return ListWithDeadline(outputType, [api] { return ProbeDevices(api); });
+  return ProbeDevices(api);
 }
 
 std::unique_ptr<Output> MakeOutput(System& s) {
