@@ -180,6 +180,7 @@ void LoadLang(const std::string& LangName) {
       }
     }
   } else {
+    LogText("Creating non-existent file: \"langinfo.txt\"...");
     WriteTextFile(info, std::string("Name My New Language") + CRLF + "Revision " + std::to_string(kProgramRevision) +
                             CRLF + "Charset -1" + CRLF);
   }

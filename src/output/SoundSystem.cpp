@@ -89,6 +89,17 @@ void ReleaseGroupChecked(int32_t group) {
   if (group != 0) FMODErrCheck(mixer::GroupRelease(group));
 }
 
+// A sound server that did not answer in time is left out of the list, as a device that is not there; the
+// list is made once a run, so it stays out until the next start.
+void LogDriverLeftOut(const std::string& label) {
+  int32_t listing = mixer::LISTING_ANSWERED;
+  mixer::SystemGetDriverListing(Hub().FMODSystem, listing);
+  if (listing == mixer::LISTING_NO_ANSWER)
+    LogText("WARNING: The sound server did not answer in time - '" + label + "' is left out until the next start.");
+  else if (listing == mixer::LISTING_ENDING)
+    LogText("The program is ending - '" + label + "' is left out.");
+}
+
 }  // namespace
 
 int32_t GetFMODSystem() { return Hub().FMODSystem; }
@@ -169,6 +180,7 @@ void FMODSetUpDrivers() {
     int32_t n = 0;
     FMODErrCheck(mixer::SystemGetNumDrivers(H.FMODSystem, n));
     LogText(" " + std::to_string(n) + " device" + (n == 1 ? "" : "s") + " can use this driver.", true);
+    LogDriverLeftOut(label);
     for (int32_t j = 0; j < n; ++j) {
       LogText("[DriverID " + std::to_string(t) + "<3] [DeviceID " + PadString(std::to_string(j), " ", 3, false) +
               "<" + PadString(std::to_string(n), " ", 3, true) + "]");
@@ -264,6 +276,12 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
 
   if (result != mixer::OK) {
     Status("FAILED to initialise sound system. Please check config.");
+    // a server that stopped answering since the scan: its devices could not be listed again, or opened
+    int32_t givenUp = 0, listing = mixer::LISTING_ANSWERED;
+    mixer::SystemGetDevicesGivenUp(sys, givenUp);
+    mixer::SystemGetDriverListing(sys, listing);
+    if (givenUp > 0 || listing == mixer::LISTING_NO_ANSWER)
+      LogText("WARNING: The sound device did not answer in time and has been given up: '" + SoundDriverText() + "'.");
     mixer::SystemRelease(sys);
     H.FMODSystem = 0;
     ClearGraphHandles();

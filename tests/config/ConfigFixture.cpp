@@ -13,6 +13,7 @@
 #include "hub/MainForm.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,7 @@ void ConfigTest::SetUp() {
   LinkShippedPictures(Folder());
   ResetHub();
   ResetMainWindowForTests();
+  ResetMessageWindowForTests();
   ResetSettingsFormForTests();
   SetLangMessageDir(Folder() + "/lang/English/message");
   Hub().LoggingOn = true;
@@ -42,6 +44,7 @@ void ConfigTest::SetUp() {
 void ConfigTest::TearDown() {
   SetMsgBoxAnswerHook(nullptr);
   ResetSettingsFormForTests();
+  ResetMessageWindowForTests();
   ResetMainWindowForTests();
   SetProgramFolderForTests("");
   ResetHub();

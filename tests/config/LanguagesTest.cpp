@@ -49,6 +49,15 @@ TEST_F(Languages, ANewLanguageFolderFillsItselfFromEnglish) {
   const std::string log = Log();
   size_t at = log.find("Loading language: Deutsch");
   ASSERT_NE(at, std::string::npos);
+  // the log names every file the load made, one line each, langinfo.txt among them
+  EXPECT_NE(log.find("Creating non-existent file: \"langinfo.txt\"...", at), std::string::npos);
+  size_t named = 0;
+  for (const char* line : {"Creating non-existent file: ", "Exporting property to non-existent file: ",
+                           "Copying non-existent message ", "Copying non-existent lang instname "})
+    for (size_t l = log.find(line, at); l != std::string::npos; l = log.find(line, l + 1)) ++named;
+  size_t made = 0;
+  for (const auto& e : fs::recursive_directory_iterator(Folder() + "/lang/Deutsch")) made += e.is_regular_file();
+  EXPECT_EQ(named, made);
   EXPECT_NE(log.find("Copying non-existent message 000.txt from English...", at), std::string::npos);
   EXPECT_NE(log.find("Copying non-existent message 101.txt from English...", at), std::string::npos);
   for (const char* n : order) {

@@ -8,6 +8,7 @@
 #include "config/SettingsInterface.h"
 #include "config/Translation.h"
 #include "hub/MainForm.h"
+#include "ui/main/MessageWindow.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ TEST_F(TranslatorMode, ShowsNamesAndHintsThenRestoresTheTexts) {
   EXPECT_EQ(f.Tabs().TabCaption(3), "tsConfig");
   EXPECT_EQ(f.Cbo("cbGUIDebugTrans").List(1), "cbGUIDebugTrans");
   EXPECT_EQ(effects.ForeColor(), 0xFF0000);
+  // the MIDI message window's headings too, their file named in the tooltip
+  ctl::Label& heading = MessageWindow().lblHeadData1;
+  EXPECT_EQ(heading.Caption(), "lblHeadData1");
+  EXPECT_NE(heading.ToolTipText().find("Caption:  caption/lblHeadData1.txt"), std::string::npos);
   effects.UserMouseMove(0, 0, 1, 1);
   EXPECT_EQ(Info(), "Tooltip:  tooltip/chkUseEffects.txt  [Ctrl+B]\r\nCaption:  caption/chkUseEffects.txt  [Ctrl+A]"
                     "\r\n\r\nPress one of the above key combinations to edit the TXT file.");
@@ -46,6 +51,7 @@ TEST_F(TranslatorMode, ShowsNamesAndHintsThenRestoresTheTexts) {
   EXPECT_EQ(f.Caption(), "Configuration");
   EXPECT_EQ(f.Tabs().TabCaption(3), "Mod s&hape");
   EXPECT_EQ(f.Cbo("cbGUIDebugTrans").List(1), "Sound + MIDI Channels");
+  EXPECT_EQ(heading.Caption(), "  Data   1");
   EXPECT_EQ(effects.Tag().rfind("[*T]Some MIDIs may use effects", 0), 0u);
   EXPECT_EQ(effects.Tag().find("[*F]"), std::string::npos);
   effects.UserMouseMove(0, 0, 1, 1);

@@ -12,6 +12,7 @@
 #include "core/Startup.h"
 #include "engine/SongLoader.h"
 #include "hub/MainForm.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SmfWriter.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
@@ -29,10 +30,9 @@ TEST(NoSoundNotice, IsOnTheStatusLineOnceTheSongHasLoadedAndPlays) {
   fs::create_directories(folder / ".runtime");
   fs::permissions(folder / ".runtime", fs::perms::owner_all);
   // No PulseAudio server at that path, no JACK server of that name, ALSA not scanned (/scanwinmm 0).
-  setenv("PULSE_SERVER", ("unix:" + (folder / "no-server").string()).c_str(), 1);
-  setenv("JACK_DEFAULT_SERVER", ("korvil-absent-" + std::to_string(getpid())).c_str(), 1);
-  setenv("JACK_NO_START_SERVER", "1", 1);
-  setenv("XDG_RUNTIME_DIR", (folder / ".runtime").c_str(), 1);
+  const ScopedEnvironment env({"PULSE_SERVER=unix:" + (folder / "no-server").string(),
+                               "JACK_DEFAULT_SERVER=korvil-absent-" + std::to_string(getpid()),
+                               "JACK_NO_START_SERVER=1", "XDG_RUNTIME_DIR=" + (folder / ".runtime").string()});
   SmfWriter song;
   const int track = song.AddTrack();
   for (int second = 0; second < 30; ++second) {

@@ -4,14 +4,19 @@
 
 #include <fstream>
 
+#include "config/SettingsForm.h"
 #include "engine/ChannelState.h"
 #include "engine/UpdateTick.h"
 #include "output/PCSpeaker.h"
 #include "output/SpeakerPorts.h"
 #include "support/TestFolder.h"
+#include "ui/main/MainWindowModel.h"
 
 void SpeakerTest::SetUp() {
   ResetHub();
+  // fresh windows: a box ticked by an earlier test ("Use PC speaker") would not raise its click again
+  ResetSettingsFormForTests();
+  ResetMainWindowForTests();
   folder = FreshTestFolder("speaker");
   UseTestProgramFolder(folder, boxes);
   setenv("KORVIL_PORTS", ("record:" + (folder / "ports.txt").string()).c_str(), 1);
@@ -35,6 +40,8 @@ void SpeakerTest::TearDown() {
   CloseSpeakerPorts();
   unsetenv("KORVIL_PORTS");
   SetMsgBoxAnswerHook(nullptr);
+  ResetSettingsFormForTests();
+  ResetMainWindowForTests();
 }
 
 void SpeakerTest::Hold(int32_t v, uint8_t note, float hz) {

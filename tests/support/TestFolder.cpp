@@ -5,11 +5,21 @@
 
 #include <fstream>
 
+#include "config/SettingsForm.h"
+#include "config/SettingsWindow.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
+#include "output/MidiIn.h"
+#include "output/MidiOut.h"
 #include "output/SoundSystem.h"
+#include "ui/main/ChannelStripClicks.h"
+#include "ui/main/InstMenus.h"
+#include "ui/main/MainWindowModel.h"
+#include "ui/main/MessageWindow.h"
+#include "ui/main/SoundChannelWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +47,22 @@ fs::path FreshFolderWithProgramData(const std::string& prefix) {
 
 void EndProgramInFolder(const fs::path& folder) {
   Hub().ProgramIsEnding = true;
+  // what the program's own ending stops, without ending the process
+  StopHandOffReceiver();
+  UnhookMainWindow();
+  UnhookMainPicture();
+  UnhookAllCombos();
+  if (MIDIOutIsOpen()) midiOutClose();
+  MIDIInClose();
   RemoveHiResTimers();
   FMODShutDown();
   SetMsgBoxAnswerHook(nullptr);
+  // a later start in this process begins as the first did: no window, setting or "ending" flag is left
+  ResetSettingsFormForTests();
+  ResetMessageWindowForTests();
+  ResetSoundChannelWindowForTests();
+  ResetMainWindowForTests();
+  ResetHub();
   SetProgramFolderForTests("");
   fs::remove_all(folder);
 }

@@ -14,8 +14,9 @@ std::filesystem::path FreshTestFolder(const std::string& prefix);
 // program's whole start-up can run there.
 std::filesystem::path FreshFolderWithProgramData(const std::string& prefix);
 
-// Ends a program started inside the test in such a folder (its timers and sound system stopped, message
-// boxes and the program folder back to normal) and removes the folder.
+// Ends a program started inside the test in such a folder (its timers, sound system, MIDI devices, hooks
+// and hand-off listener stopped, message boxes and the program folder back to normal, the hub and the
+// windows' models made afresh) and removes the folder: a later start in the same process begins clean.
 void EndProgramInFolder(const std::filesystem::path& folder);
 
 // Links the shipped pictures (data/image: the skins and the pictures beside them) into a test's program

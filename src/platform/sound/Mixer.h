@@ -126,6 +126,19 @@ Result SystemGetNumDrivers(Handle system, int32_t& count);
 Result SystemGetDriverName(Handle system, int32_t driver, std::string& name);
 Result SystemGetDriverCaps(Handle system, int32_t driver, int32_t& minRate, int32_t& maxRate);
 
+// How the listing of the current output's drivers went. A server that does not answer within a few seconds
+// (stopped, or hung) is left out: its output lists no drivers. So is one still being asked when the program
+// is ending (see SetWaitsEndEarlyWhen). An output not listed yet reads as answered.
+enum DriverListing : int32_t { LISTING_ANSWERED = 0, LISTING_NO_ANSWER = 1, LISTING_ENDING = 2 };
+Result SystemGetDriverListing(Handle system, int32_t& listing);
+
+// Waits on a sound server (listing its devices, opening a stream) end at once, as if it had not answered,
+// while `ending` returns true: a program that has been asked to end is not held up by a stalled server.
+// `ending` is called on the thread that waits.
+void SetWaitsEndEarlyWhen(bool (*ending)());
+// Calls to a sound server that were given up and still wait on it (tests wait for them to end).
+int32_t GivenUpDeviceCallsRunning();
+
 // Tests: from now on, systems list these drivers for a device output type (PulseAudio, ALSA, JACK) in
 // place of the real devices; `active` false returns to the real devices.
 struct DriverDescription {
@@ -162,8 +175,9 @@ Result SystemGetOutputBuffering(Handle system, int64_t& ringFrames, int64_t& per
 // goes on on its own real-time clock, as without sound.
 Result SystemGetDeviceLost(Handle system, bool& lost);
 
-// Device streams of this system that did not stop within about a second when the output was stopped
-// (their server stopped answering): they are given up, left to their library, and the close goes on.
+// Device streams of this system that did not open within a few seconds, or did not stop within about a
+// second when the output was stopped (their server stopped answering): they are given up, left to their
+// library, and the start fails or the close goes on.
 Result SystemGetDevicesGivenUp(Handle system, int32_t& count);
 
 Result SystemGetMasterChannelGroup(Handle system, Handle& group);

@@ -247,6 +247,7 @@ struct System {
   std::unique_ptr<Output> output;
   std::array<std::vector<DriverInfo>, 9> drivers;  // by output type, listed once per system
   std::array<bool, 9> driversListed{};
+  std::array<int32_t, 9> driverListing{};  // by output type: how its listing went (DriverListing)
 
   // statistics
   std::atomic<int64_t> blocksMixed{0};

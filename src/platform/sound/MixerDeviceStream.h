@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 inline int64_t Ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
 
+enum class OpenResult { Opened, Failed, GivenUp };  // given up: the server did not answer in time
 enum class CloseResult { Closed, Failed, LetGo };
 
 struct DeviceStream;
@@ -27,8 +28,8 @@ class StreamDevice {
  public:
   virtual ~StreamDevice() = default;
   // Opens the device for stereo output at `rate` Hz; `frames` holds the period asked for and gets the
-  // device's own. False when it cannot be opened; nothing of it stays open then.
-  virtual bool Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) = 0;
+  // device's own. Nothing of it stays open when it is not opened.
+  virtual OpenResult Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) = 0;
   // Starts asking for sound (the ring is filled by then).
   virtual bool Start() = 0;
   // Stops and closes the stream. It may wait for the server, so it runs on a thread of its own.

@@ -57,7 +57,7 @@ class JackDevice : public StreamDevice {
  public:
   explicit JackDevice(DeviceStream& stream) : stream_(stream) {}
 
-  bool Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) override {
+  OpenResult Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) override {
     client_ = JackClient::Current();
     auto work = std::make_shared<JackPlayWork>(stream_, *client_);
     struct Opened {
@@ -86,12 +86,13 @@ class JackDevice : public StreamDevice {
         [work](jack_client_t* jack) {
           for (jack_port_t* port : work->ports_) jack_port_unregister(jack, port);
         });
-    if (answer != JackClient::Answer::Done) return false;
+    if (answer == JackClient::Answer::NoAnswer) return OpenResult::GivenUp;
+    if (answer != JackClient::Answer::Done) return OpenResult::Failed;
     work->seenXruns_ = client_->Xruns();
     work_ = std::move(work);
     peers_ = opened->peers;
     frames = opened->period;
-    return true;
+    return OpenResult::Opened;
   }
 
   bool Start() override {

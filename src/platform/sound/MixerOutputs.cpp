@@ -20,6 +20,7 @@
 
 #include "platform/sound/MixerCore.h"
 #include "platform/sound/MixerDeviceStream.h"
+#include "platform/sound/MixerDeviceWaits.h"
 
 namespace mixer::core {
 
@@ -156,24 +157,47 @@ class RtAudioDevice : public StreamDevice {
  public:
   RtAudioDevice(RtAudio::Api api, DeviceStream& stream) : api_(api), stream_(stream) {}
 
-  bool Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) override {
-    try {
-      dac_ = std::make_unique<RtAudio>(api_);
-      dac_->showWarnings(false);
+  // The stream is opened through its server, which may have stopped answering: the open is given up after
+  // a few seconds. The RtAudio object then stays with the open's thread, which frees it (closing the stream,
+  // should it open after all) once the open ends. (Starting an open stream does not wait on the server.)
+  OpenResult Open(const DriverInfo& driver, int32_t rate, unsigned int& frames) override {
+    struct Opening {
+      std::shared_ptr<RtAudio> dac;
       RtAudio::StreamParameters params;
-      params.deviceId = driver.deviceId;
-      params.nChannels = 2;
       RtAudio::StreamOptions options;
-      options.streamName = "Korvil";
-      errorBase_ = gStreamErrors.load();
-      failureBase_ = gStreamFailures.load();
-      errorsAtLastCallback_ = errorBase_;
-      dac_->openStream(&params, nullptr, RTAUDIO_FLOAT32, static_cast<unsigned int>(rate), &frames, &Callback, this,
-                       &options, &StreamError);
+      unsigned int rate = 0;
+      unsigned int frames = 0;
+      bool opened = false;
+    };
+    auto o = std::make_shared<Opening>();
+    try {
+      o->dac = std::make_shared<RtAudio>(api_);
     } catch (const RtAudioError&) {
-      return false;
+      return OpenResult::Failed;
     }
-    return true;
+    o->dac->showWarnings(false);
+    o->params.deviceId = driver.deviceId;
+    o->params.nChannels = 2;
+    o->options.streamName = "Korvil";
+    o->rate = static_cast<unsigned int>(rate);
+    o->frames = frames;
+    errorBase_ = gStreamErrors.load();
+    failureBase_ = gStreamFailures.load();
+    errorsAtLastCallback_ = errorBase_;
+    // the callback is not called before the stream starts, which only an open that ended in time does
+    auto open = [o, self = this] {
+      try {
+        o->dac->openStream(&o->params, nullptr, RTAUDIO_FLOAT32, o->rate, &o->frames, &Callback, self, &o->options,
+                           &StreamError);
+        o->opened = true;
+      } catch (const RtAudioError&) {
+      }
+    };
+    if (CallWithDeadline(open, kStreamOpenDeadline) != WaitEnd::Done) return OpenResult::GivenUp;
+    if (!o->opened) return OpenResult::Failed;
+    dac_ = o->dac;
+    frames = o->frames;
+    return OpenResult::Opened;
   }
 
   bool Start() override {
@@ -235,7 +259,7 @@ class RtAudioDevice : public StreamDevice {
 
   const RtAudio::Api api_;
   DeviceStream& stream_;
-  std::unique_ptr<RtAudio> dac_;
+  std::shared_ptr<RtAudio> dac_;
   int64_t errorBase_ = 0;
   int64_t failureBase_ = 0;
   int64_t errorsAtLastCallback_ = 0;  // the callback's own
@@ -261,7 +285,11 @@ class DeviceOutput : public Output {
     if (!stream->device) return false;
     unsigned int frames = 256;  // the period asked for; the device answers with its own
     const auto openedFrom = Clock::now();
-    if (!stream->device->Open(driver, deviceRate_, frames)) return false;
+    switch (stream->device->Open(driver, deviceRate_, frames)) {
+      case OpenResult::Opened: break;
+      case OpenResult::Failed: return false;
+      case OpenResult::GivenUp: ++s_.devicesGivenUp; return false;
+    }
     openTime_ = Clock::now() - openedFrom;
     stream_ = std::move(stream);
     // The mixer stays the chosen buffers ahead of what the device plays, the period the device is
@@ -492,6 +520,34 @@ TestDrivers& TheTestDrivers() {
   return t;
 }
 
+// The output's devices as RtAudio lists them. Owns all it touches: it may run on after its caller has
+// stopped waiting for it.
+std::vector<DriverInfo> ProbeDevices(RtAudio::Api api) {
+  std::vector<DriverInfo> list;
+  try {
+    RtAudio probe(api);
+    probe.showWarnings(false);
+    unsigned int count = probe.getDeviceCount();
+    for (unsigned int i = 0; i < count; ++i) {
+      RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
+      if (!info.probed || info.outputChannels < 1) continue;
+      DriverInfo d;
+      d.name = info.name;
+      d.deviceId = i;
+      for (unsigned int rate : info.sampleRates) {
+        int32_t r = static_cast<int32_t>(rate);
+        if (d.minRate == 0 || r < d.minRate) d.minRate = r;
+        if (r > d.maxRate) d.maxRate = r;
+      }
+      d.playRate = PlayRate(info.sampleRates, static_cast<int32_t>(info.preferredSampleRate));
+      list.push_back(d);
+    }
+  } catch (const RtAudioError&) {
+    // an output that cannot be asked has no drivers
+  }
+  return list;
+}
+
 }  // namespace
 
 int32_t PlayRate(const std::vector<unsigned int>& rates, int32_t preferred) {
@@ -529,28 +585,12 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
   if (!ApiCompiled(api)) return list;
   if (outputType == OUTPUT_PULSE && !PulseServerReachable()) return list;
   QuietAlsa();
-  try {
-    RtAudio probe(api);
-    probe.showWarnings(false);
-    unsigned int count = probe.getDeviceCount();
-    for (unsigned int i = 0; i < count; ++i) {
-      RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
-      if (!info.probed || info.outputChannels < 1) continue;
-      DriverInfo d;
-      d.name = info.name;
-      d.deviceId = i;
-      for (unsigned int rate : info.sampleRates) {
-        int32_t r = static_cast<int32_t>(rate);
-        if (d.minRate == 0 || r < d.minRate) d.minRate = r;
-        if (r > d.maxRate) d.maxRate = r;
-      }
-      d.playRate = PlayRate(info.sampleRates, static_cast<int32_t>(info.preferredSampleRate));
-      list.push_back(d);
-    }
-  } catch (const RtAudioError&) {
-    // an output that cannot be asked has no drivers
-  }
-  return list;
+  // A PulseAudio server that has stopped answering would hold the listing for half a minute, and so would
+  // ALSA, whose default device goes to it (RtAudio asks that device first, for the count as for each
+  // device): after a few seconds the output is left out.
+  if (outputType == OUTPUT_PULSE || outputType == OUTPUT_ALSA)
+    return ListWithDeadline(outputType, [api] { return ProbeDevices(api); });
+  return ProbeDevices(api);
 }
 
 void KeepForever(std::shared_ptr<DeviceStream> stream) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/sound/MixerCore.h"
+#include "platform/sound/MixerDeviceWaits.h"
 #include "platform/sound/MixerObjects.h"
 
 namespace mixer {
@@ -30,7 +31,12 @@ bool ValidOutputType(int32_t t) {
 const std::vector<DriverInfo>& Drivers(System& s) {
   size_t t = static_cast<size_t>(s.outputType);
   if (!s.driversListed[t]) {
+    const uint64_t leftOutBefore = ListingsLeftOut().count;
     s.drivers[t] = ListDrivers(s.outputType);
+    const LeftOutListings leftOut = ListingsLeftOut();
+    s.driverListing[t] = leftOut.count == leftOutBefore      ? LISTING_ANSWERED
+                         : leftOut.lastEnd == WaitEnd::Ending ? LISTING_ENDING
+                                                              : LISTING_NO_ANSWER;
     s.driversListed[t] = true;
   }
   return s.drivers[t];
@@ -204,6 +210,15 @@ Result SystemGetDriverName(Handle system, int32_t driver, std::string& name) {
   const DriverInfo* d = DriverAt(*s, driver);
   if (d == nullptr) return ERR_OUTPUT_DRIVER;
   name = d->name;
+  return OK;
+}
+
+Result SystemGetDriverListing(Handle system, int32_t& listing) {
+  listing = LISTING_ANSWERED;
+  System* s = Sys(system);
+  if (s == nullptr) return ERR_INVALID_HANDLE;
+  const size_t t = static_cast<size_t>(s->outputType);
+  if (s->driversListed[t]) listing = s->driverListing[t];
   return OK;
 }
 

@@ -1,0 +1,140 @@
+// Whole runs that start while their PulseAudio server is stopped (SIGSTOP, as a hung server): the server is
+// left out of the driver list after a few seconds and the run goes on without it, ends as it would, and a
+// signal ends it while it still waits; once the server goes on, the next start plays on it again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BackgroundRun.h"
+#include "ProgramRun.h"
+#include "PulseServer.h"
+
+namespace {
+
+const char kLastLine[] = "KILLING PROCESS - This should be the last line in the log!";
+const char kPulseListing[] = "[DriverID 0<3: [Pulse]          ]";
+const char kPulseNoAnswer[] =
+    "WARNING: The sound server did not answer in time - '[Pulse]   ' is left out until the next start.";
+const char kPulseCutShort[] = "The program is ending - '[Pulse]   ' is left out.";
+
+const char kAlsaNoAnswer[] =
+    "WARNING: The sound server did not answer in time - '[ALSA]    ' is left out until the next start.";
+const char kAlsaCutShort[] = "The program is ending - '[ALSA]    ' is left out.";
+
+// ALSA's default device goes to a running PulseAudio server where PulseAudio's ALSA plug-in is set up (its
+// check whether the server runs waits on a stopped server as well).
+bool AlsaDefaultGoesToPulse() {
+  return (access("/usr/share/alsa/alsa.conf.d/pulse.conf", R_OK) == 0 ||
+          access("/etc/alsa/conf.d/99-pulse.conf", R_OK) == 0) &&
+         access("/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_conf_pulse.so", R_OK) == 0;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The run waits on the server's listing: its driver line is logged, its count not yet.
+bool ListingPulse(const std::string& log) {
+  const size_t at = log.find(kPulseListing);
+  return at != std::string::npos && log.find("can use this driver", at) == std::string::npos;
+}
+
+// When SIGTERM is sent: never (the song ends by itself), as soon as the start has begun (a window run
+// takes it before its listing starts, and makes the close request once its start is done), or while the
+// run waits on the server's listing.
+enum class Signal { None, AtStart, WhileListing };
+
+struct StalledStartCase {
+  const char* name;
+  bool console;
+  Signal signal;
+  int exitStatus;
+};
+
+class PulseStalledStart : public ::testing::TestWithParam<std::string> {};
+
+// With the server stopped before the start, the run lists it as a device that is not there (logged once),
+// plays without it and ends with its own status; SIGTERM while the listing waits ends the wait at once
+// (a console run with status 1, a window run as its close box would). Every run ends while the server is
+// still stopped. Once it goes on, the next start plays on it. (Each case has a server of its own: one that
+// stays stopped long enough has its queue of connections filled, and then refuses the next client at once.)
+TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnceItGoesOn) {
+  if (!PulseServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}, {1000, 400, 67}, {1500, 400, 72}});  // 2 s
+  const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+  for (const StalledStartCase& c : {StalledStartCase{"console run, song end", true, Signal::None, 0},
+                                    StalledStartCase{"console run, SIGTERM", true, Signal::WhileListing, 1},
+                                    StalledStartCase{"window run, SIGTERM", false, Signal::WhileListing, 0},
+                                    StalledStartCase{"window run, SIGTERM at once", false, Signal::AtStart, 0}}) {
+    SCOPED_TRACE(c.name);
+    PulseServer server;  // resumed and ended by its destructor, also when an assertion fails
+    ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
+    std::vector<std::string> env = server.ClientEnvironment();
+    env.push_back("JACK_DEFAULT_SERVER=korvil-absent-" + std::to_string(getpid()));  // no JACK to fall back on
+    server.Pause();
+    std::vector<std::string> args = {"/nosave", pf.Path("song.mid")};
+    if (c.console) args.insert(args.begin(), "/console");
+    std::remove(pf.Path("debuglog.txt").c_str());  // what the last run logged is not this run's
+    {
+      BackgroundRun run(pf, exe, args, "", env);
+      const bool signal = c.signal != Signal::None;
+      bool timedOutBeforeSignal = false;
+      if (c.signal == Signal::AtStart) {
+        ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Command line: "); }, 60000)) << pf.Log() << run.Err();
+      } else if (c.signal == Signal::WhileListing) {
+        ASSERT_TRUE(WaitUntil([&] { return ListingPulse(pf.Log()) || Has(pf.Log(), kPulseNoAnswer); }, 60000))
+            << pf.Log() << run.Err();
+      }
+      if (signal) {
+        // a very late look at the log finds the listing given up already: the signal then cuts nothing short
+        timedOutBeforeSignal = Has(pf.Log(), kPulseNoAnswer);
+        run.Signal(SIGTERM);
+      }
+      // A run that waited on the server would wait for as long as the client library lets it.
+      EXPECT_EQ(run.Wait(120000), c.exitStatus) << run.Err() << pf.Log();
+      const std::string log = pf.Log();
+      EXPECT_EQ(Count(log, kPulseNoAnswer) + Count(log, kPulseCutShort), 1) << log;
+      if (signal && !timedOutBeforeSignal) {
+        EXPECT_TRUE(Has(log, kPulseCutShort)) << log;
+      }
+      if (AlsaDefaultGoesToPulse()) {
+        EXPECT_EQ(Count(log, kAlsaNoAnswer) + Count(log, kAlsaCutShort), 1) << log;
+        if (signal && !timedOutBeforeSignal) {
+          EXPECT_TRUE(Has(log, kAlsaCutShort)) << log;
+        }
+      }
+      EXPECT_TRUE(Has(log, std::string(kPulseListing) + "  0 devices can use this driver.")) << log;
+      EXPECT_FALSE(Has(log, "Using DriverID 0,")) << log;
+      EXPECT_FALSE(Has(log, "FAILED to initialise sound system")) << log;
+      EXPECT_TRUE(Has(log, signal ? "SIGTERM received - ending the program." : "Playback has ended while invisible"))
+          << log;
+      if (!c.console) {
+        EXPECT_TRUE(Has(log, "Shutdown has been requested.")) << log;
+      }
+      EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << pf.LastLogLine();
+    }
+
+    server.Resume();
+    std::remove(pf.Path("debuglog.txt").c_str());
+    BackgroundRun run(pf, exe, {"/console", "/nosave", pf.Path("song.mid")}, "", env);
+    EXPECT_EQ(run.Wait(120000), 0) << run.Err() << pf.Log();
+    const std::string log = pf.Log();
+    EXPECT_TRUE(Has(log, "Using DriverID 0, DeviceID 0.")) << "the server went on" << log;
+    EXPECT_FALSE(Has(log, "left out")) << log;
+    EXPECT_FALSE(Has(log, "The sound device stopped")) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PulseStalledStart, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+
+}  // namespace
