@@ -83,12 +83,16 @@ class Peer {
     std::lock_guard<std::mutex> guard(lock_);
     return received_;
   }
+  // A new round: what arrived is forgotten, and what was still waiting to be played is dropped (a round
+  // tried again after a missed cycle must not get the last round's messages).
   void Forget() {
+    DropUnplayed();
     std::lock_guard<std::mutex> guard(lock_);
     received_.clear();
   }
 
  protected:
+  virtual void DropUnplayed() {}
   void Record(const uint8_t* bytes, size_t count) {
     std::lock_guard<std::mutex> guard(lock_);
     received_.emplace_back(bytes, bytes + count);
@@ -148,6 +152,11 @@ class JackPeer : public Peer {
   void UnplugSynth() override { Unplug(synth_); }
 
  private:
+  void DropUnplayed() override {
+    std::lock_guard<std::mutex> guard(playLock_);
+    toPlay_.clear();
+  }
+
   void Unplug(jack_port_t*& port) {
     if (!client_ || !port) return;
     jack_deactivate(client_);
