@@ -77,6 +77,10 @@ class Peer {
  public:
   virtual ~Peer() = default;
   virtual void Play(const Bytes& m) = 0;
+  // Plays `messages` in one go (on JACK, in one period: a missed cycle loses all of them or none).
+  virtual void Play(const std::vector<Bytes>& messages) {
+    for (const Bytes& m : messages) Play(m);
+  }
   virtual void UnplugKeyboard() = 0;
   virtual void UnplugSynth() = 0;
   std::vector<Bytes> Received() {
@@ -147,6 +151,10 @@ class JackPeer : public Peer {
   void Play(const Bytes& m) override {
     std::lock_guard<std::mutex> guard(playLock_);
     toPlay_.push_back(m);
+  }
+  void Play(const std::vector<Bytes>& messages) override {
+    std::lock_guard<std::mutex> guard(playLock_);
+    toPlay_.insert(toPlay_.end(), messages.begin(), messages.end());
   }
   void UnplugKeyboard() override { Unplug(keyboard_); }
   void UnplugSynth() override { Unplug(synth_); }
@@ -395,6 +403,21 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
     return Settle();
   }
 
+  // Plays `messages` into the program until `arrived`, again after a try in which the JACK graph missed a
+  // cycle (which can lose them, see JackXrunWatch) and nothing came; false when every try missed cycles.
+  bool PlayIntoTheProgram(const std::vector<Bytes>& messages, const std::function<bool()>& arrived) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const int before = Xruns();
+      peer_->Play(messages);
+      if (RunEventsUntil([&] { return arrived() || Xruns() != before; }) && arrived()) return true;
+      if (Xruns() == before) return true;  // nothing missed: what did not come is the program's fault
+      // what was on its way after the missed cycle has its time to come before it is played again
+      if (RunEventsUntil(arrived, 2000)) return true;
+      peer_->Forget();
+    }
+    return false;
+  }
+
   static void RunEventsFor(int ms) { RunEventsUntil([] { return false; }, ms); }
 
   // Plays `round` (which returns what the peer received) again while what arrived is not `want` and the
@@ -461,16 +484,23 @@ TEST_P(MidiDevices, LiveNotesSoundAndReachTheDispatcherThroughTheMapAndTheCurve)
   SetMIDIInVelCurve(100, 50);
   SetMIDIInVelCurve(64, 7);
 
-  peer_->Play({0x92, 60, 100});  // note on, channel 3 -> 6, velocity 100 -> 50
-  peer_->Play({0x90, 0xC8, 100});  // a data byte above 127: dropped at the input
-  peer_->Play({0xFE});             // active sensing: not delivered
-  peer_->Play({0x92, 64, 0});      // velocity 0 is a note on with the curve's first entry
-  peer_->Play({0xF2, 1, 2});       // song position: no channel to map
-  EXPECT_TRUE(RunEventsUntil([&] { return FinalMixPeak() > 0.01f; })) << "the mix stays flat";
-  peer_->Play({0x82, 60, 64});  // note off keeps its velocity
-  const std::string want = "|95 3C 32|95 40 63|F2 01 02|85 3C 40";
-  RunEventsUntil([&] { return ReadFile(out).size() >= want.size(); });
-  EXPECT_EQ(H.MIDIChan[5].NoteSC[64] != 999, true);
+  const std::string notesOn = "|95 3C 32|95 40 63|F2 01 02";
+  bool judged = PlayIntoTheProgram(
+      {
+          {0x92, 60, 100},    // note on, channel 3 -> 6, velocity 100 -> 50
+          {0x90, 0xC8, 100},  // a data byte above 127: dropped at the input
+          {0xFE},             // active sensing: not delivered
+          {0x92, 64, 0},      // velocity 0 is a note on with the curve's first entry
+          {0xF2, 1, 2},       // song position: no channel to map
+      },
+      [&] { return ReadFile(out).size() >= notesOn.size(); });
+  const std::string want = notesOn + "|85 3C 40";
+  if (judged) {
+    EXPECT_TRUE(RunEventsUntil([&] { return FinalMixPeak() > 0.01f; })) << "the mix stays flat";
+    judged = PlayIntoTheProgram({{0x82, 60, 64}},  // note off keeps its velocity
+                                [&] { return ReadFile(out).size() >= want.size(); });
+    EXPECT_NE(H.MIDIChan[5].NoteSC[64], 999) << "the note with the curve's first velocity does not sound";
+  }
   SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
   EXPECT_FALSE(H.MIDIInIsOpen);
 
@@ -478,6 +508,7 @@ TEST_P(MidiDevices, LiveNotesSoundAndReachTheDispatcherThroughTheMapAndTheCurve)
   std::fflush(stdout);
   dup2(saved, 1);
   close(saved);
+  if (!judged) GTEST_SKIP() << "the JACK graph missed cycles in every try";
   EXPECT_EQ(ReadFile(out), want);
   EXPECT_EQ(CountLinesWith(ReadLogLines(folder_), "malformed message dropped (90 C8 64)"), 1);
 }
