@@ -334,6 +334,14 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
     SF().Chk(box).SetValue(ctl::vbChecked);
   }
 
+  // Lists the ports, then opens the test's keyboard as the MIDI input and its synth as the MIDI output.
+  void OpenKeyboardAndSynth() {
+    MIDIInInit();
+    MIDIOutInit();
+    ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
+    ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  }
+
   float FinalMixPeak() {
     std::vector<float> wave(441);
     mixer::GroupGetWaveData(Hub().FMODChanGroupFinalID, wave.data(), 441, 0);
@@ -676,10 +684,7 @@ TEST_P(MidiDevices, SystemExclusiveLongerThanAPeriodHoldsIsDroppedAndWhatFollows
 TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePortsFromOpeningAfterwards) {
   if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
   MainForm& H = Hub();
-  MIDIInInit();
-  MIDIOutInit();
-  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
-  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
   ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
 
   ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
@@ -726,10 +731,7 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
 TEST_P(MidiDevices, AServerRestartedUnderItsNameGetsTheSoundAndBothDirectionsBack) {
   if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
   MainForm& H = Hub();
-  MIDIInInit();
-  MIDIOutInit();
-  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
-  ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
+  ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
   for (const int signal : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(signal == SIGTERM ? "ended with SIGTERM" : "killed");
     ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);

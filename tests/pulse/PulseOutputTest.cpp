@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 #include <thread>
@@ -22,31 +20,9 @@
 #include "platform/sound/Mixer.h"
 #include "PulseServer.h"
 #include "sound/SoundTestSupport.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
-
-// Environment entries ("NAME=value") set for the test's time, the old values put back afterwards.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const std::vector<std::string>& entries) {
-    for (const std::string& e : entries) {
-      const std::string name = e.substr(0, e.find('='));
-      const char* old = std::getenv(name.c_str());
-      if (old != nullptr) old_[name] = old;
-      else old_[name] = std::nullopt;
-      setenv(name.c_str(), e.substr(name.size() + 1).c_str(), 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : old_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> old_;
-};
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;

@@ -52,6 +52,14 @@ struct CloseAtExit {
 
 }  // namespace
 
+std::vector<std::string> PortNames(jack_client_t* jack, const char* type, unsigned long flags) {
+  std::vector<std::string> names;
+  const char** ports = jack_get_ports(jack, nullptr, type, flags);
+  for (size_t i = 0; ports && ports[i]; ++i) names.emplace_back(ports[i]);
+  jack_free(ports);
+  return names;
+}
+
 std::shared_ptr<JackClient> JackClient::Current() {
   static auto* lock = new std::mutex;
   static auto* current = new std::shared_ptr<JackClient>;

@@ -31,6 +31,10 @@ namespace jackio {
 // The name our client asks for (the server adds a number when another program already has it).
 inline constexpr const char* kClientName = "Korvil";
 
+// The names of the server's ports of `type` with `flags` (JackPortIsInput, JackPortIsOutput), in the server's
+// order; on the control thread, with an open client.
+std::vector<std::string> PortNames(jack_client_t* jack, const char* type, unsigned long flags);
+
 // What a device of ours does in each period, on JACK's thread: it never waits and never allocates.
 class PortWork {
  public:

@@ -199,11 +199,9 @@ class JackMidiSystem : public PortSystem {
     auto names = std::make_shared<std::vector<std::string>>();
     const auto answer = JackClient::Call(JackClient::Current(), [dir, names](jack_client_t* jack) {
       // ports we read from are others' outputs, ports we write to their inputs
-      const char** ports =
-          jack_get_ports(jack, nullptr, JACK_DEFAULT_MIDI_TYPE, dir == Direction::In ? JackPortIsOutput : JackPortIsInput);
-      for (size_t i = 0; ports && ports[i]; ++i)
-        if (!IsOwnPort(ports[i])) names->emplace_back(ports[i]);
-      jack_free(ports);
+      for (std::string& port :
+           jackio::PortNames(jack, JACK_DEFAULT_MIDI_TYPE, dir == Direction::In ? JackPortIsOutput : JackPortIsInput))
+        if (!IsOwnPort(port)) names->push_back(std::move(port));
       return true;
     });
     return answer == JackClient::Answer::Done ? *names : std::vector<std::string>{};

@@ -21,11 +21,9 @@ constexpr const char* kPortNames[2] = {"outport 0", "outport 1"};
 // The audio input ports of the client named `device`, in the server's order.
 std::vector<std::string> InputsOf(jack_client_t* jack, const std::string& device) {
   std::vector<std::string> names;
-  const char** ports = jack_get_ports(jack, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
   const std::string prefix = device + ":";
-  for (size_t i = 0; ports && ports[i]; ++i)
-    if (std::string(ports[i]).compare(0, prefix.size(), prefix) == 0) names.emplace_back(ports[i]);
-  jack_free(ports);
+  for (std::string& port : jackio::PortNames(jack, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput))
+    if (port.compare(0, prefix.size(), prefix) == 0) names.push_back(std::move(port));
   return names;
 }
 
@@ -140,15 +138,12 @@ std::vector<DriverInfo> ListJackDrivers() {
     const auto rate = static_cast<int32_t>(jack_get_sample_rate(jack));
     const int32_t playRate = PlayRate({static_cast<unsigned int>(rate)}, rate);
     // one device per client that takes sound, in the order of its first input port
-    const char** ports = jack_get_ports(jack, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
-    for (size_t i = 0; ports && ports[i]; ++i) {
-      const std::string port = ports[i];
+    for (const std::string& port : jackio::PortNames(jack, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput)) {
       const std::string device = port.substr(0, port.find(':'));
       bool listed = false;
       for (const auto& d : *list) listed = listed || d.name == device;
       if (!listed) list->push_back({device, rate, rate, static_cast<uint32_t>(list->size()), playRate});
     }
-    jack_free(ports);
     return true;
   });
   return answer == JackClient::Answer::Done ? *list : std::vector<DriverInfo>{};
