@@ -46,6 +46,7 @@
 #include "output/MidiOut.h"
 #include "output/MidiOutSend.h"
 #include "output/SoundSystem.h"
+#include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackClient.h"
 #include "platform/midiio/PortSystem.h"
 #include "platform/sound/Mixer.h"
@@ -133,7 +134,7 @@ class JackPeer : public Peer {
  public:
   JackPeer(const char* client, const char* keyboard, const char* synth) {
     jack_status_t status{};
-    client_ = jack_client_open(client, JackNoStartServer, &status);
+    client_ = jackio::OpenClientInTurn(client, JackNoStartServer, &status);
     if (!client_) {
       ADD_FAILURE() << "no JACK client for the test's own ports";
       return;
@@ -219,7 +220,7 @@ class JackXrunWatch {
  public:
   JackXrunWatch() {
     jack_status_t status{};
-    client_ = jack_client_open("test xrun watch", JackNoStartServer, &status);
+    client_ = jackio::OpenClientInTurn("test xrun watch", JackNoStartServer, &status);
     if (!client_) return;
     jack_set_xrun_callback(
         client_,

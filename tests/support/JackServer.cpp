@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackClient.h"
 #include "platform/sound/Mixer.h"
 
@@ -147,7 +148,7 @@ bool JackServer::WaitReady() {
       continue;
     }
     jack_status_t js{};
-    if (jack_client_t* c = jack_client_open("korvil-test-probe", JackNoStartServer, &js)) {
+    if (jack_client_t* c = jackio::OpenClientInTurn("korvil-test-probe", JackNoStartServer, &js)) {
       // ready once the driver's playback ports exist (the sound output connects to them) and the mixer
       // lists the server as an output device
       const char** ports = jack_get_ports(c, "system:playback", nullptr, JackPortIsInput);

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackControl.h"
 
 namespace jackio {
@@ -153,7 +154,7 @@ bool JackClient::Open() {
   jack_set_error_function(Quiet);
   jack_set_info_function(Quiet);
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
+  jack_client_t* client = OpenClientInTurn(kClientName, JackNoStartServer, &status);
   if (!client) return false;
   client_ = client;
   handle_.store(client, std::memory_order_release);
