@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/jack/JackClient.h"
 #include "support/JackServer.h"
 
 namespace {
@@ -31,24 +32,6 @@ int WaitForExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A second server beside the test's own, under a name of its own; ends with the test.
-class SecondServer {
- public:
-  SecondServer() : name_("korvil-test-" + std::to_string(getpid()) + "2") {
-    pid_ = SpawnQuietly({"/usr/bin/jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256"});
-  }
-  ~SecondServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (WaitForExit(pid_) < 0) return;
-  }
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1;
-};
-
 // Starts the probe against the server named `server`.
 pid_t StartProbe(const std::string& server, int count) {
   const std::string before = std::getenv("JACK_DEFAULT_SERVER") ? std::getenv("JACK_DEFAULT_SERVER") : "";
@@ -61,15 +44,19 @@ pid_t StartProbe(const std::string& server, int count) {
 }  // namespace
 
 TEST(JackClientOpen, TwoProgramsOpeningOnTwoServersAtOnceEachHearTheirOwnServer) {
-  // no client of this process on either server: each program's client gets our name as it stands
+  // This process's own clients (of the readiness checks) are closed before the next server is looked at,
+  // and before the programs start: each program's client then gets our name as it stands.
+  const auto closeOwnClients = [] {
+    jackio::JackClient::CloseAll(std::chrono::seconds(10));
+    return jackio::JackClient::OpenCount() == 0;
+  };
+  JackServer second(256, 44100, '2');
+  ASSERT_TRUE(second.WaitReady());
+  ASSERT_TRUE(closeOwnClients());
   JackServer first;
-  SecondServer second;
-  const char* name = std::getenv("JACK_DEFAULT_SERVER");
-  ASSERT_NE(name, nullptr);
-  // both servers answer before the two programs start
-  ASSERT_EQ(WaitForExit(StartProbe(name, 0)), 0);
-  ASSERT_EQ(WaitForExit(StartProbe(second.Name(), 0)), 0);
-  const pid_t a = StartProbe(name, 150);
+  ASSERT_TRUE(first.WaitReady());
+  ASSERT_TRUE(closeOwnClients());
+  const pid_t a = StartProbe(first.Name(), 150);
   const pid_t b = StartProbe(second.Name(), 150);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);

@@ -25,8 +25,10 @@ namespace {
 void Quiet(const char*) {}
 }  // namespace
 
-JackServer::JackServer(int period, int rate) : period_(std::to_string(period)), rate_(std::to_string(rate)) {
+JackServer::JackServer(int period, int rate, char digit)
+    : period_(std::to_string(period)), rate_(std::to_string(rate)) {
   name_ = "korvil-test-" + std::to_string(getpid());
+  if (digit != 0) name_ += digit;
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
   Spawn();

@@ -14,8 +14,10 @@ pid_t SpawnQuietly(std::vector<std::string> args);
 
 class JackServer {
  public:
-  // `period` frames per period at `rate` Hz.
-  explicit JackServer(int period = 256, int rate = 44100);
+  // `period` frames per period at `rate` Hz. A second server of the same test takes a `digit` of its own
+  // after the test's name. The server made last is the one JACK_DEFAULT_SERVER names.
+  explicit JackServer(int period = 256, int rate = 44100, char digit = 0);
+  const std::string& Name() const { return name_; }
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
