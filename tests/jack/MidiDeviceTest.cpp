@@ -427,6 +427,17 @@ class MidiDevices : public ::testing::TestWithParam<Backend> {
     return false;
   }
 
+  // Plays a marker through the program's echo until it comes back, then forgets what arrived: whatever an
+  // earlier try still had on its way through the program has come out before the marker.
+  void DrainEcho() {
+    const Bytes marker = {0x83, 127, 0};
+    PlayIntoTheProgram({marker}, [&] {
+      const std::vector<Bytes> got = peer_->Received();
+      return std::find(got.begin(), got.end(), marker) != got.end();
+    });
+    peer_->Forget();
+  }
+
   static void RunEventsFor(int ms) { RunEventsUntil([] { return false; }, ms); }
 
   // Plays `round` (which returns what the peer received) again while what arrived is not `want` and the
@@ -808,7 +819,7 @@ TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {
   bool judged = false;
   const std::vector<Bytes> got = DeliveredRound(
       [&] {
-        peer_->Forget();
+        DrainEcho();  // a try again must not get what the last one still had on its way
         SF().Chk("chkMIDIOutSendSysEx").SetValue(ctl::vbChecked);
         peer_->Play({0x93, 62, 70});
         peer_->Play({0xF0, 0x7D, 0x05, 0xF7});
