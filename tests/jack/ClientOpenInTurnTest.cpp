@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/jack/JackClient.h"
 #include "support/JackServer.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -34,11 +34,8 @@ int WaitForExit(pid_t pid) {
 
 // Starts the probe against the server named `server`.
 pid_t StartProbe(const std::string& server, int count) {
-  const std::string before = std::getenv("JACK_DEFAULT_SERVER") ? std::getenv("JACK_DEFAULT_SERVER") : "";
-  setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-  const pid_t pid = SpawnQuietly({KORVIL_PROBE_DIR "/jack_open_probe_unopt", std::to_string(count)});
-  setenv("JACK_DEFAULT_SERVER", before.c_str(), 1);
-  return pid;
+  ScopedEnvironment environment({"JACK_DEFAULT_SERVER=" + server});
+  return SpawnQuietly({KORVIL_PROBE_DIR "/jack_open_probe_unopt", std::to_string(count)});
 }
 
 }  // namespace
