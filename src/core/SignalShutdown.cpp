@@ -10,6 +10,7 @@
 #include "core/DebugLog.h"
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
+#include "platform/jack/JackControl.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/FpTraps.h"
 #include "platform/system/TerminationSignals.h"
@@ -48,11 +49,9 @@ void MakeCloseRequest() {
   MainWindowCloseRequest();
 }
 
-// From a signal's arrival on: a sound server that keeps the start waiting is not waited for any longer,
-// so that a console run ends at once and a window run closes as soon as its start is done.
-bool TerminationAsked() { return TerminationSignalWaiting() || ClosePending(); }
-
 }  // namespace
+
+bool TerminationAsked() { return TerminationSignalWaiting() || ClosePending(); }
 
 void OnTerminationSignal(int signalNumber) {
   MainForm& hub = Hub();
@@ -85,4 +84,5 @@ void InstallSignalShutdown() {
     OnTerminationSignal(number);
   });
   mixer::SetWaitsEndEarlyWhen(&TerminationAsked);
+  jackio::EndWaitsEarlyWhen(&TerminationAsked);
 }

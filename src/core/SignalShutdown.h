@@ -7,3 +7,6 @@
 void OnTerminationSignal(int signalNumber);
 // Routes the three signals to OnTerminationSignal; needs the application object.
 void InstallSignalShutdown();
+// From a signal's arrival on: a sound server that keeps the start waiting is not waited for any longer,
+// so that a console run ends at once and a window run closes as soon as its start is done.
+bool TerminationAsked();

@@ -14,6 +14,7 @@
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "output/MidiOutSend.h"
+#include "output/MidiSystemsLeftOut.h"
 #include "platform/midiio/MidiInput.h"
 
 namespace {
@@ -48,6 +49,7 @@ void MIDIInInit() {
   midiio::MidiInput& in = Input();
   SetInfoText("Scanning for MIDI input devices...", true, true, true, true);
   int32_t n = in.DeviceCount();
+  LogMIDISystemsLeftOut(in.LeftOut(), "MIDI input devices");
   if (n < 1) {
     LogText("No MIDI input devices found.");
     f.Chk("chkMIDIIn").SetEnabled(false);

@@ -10,6 +10,7 @@
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 #include "output/MidiOutSend.h"
+#include "output/MidiSystemsLeftOut.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void MIDIOutInit() {
   SetInfoText("Scanning for MIDI output devices...", true, true, true, true);
   devices.Refresh();
   int32_t n = devices.DeviceCount();
+  LogMIDISystemsLeftOut(devices.LeftOut(), "MIDI output devices");
   if (n < 1) {
     LogText("No MIDI output devices found.");
     f.Chk("chkMIDIOut").SetEnabled(false);

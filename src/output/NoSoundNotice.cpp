@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Console.h"
+#include "core/SignalShutdown.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
@@ -13,8 +14,8 @@ const char kNoSoundDeviceText[] = "No sound device was found: the song plays sil
 
 void TellNoSoundDevice() {
   MainForm& H = Hub();
-  // A render writes its file and needs no device.
-  if (H.RenderOnlyRun) return;
+  // A render writes its file and needs no device; a run that is ending plays nothing more.
+  if (H.RenderOnlyRun || TerminationAsked()) return;
   H.NoSoundDeviceFound = true;
   SetInfoText(kNoSoundDeviceText, true, true, false, true);
   if (H.UsingConsole && !H.ConsoleShowInfo) {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "config/SettingsForm.h"
@@ -48,6 +49,7 @@
 #include "output/SoundSystem.h"
 #include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackClient.h"
+#include "platform/jack/JackControl.h"
 #include "platform/midiio/PortSystem.h"
 #include "platform/sound/Mixer.h"
 #include "sound/SoundTestSupport.h"
@@ -707,6 +709,16 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
   SF().Chk("chkMIDIOut").SetValue(ctl::vbUnchecked);
   SF().Chk("chkMIDIIn").SetValue(ctl::vbUnchecked);
   MIDIOutInit();
+  // the server has not answered the closes: the scans list nothing of it, and say why
+  MIDIInInit();
+  EXPECT_TRUE(jackio::ServerNotAnswering());
+  const std::vector<std::string> log = ReadLogLines(folder_);
+  EXPECT_EQ(CountLinesWith(log, "WARNING: The MIDI server did not answer in time - 'JACK' is left out of the MIDI "
+                                "output devices."),
+            1);
+  EXPECT_EQ(CountLinesWith(log, "WARNING: The MIDI server did not answer in time - 'JACK' is left out of the MIDI "
+                                "input devices."),
+            1);
   ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIOutDevice", "chkMIDIOut", "test synth"));
   ASSERT_EQ(kill(server_.Pid(), SIGCONT), 0);
   // a server that does not answer connects nothing: the open fails as a vanished device's would
@@ -715,7 +727,8 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_FALSE(H.MIDIInIsOpen);
 
-  // answering again, the ports open and deliver as before
+  // answering again (once it has answered what waited), the ports open and deliver as before
+  ASSERT_TRUE(RunEventsUntil([] { return !jackio::ServerNotAnswering(); }));
   MIDIInInit();
   MIDIOutInit();
   ASSERT_NO_FATAL_FAILURE(OpenDevice("cbMIDIInDevice", "chkMIDIIn", "test keyboard"));
@@ -881,7 +894,7 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
   EXPECT_DEATH(
       {
         JackServer server;
-        if (server.Started() && server.WaitReady()) std::ofstream(pidFile) << server.Pid();
+        if (server.Started() && server.WaitReady()) std::ofstream(pidFile) << server.Pid() << ' ' << server.Name();
         std::abort();  // no destructor runs
       },
       "");
@@ -892,7 +905,10 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
     prctl(PR_SET_CHILD_SUBREAPER, 0);
     GTEST_SKIP() << "no JACK server came up";
   }
-  const pid_t pid = static_cast<pid_t>(std::stol(text));
+  std::istringstream written(text);
+  pid_t pid = 0;
+  std::string name;
+  written >> pid >> name;
   int status = 0;
   const bool ended = RunEventsUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; });
   if (!ended) {
@@ -900,6 +916,7 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
     waitpid(pid, &status, 0);
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+  JackServer::RemoveLeftovers(name);
   EXPECT_TRUE(ended) << "the crashed test's jackd still runs";
 }
 

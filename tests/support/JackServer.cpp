@@ -1,5 +1,6 @@
 #include "support/JackServer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
@@ -85,6 +86,22 @@ void StopServer(pid_t pid) {
 
 void JackServer::Spawn() { pid_ = SpawnServer(name_, period_, rate_); }
 
+void JackServer::RemoveLeftovers(const std::string& name) {
+  // "jack_sem.<uid>_<server>_<client>" and the server's socket "jack_<server>_<uid>_0"; the "_" after the
+  // name keeps the servers whose names go on from this one (a second server's digit) apart
+  const std::string semaphores = "jack_sem." + std::to_string(getuid()) + "_" + name + "_";
+  const std::string socket = "jack_" + name + "_";
+  DIR* dir = opendir("/dev/shm");
+  if (dir == nullptr) return;
+  std::vector<std::string> found;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string file = entry->d_name;
+    if (file.rfind(semaphores, 0) == 0 || file.rfind(socket, 0) == 0) found.push_back(file);
+  }
+  closedir(dir);
+  for (const std::string& file : found) unlink(("/dev/shm/" + file).c_str());
+}
+
 void JackServer::ReclaimStaleTestServers() {
   std::ifstream in("/dev/shm/jack-shm-registry", std::ios::binary);
   const std::string registry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -97,6 +114,7 @@ void JackServer::ReclaimStaleTestServers() {
     const pid_t pid = SpawnServer(name, period_, rate_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     StopServer(pid);
+    RemoveLeftovers(name);
   }
 }
 
@@ -106,10 +124,12 @@ JackServer::~JackServer() {
 }
 
 void JackServer::Stop() {
-  if (pid_ <= 0) return;
-  StopServer(pid_);
-  pid_ = -1;
-  WaitForOwnClientsToClose();
+  if (pid_ > 0) {
+    StopServer(pid_);
+    pid_ = -1;
+    WaitForOwnClientsToClose();
+  }
+  RemoveLeftovers(name_);
 }
 
 bool JackServer::Restart(int signal) {
@@ -119,6 +139,7 @@ bool JackServer::Restart(int signal) {
     pid_ = -1;
   }
   if (!WaitForOwnClientsToClose()) return false;
+  RemoveLeftovers(name_);
   Spawn();
   return WaitReady();
 }
@@ -143,6 +164,7 @@ bool JackServer::WaitReady() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != 0) {  // it ended: make room and try again a little later
       pid_ = -1;
+      RemoveLeftovers(name_);
       ReclaimStaleTestServers();
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       Spawn();

@@ -29,7 +29,7 @@ class JackServer {
   // other programs may hold them.
   bool WaitReady();
   // Stops the server as its user would (SIGTERM), waiting for it to end and for the program's JACK
-  // client to be closed.
+  // client to be closed; then removes what it left.
   void Stop();
   // Waits until the program has closed every JACK client of its own (as it does once their server has
   // gone); false when one is still open after a time only a hang reaches. The test's own clients may be
@@ -38,6 +38,9 @@ class JackServer {
   // Ends the server with `signal` (SIGTERM: it signs off; SIGKILL: it just dies) and starts it again under
   // the same name, once the program has closed its client of the old one; false when it did not come up.
   bool Restart(int signal);
+  // Removes what the server named `name` left in /dev/shm: a server that is killed, or ends while a client
+  // of it is open, leaves its socket and its clients' semaphores behind. Only once it has ended.
+  static void RemoveLeftovers(const std::string& name);
 
  private:
   void Spawn();

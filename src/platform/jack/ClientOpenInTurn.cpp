@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,19 +18,51 @@ namespace {
 // Where libjack keeps its sockets.
 constexpr const char* kSocketFolder = "/dev/shm";
 
+std::string TurnFilePath() {
+  return std::string(kSocketFolder) + "/korvil-jack-open-" + std::to_string(getuid()) + ".lock";
+}
+
+// Why the lock file cannot be used; empty while it can (or has not been tried).
+struct TurnFileState {
+  std::mutex lock;
+  std::string reason;
+  bool told = false;
+};
+TurnFileState& TurnFileProblem() {
+  static auto* state = new TurnFileState;
+  return *state;
+}
+
+std::string WhyUnusable(const std::string& path, int openError) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+    if (st.st_uid != getuid()) return "it belongs to another user";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  }
+  return std::strerror(openError);
+}
+
 // The lock file of this user, opened once; -1 when there is none to be had (opens then go unlocked).
 int TurnFile() {
   static const int fd = [] {
-    const std::string path = std::string(kSocketFolder) + "/korvil-jack-open-" + std::to_string(getuid()) + ".lock";
+    const std::string path = TurnFilePath();
     // a link or someone else's file in the shared folder is never used
     const int file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file < 0) return -1;
-    struct stat st {};
-    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
-      close(file);
-      return -1;
+    std::string reason;
+    if (file < 0) {
+      reason = WhyUnusable(path, errno);
+    } else {
+      struct stat st {};
+      if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        close(file);
+        reason = WhyUnusable(path, EINVAL);
+      }
     }
-    return file;
+    if (reason.empty()) return file;
+    std::lock_guard<std::mutex> guard(TurnFileProblem().lock);
+    TurnFileProblem().reason = reason;
+    return -1;
   }();
   return fd;
 }
@@ -72,6 +105,14 @@ jack_client_t* OpenClientInTurn(const char* name, jack_options_t options, jack_s
   }
   if (ours) inProcess->unlock();
   return client;
+}
+
+UnusableTurnFile TakeUnusableTurnFile() {
+  TurnFileState& state = TurnFileProblem();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (state.reason.empty() || state.told) return {};
+  state.told = true;
+  return {TurnFilePath(), state.reason};
 }
 
 }  // namespace jackio

@@ -7,6 +7,7 @@
 #include <jack/jack.h>
 
 #include <chrono>
+#include <string>
 
 namespace jackio {
 
@@ -15,5 +16,15 @@ inline constexpr std::chrono::milliseconds kOpenTurnDeadline{3000};
 
 // jack_client_open, in turn with every other open made through here by this user.
 jack_client_t* OpenClientInTurn(const char* name, jack_options_t options, jack_status_t* status);
+
+// The lock file, and why it cannot be used (a link, or a file of another user: anyone can make one in the
+// shared folder); opens then go ahead without waiting for their turn.
+struct UnusableTurnFile {
+  std::string path;
+  std::string reason;
+};
+// Once an open has gone ahead without its turn for that reason: the reason, the first time it is asked for;
+// an empty reason otherwise.
+UnusableTurnFile TakeUnusableTurnFile();
 
 }  // namespace jackio

@@ -73,7 +73,7 @@ JackClient::Answer JackClient::Call(const std::shared_ptr<JackClient>& client,
                                     std::function<bool(jack_client_t*)> call,
                                     std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline) {
   auto answer = std::make_shared<Answer>(Answer::NoAnswer);
-  const bool answered = RunJackCall(
+  const CallEnd end = RunJackCall(
       [client, call = std::move(call), answer] {
         if (!client->Open())
           *answer = Answer::NotRunning;
@@ -84,7 +84,12 @@ JackClient::Answer JackClient::Call(const std::shared_ptr<JackClient>& client,
         if (*answer == Answer::Done && undo && client->client_ && !client->ServerGone()) undo(client->client_);
       },
       deadline);
-  return answered ? *answer : Answer::NoAnswer;
+  switch (end) {
+    case CallEnd::Done: return *answer;
+    case CallEnd::NoAnswer: return Answer::NoAnswer;
+    case CallEnd::Ending: return Answer::Ending;
+  }
+  return Answer::NoAnswer;
 }
 
 bool JackClient::StartWork(PortWork* work) {
@@ -141,7 +146,7 @@ void JackClient::CloseAll(std::chrono::milliseconds deadline) {
         }
         for (auto& client : open) client->Close();
       },
-      nullptr, deadline);
+      nullptr, deadline, EndingCuts::Wait);
 }
 
 bool JackClient::Open() {

@@ -59,7 +59,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
     Done,        // `call` ran and succeeded
     Failed,      // `call` ran and returned false
     NotRunning,  // no server to open the client on (or its server has gone)
-    NoAnswer,    // not done within the deadline
+    NoAnswer,    // not done within the deadline, or the server has not answered an earlier call yet
+    Ending,      // the program is ending: not waited for
   };
   // Runs `call` with the open client on the control thread (opening the client first) and waits for it up
   // to `deadline`. When no answer came in time, `undo` runs on the control thread after a `call` that
@@ -87,7 +88,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
 
   // Clients of ours that are open now (of any server).
   static int OpenCount();
-  // Closes every open client, for the end of the run; waits up to `deadline`.
+  // Closes every open client, for the end of the run; waits up to `deadline` (not at all while the server
+  // does not answer).
   static void CloseAll(std::chrono::milliseconds deadline);
 
  private:

@@ -1,5 +1,6 @@
 #include "platform/jack/JackControl.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -9,6 +10,20 @@
 namespace jackio {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a wait looks whether the program is ending.
+constexpr auto kEndingCheck = std::chrono::milliseconds(10);
+
+std::atomic<bool (*)()> gEnding{nullptr};
+// Calls given up on that have not run yet.
+std::atomic<int> gGivenUpWaiting{0};
+
+bool Ending() {
+  bool (*ending)() = gEnding.load();
+  return ending != nullptr && ending();
+}
 
 class ControlThread {
  public:
@@ -56,24 +71,47 @@ struct CallState {
 
 }  // namespace
 
-bool RunJackCall(std::function<void()> call, std::function<void()> late, std::chrono::milliseconds deadline) {
+CallEnd RunJackCall(std::function<void()> call, std::function<void()> late, std::chrono::milliseconds deadline,
+                    EndingCuts ending) {
+  const auto until = Clock::now() + deadline;
   auto state = std::make_shared<CallState>();
   ControlThread::Get().Post([state, call = std::move(call), late = std::move(late)] {
     call();
     std::lock_guard<std::mutex> guard(state->lock);
     if (state->givenUp) {
       if (late) late();
+      gGivenUpWaiting.fetch_sub(1);
       return;
     }
     state->done = true;
     state->finished.notify_all();
   });
   std::unique_lock<std::mutex> guard(state->lock);
-  if (state->finished.wait_for(guard, deadline, [&] { return state->done; })) return true;
-  state->givenUp = true;
-  return false;
+  CallEnd end = CallEnd::Done;
+  while (!state->done) {
+    if (ending == EndingCuts::Yes && Ending()) {
+      end = CallEnd::Ending;
+      break;
+    }
+    // behind a call the server has not answered: this one waits as long, and the caller has waited once
+    const auto now = Clock::now();
+    if (now >= until || gGivenUpWaiting.load() > 0) {
+      end = CallEnd::NoAnswer;
+      break;
+    }
+    state->finished.wait_until(guard, std::min(until, now + kEndingCheck));
+  }
+  if (end != CallEnd::Done) {
+    state->givenUp = true;
+    gGivenUpWaiting.fetch_add(1);
+  }
+  return end;
 }
 
 void PostJackCall(std::function<void()> call) { ControlThread::Get().Post(std::move(call)); }
+
+void EndWaitsEarlyWhen(bool (*ending)()) { gEnding.store(ending); }
+
+bool ServerNotAnswering() { return gGivenUpWaiting.load() > 0; }
 
 }  // namespace jackio

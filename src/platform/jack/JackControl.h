@@ -4,18 +4,39 @@
 // their own, and a caller waits for a call only up to a deadline. A call given up on still runs later, in
 // its turn, so a close never overtakes the open before it; whatever such a call touches must be owned by
 // the call itself (captured by value or shared).
+//
+// While a call given up on has not run, the server has not answered it, and every later call waits behind
+// it: those are not waited for at all. So a server that stopped answering holds a caller up once, not once
+// per call, and is used again as soon as it answers.
 #include <chrono>
 #include <functional>
 
 namespace jackio {
 
-// Runs `call` on the control thread and waits for it up to `deadline`: true once it has run. False when
-// the deadline came first; `late` then runs on the control thread right after `call` (to undo what the
-// caller no longer takes), and exactly one of the two outcomes happens.
-bool RunJackCall(std::function<void()> call, std::function<void()> late, std::chrono::milliseconds deadline);
+enum class CallEnd {
+  Done,      // the call has run
+  NoAnswer,  // the deadline came first, or an earlier call still waits on the server
+  Ending,    // the program is ending: not waited for
+};
+
+// Whether a caller stops waiting once the program is ending.
+enum class EndingCuts { Wait, Yes };
+
+// Runs `call` on the control thread and waits for it up to `deadline`. When it is not Done, `late` runs on
+// the control thread right after `call` (to undo what the caller no longer takes), and exactly one of the
+// two outcomes happens.
+CallEnd RunJackCall(std::function<void()> call, std::function<void()> late, std::chrono::milliseconds deadline,
+                    EndingCuts ending = EndingCuts::Yes);
 
 // Runs `call` on the control thread in its turn, without waiting for it (from a thread that must not wait,
 // such as libjack's own).
 void PostJackCall(std::function<void()> call);
+
+// From the moment `ending` returns true, callers stop waiting for the server (a signal asked the program to
+// end). Null: they always wait.
+void EndWaitsEarlyWhen(bool (*ending)());
+
+// True while a call given up on has not run yet: the server is not answering.
+bool ServerNotAnswering();
 
 }  // namespace jackio

@@ -150,6 +150,7 @@ bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<Ja
     case JackClient::Answer::Failed: error = *reason; return false;
     case JackClient::Answer::NotRunning: error = "JACK is not running"; return false;
     case JackClient::Answer::NoAnswer: error = "JACK does not answer"; return false;
+    case JackClient::Answer::Ending: error = "The program is ending"; return false;
   }
   if (client->StartWork(work.get())) return true;
   JackClient::DropPorts(client, {work->Port()});
@@ -204,8 +205,13 @@ class JackMidiSystem : public PortSystem {
         if (!IsOwnPort(port)) names->push_back(std::move(port));
       return true;
     });
+    lastListing_ = answer == JackClient::Answer::NoAnswer ? ListingEnd::NoAnswer
+                   : answer == JackClient::Answer::Ending ? ListingEnd::Ending
+                                                          : ListingEnd::Answered;
     return answer == JackClient::Answer::Done ? *names : std::vector<std::string>{};
   }
+
+  ListingEnd LastListing() const override { return lastListing_; }
 
   std::unique_ptr<InputLink> OpenIn(const std::string& name, InputSink& sink, std::string& error) override {
     auto client = JackClient::Current();
@@ -224,6 +230,9 @@ class JackMidiSystem : public PortSystem {
     if (!AddPort(client, port, name, Direction::Out, error)) return nullptr;
     return std::make_unique<JackOutputLink>(std::move(client), std::move(port));
   }
+
+ private:
+  ListingEnd lastListing_ = ListingEnd::Answered;
 };
 
 }  // namespace

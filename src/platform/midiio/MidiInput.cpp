@@ -27,7 +27,7 @@ MidiInput::~MidiInput() {
 }
 
 int32_t MidiInput::DeviceCount() {
-  devices_ = ListDevices(Direction::In);
+  devices_ = ListDevices(Direction::In, &leftOut_);
   return static_cast<int32_t>(devices_.size());
 }
 

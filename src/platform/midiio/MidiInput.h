@@ -31,6 +31,8 @@ class MidiInput : private InputSink {
   // Selects a device of the last list; false with an error number and description when it cannot be used.
   bool SelectDevice(int32_t index, int32_t& errorNumber, std::string& errorText);
   std::string ProductName() const { return selected_.Port; }
+  // The systems the last list left out.
+  const std::vector<LeftOutSystem>& LeftOut() const { return leftOut_; }
 
   // Connects our own input port to the selected device; false with a description when that fails.
   bool Open(std::string& error);
@@ -62,6 +64,7 @@ class MidiInput : private InputSink {
   void Woken();
 
   std::vector<DeviceRef> devices_;
+  std::vector<LeftOutSystem> leftOut_;
   DeviceRef selected_;
   std::unique_ptr<InputLink> link_;
   int32_t handle_ = 0;

@@ -20,16 +20,19 @@ enum : int32_t {
 
 class MidiOutputList {
  public:
-  void Refresh() { devices_ = ListDevices(Direction::Out); }
+  void Refresh() { devices_ = ListDevices(Direction::Out, &leftOut_); }
   int32_t DeviceCount() const { return static_cast<int32_t>(devices_.size()); }
   // false with an error number and description for an index outside the list
   bool SelectDevice(int32_t index, int32_t& errorNumber, std::string& errorText);
   std::string ProductName() const { return selected_.Port; }
   // The device with that ID, or nullptr.
   const DeviceRef* Device(int32_t index) const;
+  // The systems the last list left out.
+  const std::vector<LeftOutSystem>& LeftOut() const { return leftOut_; }
 
  private:
   std::vector<DeviceRef> devices_;
+  std::vector<LeftOutSystem> leftOut_;
   DeviceRef selected_;
 };
 

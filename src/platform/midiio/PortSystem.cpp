@@ -34,10 +34,14 @@ std::vector<std::shared_ptr<PortSystem>>& PortSystems() {
 
 void UsePortSystems(std::vector<std::shared_ptr<PortSystem>> systems) { Systems() = std::move(systems); }
 
-std::vector<DeviceRef> ListDevices(Direction dir) {
+std::vector<DeviceRef> ListDevices(Direction dir, std::vector<LeftOutSystem>* leftOut) {
   std::vector<DeviceRef> devices;
-  for (const auto& system : PortSystems())
+  if (leftOut) leftOut->clear();
+  for (const auto& system : PortSystems()) {
     for (auto& port : system->List(dir)) devices.push_back({system, std::move(port)});
+    if (leftOut && system->LastListing() != ListingEnd::Answered)
+      leftOut->push_back({system->Name(), system->LastListing()});
+  }
   return devices;
 }
 

@@ -12,6 +12,10 @@ namespace midiio {
 
 enum class Direction { In, Out };
 
+// How a system's last listing ended: a server that did not answer in time, or was not waited for because
+// the program is ending, lists nothing.
+enum class ListingEnd { Answered, NoAnswer, Ending };
+
 // Names of our own ports (never listed among the devices, so the program cannot play into itself).
 inline constexpr const char* kOwnInPortName = "Korvil in";
 inline constexpr const char* kOwnOutPortName = "Korvil out";
@@ -46,6 +50,7 @@ class PortSystem {
   virtual std::string Name() const = 0;
   // The ports that can be read from (In) or written to (Out), our own excluded.
   virtual std::vector<std::string> List(Direction dir) = 0;
+  virtual ListingEnd LastListing() const { return ListingEnd::Answered; }
   // Connects our own port to the named port; nullptr with a description when it fails.
   virtual std::unique_ptr<InputLink> OpenIn(const std::string& port, InputSink& sink, std::string& error) = 0;
   virtual std::unique_ptr<OutputLink> OpenOut(const std::string& port, std::string& error) = 0;
@@ -63,8 +68,15 @@ struct DeviceRef {
   std::shared_ptr<PortSystem> System;
   std::string Port;
 };
-// Every port of every system, in order; the index is the device ID.
-std::vector<DeviceRef> ListDevices(Direction dir);
+// A system whose ports a listing left out, and why.
+struct LeftOutSystem {
+  std::string Name;
+  ListingEnd End = ListingEnd::NoAnswer;
+};
+
+// Every port of every system, in order; the index is the device ID. The systems that listed nothing because
+// their server did not answer go to `leftOut`.
+std::vector<DeviceRef> ListDevices(Direction dir, std::vector<LeftOutSystem>* leftOut = nullptr);
 
 // True for a port name that belongs to a Korvil client ("Korvil:Korvil in", "Korvil-01:Korvil out 129:0").
 bool IsOwnPort(const std::string& name);

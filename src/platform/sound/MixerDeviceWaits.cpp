@@ -123,6 +123,8 @@ std::vector<DriverInfo> ListWithDeadline(int32_t outputType, std::function<std::
   return std::move(*found);  // the probe has ended: the list is the caller's
 }
 
+void NoteListingLeftOut(WaitEnd end) { LeftOut(end); }
+
 LeftOutListings ListingsLeftOut() {
   Listings& l = TheListings();
   std::lock_guard<std::mutex> guard(l.mutex);

@@ -37,5 +37,7 @@ struct LeftOutListings {
   WaitEnd lastEnd = WaitEnd::Done;
 };
 LeftOutListings ListingsLeftOut();
+// Counts a listing left out by a wait of the output's own (JACK waits on its control thread).
+void NoteListingLeftOut(WaitEnd end);
 
 }  // namespace mixer::core

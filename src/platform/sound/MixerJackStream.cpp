@@ -9,6 +9,7 @@
 
 #include "platform/jack/JackClient.h"
 #include "platform/sound/MixerDeviceStream.h"
+#include "platform/sound/MixerDeviceWaits.h"
 
 namespace mixer::core {
 
@@ -84,7 +85,7 @@ class JackDevice : public StreamDevice {
         [work](jack_client_t* jack) {
           for (jack_port_t* port : work->ports_) jack_port_unregister(jack, port);
         });
-    if (answer == JackClient::Answer::NoAnswer) return OpenResult::GivenUp;
+    if (answer == JackClient::Answer::NoAnswer || answer == JackClient::Answer::Ending) return OpenResult::GivenUp;
     if (answer != JackClient::Answer::Done) return OpenResult::Failed;
     work->seenXruns_ = client_->Xruns();
     work_ = std::move(work);
@@ -146,6 +147,8 @@ std::vector<DriverInfo> ListJackDrivers() {
     }
     return true;
   });
+  if (answer == JackClient::Answer::NoAnswer) NoteListingLeftOut(WaitEnd::NoAnswer);
+  if (answer == JackClient::Answer::Ending) NoteListingLeftOut(WaitEnd::Ending);
   return answer == JackClient::Answer::Done ? *list : std::vector<DriverInfo>{};
 }
 
