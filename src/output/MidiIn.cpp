@@ -13,6 +13,7 @@
 #include "engine/SysEx.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
+#include "output/JackTurnFileNotice.h"
 #include "output/MidiOutSend.h"
 #include "output/MidiSystemsLeftOut.h"
 #include "platform/midiio/MidiInput.h"
@@ -50,6 +51,7 @@ void MIDIInInit() {
   SetInfoText("Scanning for MIDI input devices...", true, true, true, true);
   int32_t n = in.DeviceCount();
   LogMIDISystemsLeftOut(in.LeftOut(), "MIDI input devices");
+  LogUnusableJackTurnFile();
   if (n < 1) {
     LogText("No MIDI input devices found.");
     f.Chk("chkMIDIIn").SetEnabled(false);

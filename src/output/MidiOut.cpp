@@ -9,6 +9,7 @@
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
+#include "output/JackTurnFileNotice.h"
 #include "output/MidiOutSend.h"
 #include "output/MidiSystemsLeftOut.h"
 
@@ -36,6 +37,7 @@ void MIDIOutInit() {
   devices.Refresh();
   int32_t n = devices.DeviceCount();
   LogMIDISystemsLeftOut(devices.LeftOut(), "MIDI output devices");
+  LogUnusableJackTurnFile();
   if (n < 1) {
     LogText("No MIDI output devices found.");
     f.Chk("chkMIDIOut").SetEnabled(false);

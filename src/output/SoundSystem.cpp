@@ -22,6 +22,7 @@
 #include "hub/MainForm.h"
 #include "ui/main/SoundChannelWindow.h"
 #include "output/EffectGraph.h"
+#include "output/JackTurnFileNotice.h"
 #include "output/MidiOut.h"
 #include "output/NoSoundNotice.h"
 #include "platform/controls/Controls.h"
@@ -98,6 +99,8 @@ void LogDriverLeftOut(const std::string& label) {
     LogText("WARNING: The sound server did not answer in time - '" + label + "' is left out until the next start.");
   else if (listing == mixer::LISTING_ENDING)
     LogText("The program is ending - '" + label + "' is left out.");
+  else if (listing == mixer::LISTING_NOT_TAKEN)
+    LogText("WARNING: The sound server is not taking connections - '" + label + "' is left out until the next start.");
 }
 
 }  // namespace
@@ -181,6 +184,7 @@ void FMODSetUpDrivers() {
     FMODErrCheck(mixer::SystemGetNumDrivers(H.FMODSystem, n));
     LogText(" " + std::to_string(n) + " device" + (n == 1 ? "" : "s") + " can use this driver.", true);
     LogDriverLeftOut(label);
+    LogUnusableJackTurnFile();
     for (int32_t j = 0; j < n; ++j) {
       LogText("[DriverID " + std::to_string(t) + "<3] [DeviceID " + PadString(std::to_string(j), " ", 3, false) +
               "<" + PadString(std::to_string(n), " ", 3, true) + "]");

@@ -3,9 +3,13 @@
 // signal ends it while it still waits; once the server goes on, the next start plays on it again.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,25 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Connects to a stopped server until its queue is full (the next connection is refused at once); the
+// connections stay open in `fds`.
+bool FillQueue(const std::string& path, std::vector<int>& fds) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  for (int i = 0; i < 4096; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      const bool full = errno == EAGAIN;
+      close(fd);
+      return full;
+    }
+    fds.push_back(fd);
+  }
+  return false;
+}
 
 // The run waits on the server's listing: its driver line is logged, its count not yet.
 bool ListingPulse(const std::string& log) {
@@ -132,6 +155,45 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
     EXPECT_FALSE(Has(log, "left out")) << log;
     EXPECT_FALSE(Has(log, "The sound device stopped")) << log;
   }
+}
+
+// Clients that wait on a stopped server fill its queue: from then on it refuses the next one at once, and
+// the listing ends without a wait. The log still says why the server is left out, once.
+TEST_P(PulseStalledStart, AServerWhoseQueueIsFullIsLeftOutWithAWord) {
+  if (!PulseServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}});
+  PulseServer server;
+  ASSERT_TRUE(server.WaitReady()) << "the PulseAudio server did not come up";
+  std::vector<std::string> env = server.ClientEnvironment();
+  env.push_back("JACK_DEFAULT_SERVER=korvil-absent-" + std::to_string(getpid()));
+  server.Pause();
+  std::vector<int> waiting;  // clients in the queue: closed by the test's end
+  struct CloseAll {
+    std::vector<int>& fds;
+    ~CloseAll() {
+      for (int fd : fds) close(fd);
+    }
+  } closeAll{waiting};
+  const std::string socket = server.ClientEnvironment()[0].substr(std::string("PULSE_SERVER=unix:").size());
+  ASSERT_TRUE(FillQueue(socket, waiting)) << "the server's queue never filled";
+
+  const RunResult r = pf.Run({"/console", "/nosave", pf.Path("song.mid")}, 120000, env);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = pf.Log();
+  EXPECT_EQ(Count(log, "WARNING: The sound server is not taking connections - '[Pulse]   ' is left out until the next "
+                       "start."),
+            1)
+      << log;
+  EXPECT_FALSE(Has(log, kPulseNoAnswer)) << log;
+  EXPECT_TRUE(Has(log, std::string(kPulseListing) + "  0 devices can use this driver.")) << log;
+
+  server.Resume();
+  std::remove(pf.Path("debuglog.txt").c_str());
+  const RunResult again = pf.Run({"/console", "/nosave", pf.Path("song.mid")}, 120000, env);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_TRUE(Has(pf.Log(), "Using DriverID 0, DeviceID 0.")) << pf.Log();
+  EXPECT_FALSE(Has(pf.Log(), "left out")) << pf.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PulseStalledStart, ::testing::ValuesIn(BothExecutables()),

@@ -128,8 +128,9 @@ Result SystemGetDriverCaps(Handle system, int32_t driver, int32_t& minRate, int3
 
 // How the listing of the current output's drivers went. A server that does not answer within a few seconds
 // (stopped, or hung) is left out: its output lists no drivers. So is one still being asked when the program
-// is ending (see SetWaitsEndEarlyWhen). An output not listed yet reads as answered.
-enum DriverListing : int32_t { LISTING_ANSWERED = 0, LISTING_NO_ANSWER = 1, LISTING_ENDING = 2 };
+// is ending (see SetWaitsEndEarlyWhen), and one that takes no connection at all (its queue of clients is full).
+// An output not listed yet reads as answered.
+enum DriverListing : int32_t { LISTING_ANSWERED = 0, LISTING_NO_ANSWER = 1, LISTING_ENDING = 2, LISTING_NOT_TAKEN = 3 };
 Result SystemGetDriverListing(Handle system, int32_t& listing);
 
 // Waits on a sound server (listing its devices, opening a stream) end at once, as if it had not answered,

@@ -18,7 +18,12 @@ namespace mixer::core {
 inline constexpr auto kListingDeadline = std::chrono::seconds(3);
 inline constexpr auto kStreamOpenDeadline = std::chrono::seconds(5);
 
-enum class WaitEnd { Done, NoAnswer, Ending };
+enum class WaitEnd {
+  Done,
+  NoAnswer,
+  Ending,
+  NotTaken,  // (a listing's only) the server took no connection: it did not answer at once
+};
 
 // Runs `call` on a thread of its own and waits for it for at most `limit`, or until the program is ending.
 // When the wait ends first, `call` runs on; what it holds is freed on its thread once it ends (an RtAudio

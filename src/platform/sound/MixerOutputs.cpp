@@ -6,11 +6,14 @@
 #include <RtAudio.h>
 #include <samplerate.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -103,19 +106,57 @@ void QuietAlsa() {
   if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&SilentAlsaError);
 }
 
-// RtAudio lists a PulseAudio device whether or not a server runs; list it only when one can answer.
-bool PulseServerReachable() {
-  if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != 0) return true;
+// The local sockets a PulseAudio client looks for a server on, where no server is named.
+std::vector<std::string> DefaultPulseSockets() {
   std::vector<std::string> sockets;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != 0)
     sockets.push_back(std::string(runtime) + "/pulse/native");
   sockets.push_back("/run/user/" + std::to_string(getuid()) + "/pulse/native");
   sockets.push_back("/var/run/pulse/native");
-  for (const auto& path : sockets) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
-  }
+  return sockets;
+}
+
+bool IsSocket(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// RtAudio lists a PulseAudio device whether or not a server runs; list it only when one can answer.
+bool PulseServerReachable() {
+  if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != 0) return true;
+  for (const auto& path : DefaultPulseSockets())
+    if (IsSocket(path)) return true;
   return false;
+}
+
+// The local socket of the server a client goes to: the one PULSE_SERVER names first ("unix:/path" or
+// "/path"), or the first default one there is; empty for a server elsewhere (or none).
+std::string PulseServerSocket() {
+  if (const char* named = std::getenv("PULSE_SERVER"); named != nullptr && *named != 0) {
+    std::string first = named;
+    first = first.substr(0, first.find_first_of(" \t"));
+    if (first.rfind("unix:", 0) == 0) first = first.substr(5);
+    return !first.empty() && first[0] == '/' ? first : std::string();
+  }
+  for (const auto& path : DefaultPulseSockets())
+    if (IsSocket(path)) return path;
+  return "";
+}
+
+// A server that has stopped taking its clients (a hung one, once as many wait as its queue holds) refuses
+// every new one at once: the client library gives up and RtAudio lists nothing, with no word why. A
+// connection that is not put in the queue tells it.
+bool PulseServerTakesNoConnection() {
+  const std::string path = PulseServerSocket();
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool full = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == EAGAIN;
+  close(fd);
+  return full;
 }
 
 // RtAudio's error callback carries no user data; device outputs compare against a start value. Warnings
@@ -588,8 +629,14 @@ std::vector<DriverInfo> ListDrivers(int32_t outputType) {
   // A PulseAudio server that has stopped answering would hold the listing for half a minute, and so would
   // ALSA, whose default device goes to it (RtAudio asks that device first, for the count as for each
   // device): after a few seconds the output is left out.
-  if (outputType == OUTPUT_PULSE || outputType == OUTPUT_ALSA)
-    return ListWithDeadline(outputType, [api] { return ProbeDevices(api); });
+  if (outputType == OUTPUT_PULSE || outputType == OUTPUT_ALSA) {
+    const uint64_t leftOutBefore = ListingsLeftOut().count;
+    std::vector<DriverInfo> found = ListWithDeadline(outputType, [api] { return ProbeDevices(api); });
+    if (outputType == OUTPUT_PULSE && found.empty() && ListingsLeftOut().count == leftOutBefore &&
+        PulseServerTakesNoConnection())
+      NoteListingLeftOut(WaitEnd::NotTaken);
+    return found;
+  }
   return ProbeDevices(api);
 }
 

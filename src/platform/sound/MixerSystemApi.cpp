@@ -34,9 +34,10 @@ const std::vector<DriverInfo>& Drivers(System& s) {
     const uint64_t leftOutBefore = ListingsLeftOut().count;
     s.drivers[t] = ListDrivers(s.outputType);
     const LeftOutListings leftOut = ListingsLeftOut();
-    s.driverListing[t] = leftOut.count == leftOutBefore      ? LISTING_ANSWERED
-                         : leftOut.lastEnd == WaitEnd::Ending ? LISTING_ENDING
-                                                              : LISTING_NO_ANSWER;
+    s.driverListing[t] = leftOut.count == leftOutBefore        ? LISTING_ANSWERED
+                         : leftOut.lastEnd == WaitEnd::Ending   ? LISTING_ENDING
+                         : leftOut.lastEnd == WaitEnd::NotTaken ? LISTING_NOT_TAKEN
+                                                                : LISTING_NO_ANSWER;
     s.driversListed[t] = true;
   }
   return s.drivers[t];
