@@ -14,8 +14,10 @@ const char kNoSoundDeviceText[] = "No sound device was found: the song plays sil
 
 void TellNoSoundDevice() {
   MainForm& H = Hub();
-  // A render writes its file and needs no device; a run that is ending plays nothing more.
-  if (H.RenderOnlyRun || TerminationAsked()) return;
+  // A render writes its file and needs no device.
+  if (H.RenderOnlyRun) return;
+  // A run that is ending says that it ends, nothing else.
+  if (TerminationAsked()) return;
   H.NoSoundDeviceFound = true;
   SetInfoText(kNoSoundDeviceText, true, true, false, true);
   if (H.UsingConsole && !H.ConsoleShowInfo) {

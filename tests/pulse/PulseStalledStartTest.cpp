@@ -128,6 +128,7 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
       EXPECT_EQ(Count(log, kPulseNoAnswer) + Count(log, kPulseCutShort), 1) << log;
       if (signal && !timedOutBeforeSignal) {
         EXPECT_TRUE(Has(log, kPulseCutShort)) << log;
+        EXPECT_FALSE(Has(log, "No sound device was found")) << "a run that is ending says nothing else" << log;
       }
       if (AlsaDefaultGoesToPulse()) {
         EXPECT_EQ(Count(log, kAlsaNoAnswer) + Count(log, kAlsaCutShort), 1) << log;
