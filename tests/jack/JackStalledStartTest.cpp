@@ -27,14 +27,6 @@ const char kOutCutShort[] = "The program is ending - 'JACK' is left out of the M
 const char kInScan[] = "Scanning for MIDI input devices...";
 const char kNoDevice[] = "No sound device was found";
 
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The first wait on the server: a console run's sound listing, a window run's MIDI input scan (its first).
 bool WaitingOnTheServer(const std::string& log, bool console) {
   if (console) {

@@ -145,10 +145,7 @@ TEST_P(JackTurnFile, ALinkOrAnotherUsersFileInItsPlaceIsLeftAloneAndTheLogSaysWh
     EXPECT_FALSE(PathExists(plan.target)) << "the link was followed";
     const std::string line = "WARNING: The lock file '" + plan.lock + "' cannot be used (" + c.reason +
                              ") - JACK clients are opened without waiting for other runs of Korvil";
-    const std::string log = pf.Log();
-    size_t count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-    EXPECT_EQ(count, 1u) << log;
+    EXPECT_EQ(Count(pf.Log(), line), 1) << pf.Log();
   }
   if (ran == 0) GTEST_SKIP() << "no /dev/shm of the test's own can be made here";
 }

@@ -39,6 +39,10 @@ class ProgramFolder {
 std::vector<std::string> BothExecutables();
 std::string ExeLabel(const std::string& exe);
 
+// How often `part` appears in `text` (a log, say), counted without overlaps; and whether it does at all.
+int Count(const std::string& text, const std::string& part);
+bool Has(const std::string& text, const std::string& part);
+
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);

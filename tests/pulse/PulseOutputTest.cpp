@@ -18,17 +18,12 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
+#include "ProgramRun.h"
 #include "PulseServer.h"
 #include "sound/SoundTestSupport.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
 
 // A window run stays up after its sound device was given up (a change of sound settings while the server
 // was stopped): the server then goes on, the stream given up finishes its close meanwhile, and the sound

@@ -37,14 +37,6 @@ bool AlsaDefaultGoesToPulse() {
          access("/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_conf_pulse.so", R_OK) == 0;
 }
 
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Connects to a stopped server until its queue is full (the next connection is refused at once); the
 // connections stay open in `fds`.
 bool FillQueue(const std::string& path, std::vector<int>& fds) {
