@@ -106,41 +106,38 @@ void QuietAlsa() {
   if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&SilentAlsaError);
 }
 
-// The local sockets a PulseAudio client looks for a server on, where no server is named.
-std::vector<std::string> DefaultPulseSockets() {
+// The first of the local sockets a PulseAudio client looks for a server on where none is named; empty when
+// none of them is there.
+std::string DefaultPulseSocket() {
   std::vector<std::string> sockets;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != 0)
     sockets.push_back(std::string(runtime) + "/pulse/native");
   sockets.push_back("/run/user/" + std::to_string(getuid()) + "/pulse/native");
   sockets.push_back("/var/run/pulse/native");
-  return sockets;
+  for (const auto& path : sockets) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return path;
+  }
+  return "";
 }
 
-bool IsSocket(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+const char* NamedPulseServer() {
+  const char* server = std::getenv("PULSE_SERVER");
+  return server != nullptr && *server != 0 ? server : nullptr;
 }
 
 // RtAudio lists a PulseAudio device whether or not a server runs; list it only when one can answer.
-bool PulseServerReachable() {
-  if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != 0) return true;
-  for (const auto& path : DefaultPulseSockets())
-    if (IsSocket(path)) return true;
-  return false;
-}
+bool PulseServerReachable() { return NamedPulseServer() != nullptr || !DefaultPulseSocket().empty(); }
 
 // The local socket of the server a client goes to: the one PULSE_SERVER names first ("unix:/path" or
-// "/path"), or the first default one there is; empty for a server elsewhere (or none).
+// "/path"), or the default one; empty for a server elsewhere (or none).
 std::string PulseServerSocket() {
-  if (const char* named = std::getenv("PULSE_SERVER"); named != nullptr && *named != 0) {
-    std::string first = named;
-    first = first.substr(0, first.find_first_of(" \t"));
-    if (first.rfind("unix:", 0) == 0) first = first.substr(5);
-    return !first.empty() && first[0] == '/' ? first : std::string();
-  }
-  for (const auto& path : DefaultPulseSockets())
-    if (IsSocket(path)) return path;
-  return "";
+  const char* named = NamedPulseServer();
+  if (named == nullptr) return DefaultPulseSocket();
+  std::string first = named;
+  first = first.substr(0, first.find_first_of(" \t"));
+  if (first.rfind("unix:", 0) == 0) first = first.substr(5);
+  return !first.empty() && first[0] == '/' ? first : std::string();
 }
 
 // A server that has stopped taking its clients (a hung one, once as many wait as its queue holds) refuses
