@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 
 #include "core/Console.h"
+#include "core/FileLockHolder.h"
 #include "core/PathHelpers.h"
 #include "hub/MainForm.h"
 
@@ -49,20 +51,33 @@ bool EndsWithLineEnd(int fd, off_t size) {
 }  // namespace
 
 bool LockDebugLog(int fd) {
-  // A writer that keeps the lock (a process stopped in the middle of a line) costs one short wait; lines
-  // then go without the lock until it lets go, rather than stalling this instance.
+  // A writer that keeps the lock while it runs is in the middle of a line: it is waited for, however busy
+  // the machine. One that is stopped (in the middle of a line) is not: lines go without the lock until it
+  // lets go, rather than stalling this instance. A holder that cannot be seen costs one short wait, and
+  // one that keeps the lock far longer than a line takes one long wait; after either, lines go without
+  // waiting until the lock is had again.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kUnseenHolderWait = std::chrono::milliseconds(250);
+  constexpr auto kRunningHolderWait = std::chrono::seconds(5);
   static std::atomic<bool> stuck{false};
-  const int tries = stuck ? 1 : 250;
-  for (int i = 0; i < tries; ++i) {
+  const Clock::time_point start = Clock::now();
+  bool holderSeen = false;
+  for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       stuck = false;
       return true;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (i + 1 < tries) ::usleep(1000);
+    if (stuck) return false;
+    const LockHolder holder = HolderOfFileLock(fd);
+    if (holder == LockHolder::Stopped) return false;
+    if (holder != LockHolder::Unknown) holderSeen = true;
+    if (Clock::now() - start >= (holderSeen ? kRunningHolderWait : kUnseenHolderWait)) {
+      stuck = true;
+      return false;
+    }
+    ::usleep(1000);
   }
-  stuck = true;
-  return false;
 }
 
 void LogText(const std::string& TextToLog, bool NoNewLine) {

@@ -11,7 +11,7 @@ void LogIndentInc(const std::string& TextToLog);
 void LogIndentDec(const std::string& TextToLog);
 
 // Takes the lock that keeps the lines of instances sharing the log apart (released when fd is closed);
-// false when it could not be had within a short wait.
+// false when its holder is stopped or keeps it far longer than a line takes.
 bool LockDebugLog(int fd);
 // The full path of the log file.
 std::string DebugLogPath();

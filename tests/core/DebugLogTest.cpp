@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include "CoreTestSupport.h"
 #include "core/DebugLog.h"
+#include "core/FileLockHolder.h"
 
 namespace {
 // The log's lines (split at CR LF) with each time stamp replaced by "T - ".
@@ -171,7 +173,8 @@ TEST_F(DebugLog, InstancesLoggingAtOnceLoseNoLine) {
   EXPECT_EQ(continued, kWriters * kLines / 100) << "continuations glued to their own writer's lines";
 }
 
-// A writer that keeps the log's lock (a process stopped in the middle of a line) holds no line back.
+// A writer that keeps the log's lock and never lets go holds no line back: one long wait, then lines go
+// without the lock until it is had again.
 TEST_F(DebugLog, ALockNeverLetGoHoldsNoLineBack) {
   LogText("first");
   const int held = ::open(LogFile().c_str(), O_RDWR | O_CLOEXEC);
@@ -183,4 +186,77 @@ TEST_F(DebugLog, ALockNeverLetGoHoldsNoLineBack) {
   LogText("fourth");
   EXPECT_EQ(LogLines(LogFile()),
             (std::vector<std::string>{"T - first", "T - second", "T - third and on", "T - fourth"}));
+}
+
+namespace {
+// A child process that takes the lock on the file and waits; stopped by SIGSTOP when asked.
+struct LockKeeper {
+  pid_t pid = -1;
+  LockKeeper(const std::string& file, bool stopped) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+      if (::write(ready[1], "x", 1) != 1) _exit(1);
+      if (stopped) ::raise(SIGSTOP);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c;
+    if (::read(ready[0], &c, 1) != 1) pid = -1;
+    ::close(ready[0]);
+    int status = 0;
+    if (pid > 0 && stopped && (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))) pid = -1;
+  }
+  ~LockKeeper() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+LockHolder HolderOf(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  LockHolder holder = HolderOfFileLock(fd);
+  ::close(fd);
+  return holder;
+}
+}  // namespace
+
+// The holder of the lock is told apart: none, one that runs (waited for), one that is stopped (not).
+TEST_F(DebugLog, TheLocksHolderIsToldApart) {
+  const std::string other = Folder() + "/other";
+  EXPECT_EQ(HolderOf(LogFile()), LockHolder::None);
+  {
+    LockKeeper running(LogFile(), false);
+    ASSERT_GT(running.pid, 0);
+    EXPECT_EQ(HolderOf(LogFile()), LockHolder::Running);
+    EXPECT_EQ(HolderOf(other), LockHolder::None) << "another file's lock";
+  }
+  EXPECT_EQ(HolderOf(LogFile()), LockHolder::None) << "let go when its holder ended";
+  LockKeeper stopped(LogFile(), true);
+  ASSERT_GT(stopped.pid, 0);
+  EXPECT_EQ(HolderOf(LogFile()), LockHolder::Stopped);
+  ::kill(stopped.pid, SIGCONT);
+  // the state changes once the signal is delivered
+  for (int i = 0; i < 20000 && HolderOf(LogFile()) == LockHolder::Stopped; ++i) ::usleep(1000);
+  EXPECT_EQ(HolderOf(LogFile()), LockHolder::Running);
+}
+
+// A writer stopped in the middle of a line (it keeps the lock) holds no line back.
+TEST_F(DebugLog, AStoppedWriterHoldsNoLineBack) {
+  LogText("first");
+  {
+    LockKeeper stopped(LogFile(), true);
+    ASSERT_GT(stopped.pid, 0);
+    LogText("second");
+    LogText("and on", true);
+    LogText("third");
+  }
+  LogText("fourth");
+  LogText("and on", true);
+  EXPECT_EQ(LogLines(LogFile()),
+            (std::vector<std::string>{"T - first", "T - second and on", "T - third", "T - fourth and on"}));
 }
