@@ -19,6 +19,7 @@
 #include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
 #include "core/PathHelpers.h"
+#include "core/TextUtils.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
@@ -280,10 +281,6 @@ TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
 // Whole console runs of both executables against a server of their own.
 class JackProgramRun : public ::testing::TestWithParam<std::string> {};
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The audio server goes away while a console run plays: the run reports it and ends as it would have.
 TEST_P(JackProgramRun, ServerGoneMidRunStillEndsTheRun) {
   JackServer server;
@@ -307,7 +304,7 @@ TEST_P(JackProgramRun, ServerGoneMidRunStillEndsTheRun) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(log.find("ERROR: The sound device stopped: '[JACK]"), std::string::npos) << log;
   EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
-  EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLogLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, JackProgramRun, ::testing::ValuesIn(BothExecutables()),

@@ -14,7 +14,6 @@
 
 namespace {
 
-const char kLastLine[] = "KILLING PROCESS - This should be the last line in the log!";
 const char kJackListing[] = "[DriverID 2<3: [JACK]           ]";
 const char kSoundNoAnswer[] =
     "WARNING: The sound server did not answer in time - '[JACK]       ' is left out until the next start.";
@@ -100,7 +99,7 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
       EXPECT_TRUE(Has(log, kNoDevice)) << log;
     }
     EXPECT_FALSE(Has(log, "Using DriverID 2,")) << log;
-    EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << pf.LastLogLine();
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
   }
 
   ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);

@@ -10,16 +10,11 @@
 #include <regex>
 
 #include "ProgramRun.h"
+#include "core/TextUtils.h"
 
 namespace {
 
 class ConsoleRun : public ::testing::TestWithParam<std::string> {};
-
-const char* kLastLine = "KILLING PROCESS - This should be the last line in the log!";
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 TEST_P(ConsoleRun, PlaysTheSongThenFinishesWithoutSavingSettings) {
   ProgramFolder pf(GetParam());
@@ -40,7 +35,7 @@ TEST_P(ConsoleRun, PlaysTheSongThenFinishesWithoutSavingSettings) {
   ASSERT_NE(finished, std::string::npos) << r.out;
   EXPECT_LT(banner, play);
   EXPECT_LT(play, finished);
-  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLine)) << pf.LastLogLine();
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLogLine)) << pf.LastLogLine();
   EXPECT_EQ(ReadFileBytes(pf.Path("startup.cfg")), cfg);
   // Playback really ran: the log saw the silence wait end the timers.
   EXPECT_NE(pf.Log().find("sound channels are silent"), std::string::npos);
@@ -63,7 +58,7 @@ TEST_P(ConsoleRun, InvisibleRunWritesNothingToTheConsole) {
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLine)) << pf.LastLogLine();
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLogLine)) << pf.LastLogLine();
   EXPECT_FALSE(PathExists(pf.Path("startup.cfg")));
 }
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* kLastLine = "KILLING PROCESS - This should be the last line in the log!";
-
 // Every wait is for the event itself; only a hang reaches this.
 constexpr int kHangMs = 120000;
 
@@ -78,7 +76,7 @@ TEST(HandOff, ASecondStartHandsItsFileToTheRunningInstanceWhichPlaysIt) {
   // SIGTERM: the close request, the settings saved, the whole shutdown logged, exit status 0.
   first->Signal(SIGTERM);
   EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
-  EXPECT_EQ(t.pf.LastLogLine().find(kLastLine) != std::string::npos, true) << t.pf.LastLogLine();
+  EXPECT_EQ(t.pf.LastLogLine().find(kLastLogLine) != std::string::npos, true) << t.pf.LastLogLine();
   EXPECT_TRUE(t.Logged("SIGTERM received"));
   EXPECT_TRUE(t.Logged("Saving config: startup.cfg"));
   EXPECT_TRUE(PathExists(t.pf.Path("startup.cfg")));

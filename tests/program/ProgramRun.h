@@ -43,6 +43,9 @@ std::string ExeLabel(const std::string& exe);
 int Count(const std::string& text, const std::string& part);
 bool Has(const std::string& text, const std::string& part);
 
+// The line a run logs last, at its very end (whatever ended it).
+inline constexpr char kLastLogLine[] = "KILLING PROCESS - This should be the last line in the log!";
+
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);

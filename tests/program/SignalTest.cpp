@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* kLastLine = "KILLING PROCESS - This should be the last line in the log!";
-
 // One note a second for the given number of seconds.
 void WriteLongSong(const std::string& path, int seconds) {
   std::vector<SongNote> notes;
@@ -35,7 +33,7 @@ TEST(SignalShutdown, AConsoleRunEndsThroughTheShutdownWithStatusOne) {
     run.Signal(c.signal);
     EXPECT_EQ(run.Wait(30000), 1) << c.name << run.Err();
     EXPECT_TRUE(LogHas(pf, std::string(c.name) + " received - ending the program.")) << c.name;
-    EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << c.name << pf.LastLogLine();
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << c.name << pf.LastLogLine();
     EXPECT_FALSE(PathExists(pf.Path("startup.cfg"))) << "console runs save nothing";
   }
 }
@@ -53,7 +51,7 @@ TEST(SignalShutdown, AConsoleQuestionWaitingForAKeyDoesNotHoldTheSignalBack) {
   ASSERT_TRUE(WaitUntil([&] { return run.Err().find("Cancel (3)?") != std::string::npos; }, 30000)) << run.Err();
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait(30000), 1) << "one signal ends the run; the question takes the Ctrl+C answer" << run.Err();
-  EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << pf.LastLogLine();
+  EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
   close(in[1]);
 }
 
@@ -66,7 +64,7 @@ TEST(SignalShutdown, ARenderClosesItsWavFileShorterButWhole) {
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait(60000), 1) << run.Err();
   EXPECT_TRUE(LogHas(pf, "Rendering stopped on request - the file ends here.")) << pf.Log();
-  EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos);
+  EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos);
 
   const WavData wav = ReadWav(pf.Path("out.wav"));
   ASSERT_TRUE(wav.valid);

@@ -14,6 +14,7 @@
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
 #include "PulseServer.h"
+#include "core/TextUtils.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ long CpuTicks(pid_t pid) {
     if (n == 15) stime = std::stol(field);
   }
   return utime + stime;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // No JACK server answers to this name, so a run sees only the sound servers a test gives it.
@@ -81,7 +78,7 @@ TEST_P(PulseProgramRun, ServerKilledMidSongIsReportedOnceAndTheRunGoesOnQuietly)
   const std::string log = pf.Log();
   EXPECT_EQ(Count(log, lostLine), 1) << log;
   EXPECT_NE(log.find("sound channels are silent"), std::string::npos);
-  EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+  EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLogLine));
 }
 
 // Starts tried per kind of server; KORVIL_PULSE_STARTS asks for more (for a longer look on a busy machine).
@@ -171,7 +168,7 @@ TEST_P(PulseProgramRun, AStoppedServerCannotHoldUpTheEndOfARun) {
     // once at most: a song that was all mixed before the server stopped ends without a loss
     EXPECT_LE(Count(log, lostLine), 1) << log;
     EXPECT_EQ(Count(log, givenUpLine), 1) << log;
-    EXPECT_TRUE(EndsWith(pf.LastLogLine(), "KILLING PROCESS - This should be the last line in the log!"));
+    EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLogLine));
   }
 }
 

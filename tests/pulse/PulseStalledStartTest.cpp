@@ -19,7 +19,6 @@
 
 namespace {
 
-const char kLastLine[] = "KILLING PROCESS - This should be the last line in the log!";
 const char kPulseListing[] = "[DriverID 0<3: [Pulse]          ]";
 const char kPulseNoAnswer[] =
     "WARNING: The sound server did not answer in time - '[Pulse]   ' is left out until the next start.";
@@ -136,7 +135,7 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
       if (!c.console) {
         EXPECT_TRUE(Has(log, "Shutdown has been requested.")) << log;
       }
-      EXPECT_NE(pf.LastLogLine().find(kLastLine), std::string::npos) << pf.LastLogLine();
+      EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
     }
 
     server.Resume();
