@@ -61,6 +61,13 @@ struct ConfigState {
   // Scan the ALSA output devices too ("ScanWinMM" setting).
   bool ScanWinMM = true;
 
+  // The settings file has been read at start (or there was none): only then may a save replace it.
+  bool SettingsFileRead = false;
+  // A box the program holds at 0 for a moment (auto-play while the command line loads its song, looping
+  // during a render) keeps the user's value here for a save made meanwhile; -1 when not held.
+  int32_t AutoPlayHeldValue = -1;
+  int32_t LoopHeldValue = -1;
+
   // Languages.
   bool TranslatorMode = false;
   std::string LangNameCur;         // folder of the current language; empty until the first load

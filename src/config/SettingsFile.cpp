@@ -1,16 +1,14 @@
 #include "config/SettingsFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "config/Languages.h"
 #include "config/MIDIInTab.h"
@@ -23,6 +21,7 @@
 #include "core/StartupControls.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
+#include "core/WholeFileReplace.h"
 #include "engine/ModWaveTable.h"
 #include "hub/MainForm.h"
 
@@ -30,6 +29,26 @@ namespace {
 
 const char* const kShapeOptions[6] = {"Sine", "Square", "TriUp", "TriDown", "Sawtooth", "HalfSine"};
 const char* const kVolBarsOptions[3] = {"optGUIVolWaveform", "optGUIVolBarsSingle", "optGUIVolBarsMultiple"};
+
+// The whole file; false, with errno set, when it cannot be opened or a read fails. Never waits for a
+// writer (a pipe put in the file's place).
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, size_t(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return n == 0;
+  }
+}
 
 std::string TrimBlanks(const std::string& s) {
   const auto a = s.find_first_not_of(' ');
@@ -259,23 +278,19 @@ void LoadSettingsStart(const std::string& UsingFileName) {
   if (!FileExists(path)) {
     LogText("LoadSettingsStart(" + Quoted(UsingFileName) +
             ") - File doesn't exist - aborting and keeping default settings.");
+    Hub().SettingsFileRead = true;  // nothing there that a save could lose
     return;
   }
   LogIndentInc("LoadSettingsStart(" + Quoted(UsingFileName) + ") - START - File exists - loading...");
   SetInfoText("Reading config...", true, false, true, true);
   SettingsForm& f = SF();
   f.SetEnabled(false);
-  std::ifstream in(path, std::ios::binary);
   std::string text;
-  if (in) {
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) in.setstate(std::ios::failbit);
-    text = all.str();
-  }
-  if (!in) {
+  // A file that cannot be read is not replaced at the end of the run: it may hold settings worth keeping.
+  const bool read = ReadWholeFile(path, text);
+  if (!read) {
     LogText("ERROR: Failed to read config: " + Quoted(UsingFileName) + " (" + std::to_string(errno) + ": " +
-            std::strerror(errno) + ")");
+            std::strerror(errno) + ") - it will be left as it is.");
     text.clear();
   }
   for (const std::string& raw : SplitLines(text)) {
@@ -285,6 +300,7 @@ void LoadSettingsStart(const std::string& UsingFileName) {
   }
   f.SetEnabled(true);
   MWSRebuild();
+  Hub().SettingsFileRead = read;
   LogIndentDec("LoadSettingsStart() - END");
 }
 
@@ -298,7 +314,7 @@ std::string SettingsFileText() {
   line("Korvil by Halvek-31 config file format");
   line("Revision " + std::to_string(kProgramRevision));
   line(Section("Main window", 5));
-  key("LoopMain", std::to_string(LoopBoxValue()));
+  key("LoopMain", std::to_string(UserLoopValue()));
   line(Section("Sound system", 5));
   key("BufferLength", SliderText("sldSoundBufferNum"));
   key("ScanWinMM", GetBoolSettingText(H.ScanWinMM));
@@ -335,7 +351,7 @@ std::string SettingsFileText() {
   key("GUILang", cbGUILangFolderGet(static_cast<int16_t>(f.Cbo("cbGUILang").ListIndex())));
   key("GUIMIDIChanAutoUnmute", CheckText("chkGUIMIDIChanAutoUnmute"));
   key("GUIMIDIChanAutoMODisable", CheckText("chkGUIMIDIChanAutoMODisable"));
-  key("GUIAutoPlay", CheckText("chkGUIAutoPlay"));
+  key("GUIAutoPlay", std::to_string(UserAutoPlayValue()));
   line(Section("MIDI params", 6));
   key("BendSensitivity", RegionCompatibleWrite(Format2Dec(H.MIDIChanBendRangeDefault * 12.0f)));
   key("BendAC", GetBoolSettingText(H.UsingACBendSensitivity));
@@ -386,38 +402,12 @@ std::string SettingsFileText() {
   return out;
 }
 
-void SaveSettingsStart(const std::string& UsingFileName) {
+bool SaveSettingsStart(const std::string& UsingFileName, std::string* failure) {
   SetInfoText("Saving config: " + UsingFileName, true, true, false, true);
-  std::string path = GetProgramFolder() + "/" + UsingFileName;
-  // a link stays a link: the file it points to is replaced
-  std::error_code linkEc;
-  if (std::filesystem::is_symlink(path, linkEc)) {
-    const std::filesystem::path real = std::filesystem::canonical(path, linkEc);
-    if (!linkEc) path = real.string();
-  }
-  const std::string temp = path + ".new";
-  const std::string text = SettingsFileText();
-  bool ok = false;
-  int err = 0;
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  // the rename would replace a read-only file as well: such a file stays as it is
-  if (exists && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-    err = EACCES;
-  } else if (std::FILE* out = std::fopen(temp.c_str(), "wb")) {
-    if (exists) ::fchmod(fileno(out), old.st_mode & 07777);  // keeps the file's permissions
-    ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (!ok) err = errno;
-    if (std::fflush(out) != 0 && ok) ok = false, err = errno;
-    if (ok && ::fsync(fileno(out)) != 0) ok = false, err = errno;
-    if (std::fclose(out) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) std::remove(temp.c_str());
-  } else {
-    err = errno;
-  }
-  if (!ok)
-    LogText("ERROR: Failed to save config: " + Quoted(UsingFileName) + " (" + std::to_string(err) + ": " +
-            std::strerror(err) + ")");
+  std::string reason;
+  const bool saved = ReplaceFileWhole(GetProgramFolder() + "/" + UsingFileName, SettingsFileText(), reason);
+  if (!saved) LogText("ERROR: Failed to save config: " + Quoted(UsingFileName) + " (" + reason + ")");
   SetInfoText("", false, false, false, false);
+  if (failure != nullptr) *failure = saved ? std::string() : reason;
+  return saved;
 }

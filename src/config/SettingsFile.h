@@ -9,8 +9,9 @@ class ComboBox;
 }
 
 void LoadSettingsStart(const std::string& UsingFileName);
-// Written to a temporary file beside it and renamed over it, so a failed write keeps the old file.
-void SaveSettingsStart(const std::string& UsingFileName);
+// Written whole or not at all (a failed write keeps the old file, a link stays a link); false, with the
+// reason logged and given in `failure`, when the file could not be written.
+bool SaveSettingsStart(const std::string& UsingFileName, std::string* failure = nullptr);
 // The whole file text as SaveSettingsStart writes it (CR LF line ends).
 std::string SettingsFileText();
 std::string GetBoolSettingText(bool flag);

@@ -254,6 +254,8 @@ void CommandLinePreProcess(std::string& commandLine) {
   if (has("/writewavonly")) options += " /new";
   if (has("/writeoggonly")) options += " /new";
   hub.RenderOnlyRun = has("/writewavonly") || has("/writeoggonly");
+  // From the very start: a run ended before its options are applied must not write the settings either.
+  if (has("/nosave")) hub.NoSaveSettings = true;
 
   // Angle brackets may stand for square ones around the names of the options, but the file name is
   // left as it is: a Linux name may hold "<" or ">".

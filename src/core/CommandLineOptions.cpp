@@ -12,6 +12,7 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/Shutdown.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/TextUtils.h"
 #include "engine/ChannelSetters.h"
@@ -379,12 +380,11 @@ void CommandLineProcess(const std::string& StrCommand) {
     DoShutdownStuff();
   }
   if (!fileName.empty() && BrowseEnabled()) {
-    int32_t autoPlayWas = AutoPlayValue();
-    SetAutoPlayValue(0);
+    const bool autoPlayHeld = HoldAutoPlayOff();
     hub.UsingDoEvents = false;
     openingFailed = LoadNewMIDI(fileName);
     hub.UsingDoEvents = true;
-    if (autoPlayWas) SetAutoPlayValue(autoPlayWas);
+    if (autoPlayHeld) ReleaseAutoPlay();
     if (hub.DurationMs == 0) {
       hub.ExitStatus = 1;  // nothing could be opened: the run cannot do what it was asked
       DoShutdownStuff();
@@ -405,7 +405,13 @@ void CommandLineProcess(const std::string& StrCommand) {
   if (hub.PITDumpRequested && hub.RunningInvisible) PromptPITDump();
 
   if (!o.outputFile.empty()) {
-    if (!WriteWAV(o.outputFile, o.toOGG, o.oggQuality, false)) hub.ExitStatus = 1;
+    if (TerminationAsked()) {
+      // The end was asked for while the run started: the file is left as it was.
+      LogText("The program is ending - the file is not rendered: " + o.outputFile);
+      hub.ExitStatus = 1;
+    } else if (!WriteWAV(o.outputFile, o.toOGG, o.oggQuality, false)) {
+      hub.ExitStatus = 1;
+    }
     DoShutdownStuff();
   }
   DrawGUI();

@@ -13,6 +13,7 @@
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
+#include "core/PathHelpers.h"
 #include "core/StartupControls.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
@@ -86,6 +87,21 @@ bool AreAllOscsSilent() {
   return IsFinalMixFlat();
 }
 
+void SaveSettingsAtShutdown() {
+  MainForm& hub = Hub();
+  if (!hub.SettingsFileRead) {
+    LogText("The settings are not saved: startup.cfg was not read at start, and it is left as it is.");
+    return;
+  }
+  std::string reason;
+  if (SaveSettingsStart("startup.cfg", &reason)) return;
+  if (hub.RunningInvisible || hub.EndAskedBySignal) return;
+  CustMsgBox("Your settings could not be saved to startup.cfg in Korvil's folder (" + GetProgramFolder() +
+                 "):" + CRLF + reason + CRLF + CRLF +
+                 "The changes made in this run are not kept: startup.cfg is left as it was.",
+             48, 0, "Settings not saved", false);
+}
+
 void tmrSilence_Timer() {
   MainForm& hub = Hub();
   CheckSoundDeviceLost();
@@ -122,6 +138,7 @@ void Form_Unload(int& Cancel) {
   }
   hub.ProgramIsEnding = true;
   hub.UsingDoEventsInDI = false;
+  if (hub.WriteWAVInProgress) hub.RenderStopRequested = true;  // the render closes its file, shorter
   SetMainWindowEnabled(false);
   if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);
   if (ctl::Form* messages = DebugMIDIMessagesFormModel()) messages->SetEnabled(false);
@@ -129,6 +146,11 @@ void Form_Unload(int& Cancel) {
 }
 
 void tmrShutdown_Timer() {
+  // A render is closing its file: the timer comes back until the file is whole.
+  if (Hub().RenderFileBusy) {
+    Hub().RenderStopRequested = true;
+    return;
+  }
   tmrShutdown().SetEnabled(false);
   DoShutdownStuff();
 }
@@ -155,7 +177,7 @@ void DoShutdownStuff() {
     UnhookMainPicture();
     UnhookAllCombos();
   }
-  if (!hub.NoSaveSettings) SaveSettingsStart("startup.cfg");
+  if (!hub.NoSaveSettings) SaveSettingsAtShutdown();
   if (MIDIOutIsOpen()) midiOutClose();
   MIDIInClose();
   LogText("Removing high-resolution timers...");
@@ -174,8 +196,10 @@ void DoShutdownStuff() {
     int32_t total = hub.LogFailedTotal;
     LogText("Logging failed " + std::to_string(total) + " time" + (total == 1 ? "" : "s") +
             " in total during this run - showing message about this.");
-    CustMsgBox(FormatLangText(GetLangMessage(20), std::to_string(total), "", false, true), 64, 0,
-               GetLangMessage(21), false);
+    // An end asked for by a signal waits for nobody's click.
+    if (!hub.EndAskedBySignal)
+      CustMsgBox(FormatLangText(GetLangMessage(20), std::to_string(total), "", false, true), 64, 0,
+                 GetLangMessage(21), false);
   }
   FMODShutDown();
   LogText("KILLING PROCESS - This should be the last line in the log!");

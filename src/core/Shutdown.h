@@ -23,5 +23,10 @@ bool IsWaveDataFlat(const std::vector<float>& samples);
 // starting) sets ProgramIsEnding, disables the windows and starts tmrShutdown.
 void Form_Unload(int& Cancel);
 
+// The settings file written at the end of the run: only once it has been read (or found missing) at start.
+// A window run the user closed is told with a box when they could not be written, since the log may be
+// failing for the same reason; a run ended by a signal, and a run without a window, only log it.
+void SaveSettingsAtShutdown();
+
 // The shutdown: windows, hooks, settings, devices, timers, PC speaker, sound system; ends the process.
 [[noreturn]] void DoShutdownStuff();

@@ -11,6 +11,7 @@
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "platform/jack/JackControl.h"
+#include "platform/qtview/MessageBoxView.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/FpTraps.h"
 #include "platform/system/TerminationSignals.h"
@@ -62,11 +63,18 @@ void OnTerminationSignal(int signalNumber) {
   }
   if (hub.ProgramIsEnding || ClosePending()) {
     // Already on its way out (a question the signal cut short answered as Ctrl+C does): a console or
-    // invisible run still reports that it was stopped.
+    // invisible run still reports that it was stopped, and a box of the shutdown waits for no click.
     if (hub.RunningInvisible) hub.ExitStatus = 1;
+    if (hub.ProgramIsEnding) {
+      hub.EndAskedBySignal = true;
+      DismissShownMessageBoxes();
+    }
     return;
   }
   LogText(SignalName(signalNumber) + " received - ending the program.");
+  hub.EndAskedBySignal = true;
+  // A render-only run ended early has not done what it was asked, whatever its file holds.
+  if (hub.RenderOnlyRun) hub.ExitStatus = 1;
   // A render stops at the next block and closes its file; its caller then goes on as after a whole one.
   if (hub.WriteWAVInProgress) hub.RenderStopRequested = true;
   if (!hub.RunningInvisible) {

@@ -1,6 +1,7 @@
 #include "core/StartupControls.h"
 
 #include "config/SettingsForm.h"
+#include "hub/MainForm.h"
 #include "platform/controls/Form.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/OverrideOther.h"
@@ -45,6 +46,21 @@ int32_t LoopBoxValue() {
 void SetLoopBoxValue(int32_t value) {
   if (auto* c = MainCtl<ctl::CheckBox>("chkLoop")) c->SetValue(value);
 }
+bool HoldLoopOff() {
+  MainForm& hub = Hub();
+  if (hub.LoopHeldValue >= 0) return false;
+  hub.LoopHeldValue = LoopBoxValue();
+  SetLoopBoxValue(0);
+  return true;
+}
+void ReleaseLoop() {
+  MainForm& hub = Hub();
+  if (hub.LoopHeldValue < 0) return;
+  const int32_t value = hub.LoopHeldValue;
+  hub.LoopHeldValue = -1;
+  SetLoopBoxValue(value);
+}
+int32_t UserLoopValue() { return Hub().LoopHeldValue >= 0 ? Hub().LoopHeldValue : LoopBoxValue(); }
 void SetLoopBoxEnabled(bool enabled) { EnableMain("chkLoop", enabled); }
 void SetSettingsButtonEnabled(bool enabled) { EnableMain("cmdSettings", enabled); }
 void SetConvertMenusEnabled(bool enabled) {
@@ -69,6 +85,21 @@ int32_t AutoPlayValue() {
 void SetAutoPlayValue(int32_t value) {
   if (auto* c = SetCtl<ctl::CheckBox>("chkGUIAutoPlay")) c->SetValue(value);
 }
+bool HoldAutoPlayOff() {
+  MainForm& hub = Hub();
+  if (hub.AutoPlayHeldValue >= 0) return false;
+  hub.AutoPlayHeldValue = AutoPlayValue();
+  SetAutoPlayValue(0);
+  return true;
+}
+void ReleaseAutoPlay() {
+  MainForm& hub = Hub();
+  if (hub.AutoPlayHeldValue < 0) return;
+  const int32_t value = hub.AutoPlayHeldValue;
+  hub.AutoPlayHeldValue = -1;
+  if (value) SetAutoPlayValue(value);
+}
+int32_t UserAutoPlayValue() { return Hub().AutoPlayHeldValue >= 0 ? Hub().AutoPlayHeldValue : AutoPlayValue(); }
 bool SetSettingsCheck(const std::string& name, int32_t value) {
   auto* c = SetCtl<ctl::CheckBox>(name);
   if (!c) return false;

@@ -19,6 +19,9 @@ struct StartupState {
   // song could not be opened, or the render wrote no file), so that scripts can tell.
   int32_t ExitStatus = 0;
 
+  // A termination signal asked for the end: the shutdown waits for no click.
+  bool EndAskedBySignal = false;
+
   // "/pitdump": a timer-interval dump was asked for; started by its prompt.
   bool PITDumpRequested = false;
   bool PITDumpStarted = false;

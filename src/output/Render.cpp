@@ -19,6 +19,7 @@
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
 #include "core/Shutdown.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
@@ -35,6 +36,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "platform/system/Process.h"
+#include "platform/system/TerminationSignals.h"
 #include "ui/main/ExportDialogs.h"
 #include "ui/main/ChannelDisplay.h"
 
@@ -111,6 +113,22 @@ class ConsoleProgress {
   std::string total_, lastPos_, lastPercent_;
   clsPosConText pos_;
   clsPosConText percent_;
+};
+
+// From the opening of the output file until it is whole (a WAV header that gives its length, an OGG stream
+// with its end): the end of the program waits for it, and Ctrl+C pressed twice is one request.
+class OutputFileBusy {
+ public:
+  OutputFileBusy() {
+    Hub().RenderFileBusy = true;
+    HoldRepeatedSignals(true);
+  }
+  ~OutputFileBusy() {
+    HoldRepeatedSignals(false);
+    Hub().RenderFileBusy = false;
+  }
+  OutputFileBusy(const OutputFileBusy&) = delete;
+  OutputFileBusy& operator=(const OutputFileBusy&) = delete;
 };
 
 }  // namespace
@@ -206,11 +224,10 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   const int32_t savedOscs = hub.MaxNumOscs;
   const std::string savedDriverText = SoundDriverText();
   const bool inputWasOpen = hub.MIDIInIsOpen;
-  const int32_t savedLoop = LoopBoxValue();
   if (hub.IsPlaying) StopPlayback(true);
   if (hub.MIDIInIsOpen) MIDIInClose();
 
-  SetLoopBoxValue(0);
+  const bool loopHeld = HoldLoopOff();  // a save meanwhile keeps the user's looping
   SetLoopBoxEnabled(false);
   HideSettingsWindow();
   SetSettingsButtonEnabled(false);
@@ -283,6 +300,13 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       checkWrite(written == count);
     };
 
+    if (hub.RenderStopRequested || TerminationAsked()) {
+      LogText("The program is ending - the render has not begun and the file is left as it was.");
+      hub.IsPlaying = false;
+      SetEffectDSPsActive(false);
+      break;
+    }
+    OutputFileBusy busy;
     if (IsOGG) {
       std::string oggenc = proc::FindTool(GetProgramFolder(), "oggenc");
       std::vector<std::string> argv{oggenc, "-r", "-B", "16", "-C", "2", "-R", "44100", "-q",
@@ -320,7 +344,8 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     size_t fill = 0;
     bool encoderDied = false;
     while (keepGoing) {
-      if (hub.RenderStopRequested) {
+      if (TerminationSignalWaiting()) RunPendingEvents();  // a signal is taken now, not at the next redraw
+      if (hub.RenderStopRequested || TerminationSignalWaiting()) {
         LogText("Rendering stopped on request - the file ends here.");
         break;
       }
@@ -435,7 +460,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   hub.EventIndex = savedIndex;
   ShowPosCurrent();
   if (inputWasOpen) MIDIInOpen();
-  SetLoopBoxValue(savedLoop);
+  if (loopHeld) ReleaseLoop();
   SetLoopBoxEnabled(true);
   SetSettingsButtonEnabled(true);
   SetConvertMenusEnabled(true);

@@ -7,4 +7,5 @@ struct RenderState {
   int OGGQualityCur = -1;   // quality of the export under way; -1 = not chosen or cancelled
   int OGGQuality = -1;      // remembered quality ("OGGQuality" setting); -1 = ask every time
   bool RenderStopRequested = false;  // the program is asked to end: the render closes its file early
+  bool RenderFileBusy = false;       // the output file is being written or finished: the end waits for it
 };

@@ -9,6 +9,7 @@
 #include "config/SettingsFile.h"
 #include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
+#include "core/StartupControls.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 
@@ -53,21 +54,23 @@ TEST_F(SettingsFile, ARunWithoutAFileSavesTheDefaultListingByteForByte) {
   const std::string text = ReadFile("startup.cfg");
   EXPECT_EQ(text, DefaultListing());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 73);
-  EXPECT_FALSE(Exists("startup.cfg.new"));
+  for (const auto& e : std::filesystem::directory_iterator(Folder()))
+    EXPECT_EQ(e.path().filename().string().find("startup.cfg."), std::string::npos) << e.path();
   // and reading it back changes nothing
   StartWithSettings(nullptr);
   SaveSettingsStart("startup.cfg");
   EXPECT_EQ(ReadFile("startup.cfg"), DefaultListing());
 }
 
-TEST_F(SettingsFile, AFailedSaveKeepsTheOldFileAndLogsTheError) {
+TEST_F(SettingsFile, AFailedSaveChangesNothingAndLogsTheError) {
   StartWithSettings(nullptr);
-  WriteFile("startup.cfg", "LoopMain 0\r\n");
-  // a folder where the temporary file would go makes the write fail
-  std::filesystem::create_directories(Folder() + "/startup.cfg.new/x");
-  SaveSettingsStart("startup.cfg");
-  EXPECT_EQ(ReadFile("startup.cfg"), "LoopMain 0\r\n");
-  EXPECT_NE(Log().find("ERROR: Failed to save config: \"startup.cfg\" ("), std::string::npos);
+  // a link into a folder that is not there: the file cannot be made
+  std::filesystem::create_symlink("gone/startup.cfg", Folder() + "/startup.cfg");
+  std::string failure;
+  EXPECT_FALSE(SaveSettingsStart("startup.cfg", &failure));
+  EXPECT_EQ(failure.rfind("2: ", 0), 0u) << failure;
+  EXPECT_EQ(std::filesystem::read_symlink(Folder() + "/startup.cfg"), "gone/startup.cfg");
+  EXPECT_NE(Log().find("ERROR: Failed to save config: \"startup.cfg\" (2: "), std::string::npos);
 }
 
 TEST_F(SettingsFile, AReadOnlyFileStaysAsItIsAndALinkStaysALink) {
@@ -88,6 +91,62 @@ TEST_F(SettingsFile, AReadOnlyFileStaysAsItIsAndALinkStaysALink) {
   EXPECT_TRUE(fs::is_symlink(cfg));
   EXPECT_EQ(ReadFile("kept.cfg"), DefaultListing());
   EXPECT_EQ(fs::status(Folder() + "/kept.cfg").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  // a link to a file not made yet stays a link, and the file is made where it leads
+  fs::remove(cfg);
+  fs::remove(Folder() + "/kept.cfg");
+  fs::create_symlink("kept.cfg", cfg);
+  EXPECT_TRUE(SaveSettingsStart("startup.cfg"));
+  EXPECT_TRUE(fs::is_symlink(cfg));
+  EXPECT_EQ(ReadFile("kept.cfg"), DefaultListing());
+}
+
+// A file that cannot be read (here one whose every read fails) may hold settings worth keeping: the run
+// knows it has not read it, and the end of the run leaves it alone.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsMarkedUnread) {
+  std::filesystem::create_symlink("/proc/self/mem", Folder() + "/startup.cfg");
+  StartWithSettings(nullptr);
+  EXPECT_NE(Log().find("ERROR: Failed to read config: \"startup.cfg\" ("), std::string::npos) << Log();
+  EXPECT_FALSE(Hub().SettingsFileRead);
+  std::filesystem::remove(Folder() + "/startup.cfg");
+  StartWithSettings(nullptr);
+  EXPECT_TRUE(Hub().SettingsFileRead) << "no file: nothing a save could lose";
+  const std::string mine = "LoopMain 0\r\n";
+  StartWithSettings(&mine);
+  EXPECT_TRUE(Hub().SettingsFileRead);
+}
+
+// Auto-play held off while the command line loads its song and looping held off during a render are the
+// program's own moments: a save made meanwhile writes the user's values, and a hold inside a hold changes
+// nothing.
+TEST_F(SettingsFile, ASaveWhileABoxIsHeldWritesTheUsersValue) {
+  StartWithSettings(nullptr);
+  ASSERT_EQ(AutoPlayValue(), 1);
+  ASSERT_EQ(LoopBoxValue(), 1);
+  ASSERT_TRUE(HoldAutoPlayOff());
+  ASSERT_TRUE(HoldLoopOff());
+  EXPECT_FALSE(HoldAutoPlayOff());
+  EXPECT_FALSE(HoldLoopOff());
+  EXPECT_EQ(AutoPlayValue(), 0);
+  EXPECT_EQ(LoopBoxValue(), 0);
+  SaveSettingsStart("startup.cfg");
+  EXPECT_EQ(ReadFile("startup.cfg"), DefaultListing());
+  ReleaseAutoPlay();
+  ReleaseLoop();
+  EXPECT_EQ(AutoPlayValue(), 1);
+  EXPECT_EQ(LoopBoxValue(), 1);
+
+  // unticked by the user: held and let go, they stay unticked and are saved so
+  SetAutoPlayValue(0);
+  SetLoopBoxValue(0);
+  ASSERT_TRUE(HoldAutoPlayOff());
+  ASSERT_TRUE(HoldLoopOff());
+  SaveSettingsStart("startup.cfg");
+  ReleaseAutoPlay();
+  ReleaseLoop();
+  EXPECT_EQ(ReadFile("startup.cfg"), DefaultListing({{"GUIAutoPlay", "0"}, {"LoopMain", "0"}}));
+  EXPECT_EQ(AutoPlayValue(), 0);
+  EXPECT_EQ(LoopBoxValue(), 0);
 }
 
 struct ReadCase {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "platform/system/FpTraps.h"
 
@@ -12,6 +13,12 @@ namespace {
 int& AutoPress() {
   static int index = -1;
   return index;
+}
+
+// The boxes up at the moment, innermost last.
+std::vector<QMessageBox*>& ShownBoxes() {
+  static std::vector<QMessageBox*> boxes;
+  return boxes;
 }
 
 MessageBoxViewShown& LastShown() {
@@ -36,6 +43,10 @@ struct ButtonRole {
 }  // namespace
 
 void SetMessageBoxViewAutoPress(int index) { AutoPress() = index; }
+
+void DismissShownMessageBoxes() {
+  for (QMessageBox* box : ShownBoxes()) box->reject();
+}
 
 const MessageBoxViewShown& LastMessageBoxViewShown() { return LastShown(); }
 
@@ -81,7 +92,9 @@ int ShowMessageBoxView(const MessageBoxViewRequest& request) {
       else box.reject();
     });
   }
+  ShownBoxes().push_back(&box);
   box.exec();
+  std::erase(ShownBoxes(), &box);
   QAbstractButton* clicked = box.clickedButton();
   for (std::size_t i = 0; i < made.size(); ++i)
     if (made[i] == clicked) return buttons[i].Result;

@@ -15,6 +15,8 @@ struct MessageBoxViewRequest {
 // Shows the box modally and returns the standard result of the button chosen
 // (1 OK, 2 Cancel, 6 Yes, 7 No); 0 when no window can be shown (no application with widgets).
 int ShowMessageBoxView(const MessageBoxViewRequest& request);
+// Closes every box shown (as its close button would), so that the code waiting on each goes on.
+void DismissShownMessageBoxes();
 // Tests: instead of waiting for a click, press button `index` (0-based) as soon as the box is shown;
 // -1 shows boxes normally.
 void SetMessageBoxViewAutoPress(int index);

@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <ctime>
 
 namespace {
 
@@ -16,13 +17,27 @@ std::function<void(int)>* g_callback = nullptr;
 // still waits (the program is stuck outside its event loop, say in a blocking read) ends the process
 // the default way.
 volatile sig_atomic_t g_waiting = 0;
+// While held, the program looks for a waiting signal itself (a render, between its blocks): a repeat
+// within kHeldRepeatSeconds of the one still waiting is the same request (Ctrl+C pressed twice), not a
+// sign of a program stuck outside its loop.
+volatile sig_atomic_t g_held = 0;
+volatile sig_atomic_t g_waitingSince = 0;  // monotonic seconds at the waiting signal's arrival
+constexpr int kHeldRepeatSeconds = 5;
+
+sig_atomic_t MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<sig_atomic_t>(now.tv_sec);
+}
 
 void OnSignal(int number) {
   if (g_waiting) {
+    if (g_held && MonotonicSeconds() - g_waitingSince < kHeldRepeatSeconds) return;
     signal(number, SIG_DFL);
     raise(number);
     return;
   }
+  g_waitingSince = MonotonicSeconds();
   g_waiting = 1;
   const int saved = errno;
   const unsigned char byte = static_cast<unsigned char>(number);
@@ -34,6 +49,8 @@ void OnSignal(int number) {
 }  // namespace
 
 bool TerminationSignalWaiting() { return g_waiting != 0; }
+
+void HoldRepeatedSignals(bool hold) { g_held = hold ? 1 : 0; }
 
 void InstallTerminationSignals(std::function<void(int)> onEventLoop) {
   if (!g_callback) {
