@@ -255,7 +255,12 @@ void CommandLinePreProcess(std::string& commandLine) {
   if (has("/writeoggonly")) options += " /new";
   hub.RenderOnlyRun = has("/writewavonly") || has("/writeoggonly");
   // From the very start: a run ended before its options are applied must not write the settings either.
-  if (has("/nosave")) hub.NoSaveSettings = true;
+  // The word itself, as the options pass takes it ("/nosaves" is a word it cannot use).
+  {
+    const std::string words = NormaliseSpaces(options) + " ";
+    for (size_t at = 0, blank; (blank = words.find(' ', at)) != std::string::npos; at = blank + 1)
+      if (words.compare(at, blank - at, "/nosave") == 0) hub.NoSaveSettings = true;
+  }
 
   // Angle brackets may stand for square ones around the names of the options, but the file name is
   // left as it is: a Linux name may hold "<" or ">".

@@ -138,7 +138,6 @@ void Form_Unload(int& Cancel) {
   }
   hub.ProgramIsEnding = true;
   hub.UsingDoEventsInDI = false;
-  if (hub.WriteWAVInProgress) hub.RenderStopRequested = true;  // the render closes its file, shorter
   SetMainWindowEnabled(false);
   if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);
   if (ctl::Form* messages = DebugMIDIMessagesFormModel()) messages->SetEnabled(false);

@@ -1,9 +1,11 @@
 // SIGTERM, SIGINT and SIGHUP reach the program's event loop as a call there, never inside the handler;
-// a second signal while the first still waits ends a program stuck outside its loop.
+// a second signal while the first still waits ends a program stuck outside its loop, unless the program
+// holds repeats while it finishes a file (Ctrl+C pressed twice is one request), and then only for a while.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -29,6 +31,35 @@ TEST(TerminationSignals, ASecondSignalEndsAProgramStuckOutsideItsLoop) {
   ASSERT_TRUE(p.waitForReadyRead(10000));
   ::kill(pid_t(p.processId()), SIGTERM);
   EXPECT_FALSE(p.waitForFinished(300)) << "the first one waits for the loop";
+  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  p.closeWriteChannel();
+}
+
+TEST(TerminationSignals, HeldRepeatsWithinAFewSecondsAreOneRequest) {
+  QProcess p;
+  p.start(Probe(), {"held"});
+  ASSERT_TRUE(p.waitForReadyRead(10000));
+  ASSERT_EQ(p.readLine().trimmed(), "ready");
+  ::kill(pid_t(p.processId()), SIGTERM);
+  ::kill(pid_t(p.processId()), SIGINT);
+  ::kill(pid_t(p.processId()), SIGTERM);
+  // The probe leaves its work and its loop takes the one request.
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 5);
+  EXPECT_EQ(p.readAll().trimmed().toStdString(), "got " + std::to_string(SIGTERM));
+}
+
+TEST(TerminationSignals, AHeldProgramStillEndsWhenTheRepeatComesLater) {
+  QProcess p;
+  p.start(Probe(), {"held"});
+  ASSERT_TRUE(p.waitForReadyRead(10000));
+  ::kill(pid_t(p.processId()), SIGTERM);
+  // Past the time a request is held for: the program is stuck, and the user's repeat ends it.
+  QThread::msleep(6000);
   ::kill(pid_t(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);

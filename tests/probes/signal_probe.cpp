@@ -1,6 +1,7 @@
 // Child process for the termination-signal tests: installs the signal route as the program does.
 //   signal_probe_<flavour> loop    runs the event loop; a signal prints "got N" and ends with status 5
 //   signal_probe_<flavour> block   blocks in a read outside the event loop
+//   signal_probe_<flavour> held    the same with repeated signals held; runs the event loop once the read ends
 // Both print "ready" once the route is installed.
 #include <unistd.h>
 
@@ -19,11 +20,14 @@ int main(int argc, char** argv) {
   });
   std::printf("ready\n");
   std::fflush(stdout);
-  if (argc > 1 && std::strcmp(argv[1], "block") == 0) {
+  const bool held = argc > 1 && std::strcmp(argv[1], "held") == 0;
+  if (held) HoldRepeatedSignals(true);
+  if (held || (argc > 1 && std::strcmp(argv[1], "block") == 0)) {
     char c;
     while (read(0, &c, 1) != 0) {
     }
-    return 0;
+    if (!held) return 0;
+    HoldRepeatedSignals(false);
   }
   return app.exec();
 }

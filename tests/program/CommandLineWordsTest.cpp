@@ -139,6 +139,17 @@ TEST(CommandLineWords, PrePassTable) {
   scan = "/guiskin [/x/scanwinmm 1] \"a\"";
   CommandLinePreProcess(scan);
   EXPECT_FALSE(Hub().ScanWinMMOverride);
+  // "/nosave" holds from the pre-pass on (console and invisible runs imply it); only the word itself counts.
+  const std::pair<const char*, bool> noSave[] = {
+      {"/nosave \"a\"", true},           {"/loop 1\t/NOSAVE \"a\"", true}, {"/console \"a\"", true},
+      {"/invisible \"a\"", true},        {"/nosaves \"a\"", false},         {"/loop 0 \"/tmp/nosave\"", false},
+      {"/writewavonly [o.wav] \"a\"", false}, {"/guiskin [/nosave] \"a\"", false}, {"\"a\"", false}};
+  for (const auto& [text, expected] : noSave) {
+    ResetHub();
+    std::string line = text;
+    CommandLinePreProcess(line);
+    EXPECT_EQ(Hub().NoSaveSettings, expected) << text;
+  }
   ResetHub();
   std::string empty;
   CommandLinePreProcess(empty);

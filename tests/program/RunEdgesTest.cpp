@@ -187,8 +187,9 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
   }
 }
 
-// The log cannot be written (its file leads to a full device): the end of the run would show a box about
-// it, but an end asked for by a signal waits for nobody's click, and a signal ends a box already up.
+// The log cannot be written (its file leads to a full device), or the settings cannot be saved: the end of
+// the run would show a box about it, but an end asked for by a signal waits for nobody's click, and a
+// signal ends a box already up.
 TEST(RunEdges, AnEndAskedForByASignalWaitsForNoClick) {
   {
     ProgramFolder pf(KORVIL_BIN_UNOPT);
@@ -210,6 +211,19 @@ TEST(RunEdges, AnEndAskedForByASignalWaitsForNoClick) {
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(kHangMs), 0) << run.Err();
     EXPECT_TRUE(ReadWav(pf.Path("out.wav")).valid);
+  }
+  {
+    // The settings cannot be saved (a read-only file): the box that says so is up when the signal comes.
+    ProgramFolder pf(KORVIL_BIN_OPT);
+    ASSERT_TRUE(WriteFileBytes(pf.Path("startup.cfg"), kUserSettings));
+    ASSERT_EQ(chmod(pf.Path("startup.cfg").c_str(), 0444), 0);
+    WriteSong(pf.Path("short.mid"), {{0, 300, 60}});
+    BackgroundRun run(pf, pf.Path("korvil"), {"/writewavonly", "[out.wav]", pf.Path("short.mid")});
+    ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "ERROR: Failed to save config"); }, kHangMs)) << run.Err();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(kHangMs), 0) << run.Err();
+    EXPECT_EQ(ReadFileBytes(pf.Path("startup.cfg")), kUserSettings);
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
   }
 }
 
