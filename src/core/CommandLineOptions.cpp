@@ -12,7 +12,6 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/Shutdown.h"
-#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/TextUtils.h"
 #include "engine/ChannelSetters.h"
@@ -405,13 +404,7 @@ void CommandLineProcess(const std::string& StrCommand) {
   if (hub.PITDumpRequested && hub.RunningInvisible) PromptPITDump();
 
   if (!o.outputFile.empty()) {
-    if (TerminationAsked()) {
-      // The end was asked for while the run started: the file is left as it was.
-      LogText("The program is ending - the file is not rendered: " + o.outputFile);
-      hub.ExitStatus = 1;
-    } else if (!WriteWAV(o.outputFile, o.toOGG, o.oggQuality, false)) {
-      hub.ExitStatus = 1;
-    }
+    if (!WriteWAV(o.outputFile, o.toOGG, o.oggQuality, false)) hub.ExitStatus = 1;
     DoShutdownStuff();
   }
   DrawGUI();

@@ -344,7 +344,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     size_t fill = 0;
     bool encoderDied = false;
     while (keepGoing) {
-      if (TerminationSignalWaiting()) RunPendingEvents();  // a signal is taken now, not at the next redraw
+      // A signal that waits to be taken ends the render as well: its file is closed before anything else.
       if (hub.RenderStopRequested || TerminationSignalWaiting()) {
         LogText("Rendering stopped on request - the file ends here.");
         break;

@@ -118,23 +118,20 @@ TEST(RunEdges, AWindowRunEndedWhileTheOpenBoxIsUpSavesTheUsersSettings) {
   EXPECT_FALSE(PathExists(pf.Path("out.wav")));
 }
 
-// One signal or two back to back (Ctrl+C pressed twice), while the run starts or while it renders: the
-// file is the user's old one, untouched, or a shorter file that is whole; the run ends with status 1; a
-// window run keeps the user's looping in its settings.
+// One signal or two back to back (Ctrl+C pressed twice), while the run starts or once the render has
+// begun its file: the user's old file is left as it was, or the render's file is shorter and whole. The
+// run ends with status 1, and a window run keeps the user's looping in its settings.
 TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
   struct Row {
     bool window;
     bool ogg;
     int signals;
-    const char* moment;
+    bool begun;  // signalled once the file has been begun; else as soon as the start is under way
   };
-  const char* start = "Command line:";
-  const char* rendering = "starting playback to file";
   const Row rows[] = {
-      {false, false, 1, start},     {false, false, 2, start},     {false, false, 1, rendering},
-      {false, false, 2, rendering}, {true, false, 1, start},      {true, false, 2, start},
-      {true, false, 1, rendering},  {true, false, 2, rendering},  {false, true, 2, rendering},
-      {true, true, 1, rendering},   {true, true, 2, rendering},   {false, true, 1, start},
+      {false, false, 1, false}, {false, false, 2, false}, {false, false, 1, true}, {false, false, 2, true},
+      {true, false, 1, false},  {true, false, 2, false},  {true, false, 1, true},  {true, false, 2, true},
+      {false, true, 1, false},  {false, true, 2, true},   {true, true, 1, true},   {true, true, 2, true},
   };
   const std::string oldBytes = "the user's old file";
   int n = 0;
@@ -142,7 +139,8 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
     const int signal = n++ % 2 == 0 ? SIGTERM : SIGINT;
     const std::string out = r.ogg ? "out.ogg" : "out.wav";
     const std::string label = std::string(r.window ? "window " : "console ") + out + " x" +
-                              std::to_string(r.signals) + " at \"" + r.moment + "\" signal " + std::to_string(signal);
+                              std::to_string(r.signals) + (r.begun ? " once begun" : " at the start") +
+                              " signal " + std::to_string(signal);
     ProgramFolder pf(KORVIL_BIN_OPT);
     WriteLongSong(pf.Path("long.mid"), 600);
     ASSERT_TRUE(WriteFileBytes(pf.Path("startup.cfg"), kUserSettings));
@@ -155,28 +153,31 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       args.push_back("/writewavonly");
     args.insert(args.end(), {"[" + out + "]", pf.Path("long.mid")});
     BackgroundRun run(pf, pf.Path("korvil"), args);
-    ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), r.moment); }, kHangMs)) << label << pf.Log();
+    if (r.begun)
+      ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(pf.Path(out)) != oldBytes; }, kHangMs)) << label << pf.Log();
+    else
+      ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Command line:"); }, kHangMs)) << label << pf.Log();
     for (int s = 0; s < r.signals; ++s) run.Signal(signal);
     EXPECT_EQ(run.Wait(kHangMs), 1) << label << run.Err() << pf.Log();
 
     const std::string bytes = ReadFileBytes(pf.Path(out));
-    if (bytes != oldBytes) {
-      if (r.ogg) {
-        const std::string check = "ogginfo '" + pf.Path(out) + "' 2>&1";
-        std::string said;
-        if (FILE* p = popen(check.c_str(), "r")) {
-          char buf[4096];
-          for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, got);
-          EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << label << said;
-        }
-        EXPECT_FALSE(Has(said, "WARNING")) << label << said;
-      } else {
-        const WavData wav = ReadWav(pf.Path(out));
-        ASSERT_TRUE(wav.valid) << label;
-        EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes.size()) << label << ": the header gives what the file holds";
-        EXPECT_EQ(wav.riffSize, wav.dataSize + 36) << label;
-        EXPECT_LT(wav.left.size(), size_t(600) * 44100) << label << ": the render stopped early";
+    if (!r.begun) {
+      EXPECT_EQ(bytes, oldBytes) << label << ": the render had not begun";
+    } else if (r.ogg) {
+      const std::string check = "ogginfo '" + pf.Path(out) + "' 2>&1";
+      std::string said;
+      if (FILE* p = popen(check.c_str(), "r")) {
+        char buf[4096];
+        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, got);
+        EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << label << said;
       }
+      EXPECT_FALSE(Has(said, "WARNING")) << label << said;
+    } else {
+      const WavData wav = ReadWav(pf.Path(out));
+      ASSERT_TRUE(wav.valid) << label;
+      EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes.size()) << label << ": the header gives what the file holds";
+      EXPECT_EQ(wav.riffSize, wav.dataSize + 36) << label;
+      EXPECT_LT(wav.left.size(), size_t(600) * 44100) << label << ": the render stopped early";
     }
     const std::string settings = ReadFileBytes(pf.Path("startup.cfg"));
     if (r.window)
