@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <atomic>
 #include <filesystem>
@@ -92,18 +93,35 @@ TEST(WholeFileReplace, WhatStandsInTheFilesPlaceDecidesWhereTheTextGoesOrWhyNot)
        [](const fs::path& d) { return fs::is_directory(d / "startup.cfg"); }},
       {"a pipe", [](const fs::path& d) { mkfifo((d / "startup.cfg").c_str(), 0644); }, "it is not a plain file",
        nullptr, [](const fs::path& d) { return fs::is_fifo(d / "startup.cfg"); }},
-      {"a link to a device", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "startup.cfg"); },
+      {"a link to a pipe",
+       [](const fs::path& d) {
+         mkfifo((d / "pipe").c_str(), 0644);
+         fs::create_symlink("pipe", d / "startup.cfg");
+       },
        "it is not a plain file", nullptr,
-       [](const fs::path& d) { return IsLinkTo(d / "startup.cfg", "/dev/null") && fs::is_character_file("/dev/null"); }},
+       [](const fs::path& d) { return IsLinkTo(d / "startup.cfg", "pipe") && fs::is_fifo(d / "pipe"); }},
+      // A device of the test's own (a copy of the null device's numbers), never one of the system's: where
+      // no device can be made, a plain file stands there and the write goes through.
+      {"a device",
+       [](const fs::path& d) {
+         if (mknod((d / "startup.cfg").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) Write(d / "startup.cfg", "");
+       },
+       nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     const fs::path dir = FreshTestFolder("replace");
     c.make(dir);
+    std::error_code ec;
+    const bool device = fs::is_character_file(fs::symlink_status(dir / "startup.cfg", ec));
     std::string reason;
     const bool written = ReplaceFileWhole((dir / "startup.cfg").string(), "new text\r\n", reason);
-    if (c.reasonStart == nullptr) {
+    if (device) {
+      EXPECT_FALSE(written) << c.name;
+      EXPECT_EQ(reason.rfind("it is not a plain file", 0), 0u) << c.name << ": " << reason;
+      EXPECT_TRUE(fs::is_character_file(dir / "startup.cfg")) << c.name;
+    } else if (c.reasonStart == nullptr) {
       EXPECT_TRUE(written) << c.name << ": " << reason;
-      EXPECT_EQ(Read(dir / c.writtenTo), "new text\r\n") << c.name;
+      EXPECT_EQ(Read(dir / (c.writtenTo != nullptr ? c.writtenTo : "startup.cfg")), "new text\r\n") << c.name;
     } else {
       EXPECT_FALSE(written) << c.name;
       EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << c.name << ": " << reason;
