@@ -2,10 +2,14 @@
 // file or may not be written stays as it was, and two writers at once each leave a whole file.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -154,6 +158,28 @@ TEST(WholeFileReplace, TwoWritersAtOnceEachLeaveAWholeFile) {
   const std::string left = Read(file);
   EXPECT_TRUE(left == texts[0] || left == texts[1]) << left.size() << " bytes";
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+  fs::remove_all(dir);
+}
+
+// A disk that fills up while the text is written: the old file stays whole and the temporary file goes.
+TEST(WholeFileReplace, AFullDiskKeepsTheOldFileAndLeavesNothingBeside) {
+  const fs::path dir = FreshTestFolder("replace-full");
+  // A small file system in a mount namespace of this test's own, so nothing stays mounted whatever happens.
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("korvil-test", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+  Write(dir / "startup.cfg", "old");
+  {
+    std::ofstream filler(dir / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && filler; ++i) filler << block;
+  }
+  std::string reason;
+  EXPECT_FALSE(ReplaceFileWhole((dir / "startup.cfg").string(), std::string(200000, 'n'), reason));
+  EXPECT_EQ(reason.rfind("28: ", 0), 0u) << reason;
+  EXPECT_EQ(Read(dir / "startup.cfg"), "old");
+  EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+  umount2(dir.c_str(), MNT_DETACH);
   fs::remove_all(dir);
 }
 

@@ -118,9 +118,10 @@ TEST(RunEdges, AWindowRunEndedWhileTheOpenBoxIsUpSavesTheUsersSettings) {
   EXPECT_FALSE(PathExists(pf.Path("out.wav")));
 }
 
-// One signal or two back to back (Ctrl+C pressed twice), while the run starts or once the render has
+// One signal or two back to back (Ctrl+C pressed twice, or Ctrl+C and a kill), while the run starts or once the render has
 // begun its file: the user's old file is left as it was, or the render's file is shorter and whole. The
-// run ends with status 1, and a window run keeps the user's looping in its settings.
+// run ends with status 1 (two signals before the start has taken the first may end it the default way),
+// and a window run keeps the user's looping in its settings.
 TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
   struct Row {
     bool window;
@@ -157,8 +158,19 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(pf.Path(out)) != oldBytes; }, kHangMs)) << label << pf.Log();
     else
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Command line:"); }, kHangMs)) << label << pf.Log();
-    for (int s = 0; s < r.signals; ++s) run.Signal(signal);
-    EXPECT_EQ(run.Wait(kHangMs), 1) << label << run.Err() << pf.Log();
+    // Two of one kind sent at once may reach the program as one: the second is of the other kind.
+    const int second = signal == SIGTERM ? SIGINT : SIGTERM;
+    run.Signal(signal);
+    if (r.signals == 2) run.Signal(second);
+    const int status = run.Wait(kHangMs);
+    // While the start has not yet taken the first, the second ends it the default way, before anything
+    // of the user's has been touched; once the file is begun, both are one request.
+    if (r.signals == 2 && !r.begun && (status == 128 + signal || status == 128 + second)) {
+      EXPECT_EQ(ReadFileBytes(pf.Path(out)), oldBytes) << label;
+      EXPECT_EQ(ReadFileBytes(pf.Path("startup.cfg")), kUserSettings) << label;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << label << run.Err() << pf.Log();
 
     const std::string bytes = ReadFileBytes(pf.Path(out));
     if (!r.begun) {
