@@ -35,6 +35,11 @@ std::vector<std::string> Leftovers(const ProgramFolder& pf) {
   return left;
 }
 
+size_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? size_t(st.st_size) : 0;
+}
+
 // A settings file the user's values survived in, written whole.
 void ExpectUsersValuesSaved(const std::string& saved, const std::string& label) {
   EXPECT_EQ(Count(saved, "\r\n"), 73) << label << saved;
@@ -143,7 +148,8 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
                               std::to_string(r.signals) + (r.begun ? " once begun" : " at the start") +
                               " signal " + std::to_string(signal);
     ProgramFolder pf(KORVIL_BIN_OPT);
-    WriteLongSong(pf.Path("long.mid"), 600);
+    // Long enough that the render (some 400 times as fast as the song) is still on when the signal comes.
+    WriteLongSong(pf.Path("long.mid"), 1800);
     ASSERT_TRUE(WriteFileBytes(pf.Path("startup.cfg"), kUserSettings));
     ASSERT_TRUE(WriteFileBytes(pf.Path(out), oldBytes));
     std::vector<std::string> args;
@@ -154,8 +160,9 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       args.push_back("/writewavonly");
     args.insert(args.end(), {"[" + out + "]", pf.Path("long.mid")});
     BackgroundRun run(pf, pf.Path("korvil"), args);
+    // Begun: the render has opened its file (and emptied it). A size is looked at, not the growing file.
     if (r.begun)
-      ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(pf.Path(out)) != oldBytes; }, kHangMs)) << label << pf.Log();
+      ASSERT_TRUE(WaitUntil([&] { return FileSize(pf.Path(out)) != oldBytes.size(); }, kHangMs)) << label << pf.Log();
     else
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Command line:"); }, kHangMs)) << label << pf.Log();
     // Two of one kind sent at once may reach the program as one: the second is of the other kind.
@@ -189,7 +196,7 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       ASSERT_TRUE(wav.valid) << label;
       EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes.size()) << label << ": the header gives what the file holds";
       EXPECT_EQ(wav.riffSize, wav.dataSize + 36) << label;
-      EXPECT_LT(wav.left.size(), size_t(600) * 44100) << label << ": the render stopped early";
+      EXPECT_LT(wav.left.size(), size_t(1800) * 44100) << label << ": the render stopped early";
     }
     const std::string settings = ReadFileBytes(pf.Path("startup.cfg"));
     if (r.window)
