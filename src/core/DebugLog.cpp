@@ -42,6 +42,23 @@ bool AppendAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Where this program's last write to the log ended. A continuation joins only a line this program wrote
+// last: when another instance has written since, the text starts a line of its own rather than joining
+// that instance's line.
+struct LogEnd {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+};
+LogEnd& OwnLogEnd() {
+  static LogEnd end;
+  return end;
+}
+bool EndsWithOwnLine(const struct stat& st) {
+  const LogEnd& own = OwnLogEnd();
+  return own.size == st.st_size && own.inode == st.st_ino && own.device == st.st_dev;
+}
+
 // True when the file ends with CR LF, so a continuation has a line end to replace.
 bool EndsWithLineEnd(int fd, off_t size) {
   if (size < 2) return false;
@@ -49,6 +66,11 @@ bool EndsWithLineEnd(int fd, off_t size) {
   return ::pread(fd, tail, 2, size - 2) == 2 && tail[0] == '\r' && tail[1] == '\n';
 }
 }  // namespace
+
+void NoteOwnLogEnd(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) OwnLogEnd() = {st.st_dev, st.st_ino, st.st_size};
+}
 
 bool LockDebugLog(int fd) {
   // A writer that keeps the lock while it runs is in the middle of a line: it is waited for, however busy
@@ -96,9 +118,10 @@ void LogText(const std::string& TextToLog, bool NoNewLine) {
   struct stat st {};
   off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
   int32_t indent = hub.LogIndent > 0 ? hub.LogIndent : 0;
-  // A continuation with no line end to replace (empty file, or a last line without CR LF) is
-  // written as an ordinary line, so it can never glue onto half a line.
-  bool continuation = NoNewLine && EndsWithLineEnd(fd, size) && ::ftruncate(fd, size - 2) == 0;
+  // A continuation with no line of its own to continue (empty file, a last line without CR LF, or one
+  // another instance wrote) is written as an ordinary line, so it can never glue onto someone else's.
+  bool continuation =
+      NoNewLine && EndsWithOwnLine(st) && EndsWithLineEnd(fd, size) && ::ftruncate(fd, size - 2) == 0;
   bool written;
   if (continuation) {
     written = AppendAll(fd, " " + TextToLog + "\r\n");
@@ -106,6 +129,7 @@ void LogText(const std::string& TextToLog, bool NoNewLine) {
     std::string line = LogTimeStamp() + std::string(static_cast<std::size_t>(4 * indent), ' ') + TextToLog + "\r\n";
     written = AppendAll(fd, line);
   }
+  if (written) NoteOwnLogEnd(fd);
   ::close(fd);
   if (!written) {
     hub.LogFailedNow += 1;

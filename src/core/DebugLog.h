@@ -13,6 +13,9 @@ void LogIndentDec(const std::string& TextToLog);
 // Takes the lock that keeps the lines of instances sharing the log apart (released when fd is closed);
 // false when its holder is stopped or keeps it far longer than a line takes.
 bool LockDebugLog(int fd);
+// Remembers that the log (open as fd, still locked) ends with what this program wrote: only such a line
+// is continued.
+void NoteOwnLogEnd(int fd);
 // The full path of the log file.
 std::string DebugLogPath();
 // The line prefix for a time of day: "HH:MM:SS - ".

@@ -26,8 +26,7 @@ void AppendToLog(const std::string& bytes) {
   int fd = ::open(DebugLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   LockDebugLog(fd);  // a running instance may be continuing its last line
-  ssize_t ignored = ::write(fd, bytes.data(), bytes.size());
-  (void)ignored;
+  if (::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size())) NoteOwnLogEnd(fd);
   ::close(fd);
 }
 
@@ -72,8 +71,7 @@ void ClearPreLog() {
   int fd = ::open(DebugLogPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   LockDebugLog(fd);  // not in the middle of another instance's line
-  if (::ftruncate(fd, 0) != 0) {
-  }
+  if (::ftruncate(fd, 0) == 0) NoteOwnLogEnd(fd);
   ::close(fd);
 }
 

@@ -156,8 +156,14 @@ TEST_F(DebugLog, InstancesLoggingAtOnceLoseNoLine) {
     EXPECT_EQ(status, 0);
   }
   std::vector<int> seen(kWriters * kLines, 0);
-  int continued = 0, damaged = 0;
+  int continued = 0, alone = 0, damaged = 0;
   for (const std::string& line : LogLines(LogFile())) {
+    // A continuation whose writer's line is no longer the last one (another instance wrote since) stands
+    // on a line of its own.
+    if (line == "T - and on") {
+      ++alone;
+      continue;
+    }
     int w = -1, i = -1;
     char tail[16] = "";
     if (std::sscanf(line.c_str(), "T - writer %d line %d%15[^\n]", &w, &i, tail) < 2 || w < 0 || w >= kWriters ||
@@ -166,11 +172,15 @@ TEST_F(DebugLog, InstancesLoggingAtOnceLoseNoLine) {
       continue;
     }
     ++seen[size_t(w * kLines + i)];
-    if (std::string(tail) == " and on") ++continued;
+    if (tail[0] == 0) continue;
+    if (std::string(tail) == " and on" && i % 100 == 99)
+      ++continued;
+    else if (++damaged <= 3)
+      ADD_FAILURE() << "a continuation on another writer's line: " << line;
   }
   EXPECT_EQ(damaged, 0);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kWriters * kLines) << "lines lost or written twice";
-  EXPECT_EQ(continued, kWriters * kLines / 100) << "continuations glued to their own writer's lines";
+  EXPECT_EQ(continued + alone, kWriters * kLines / 100) << "every continuation arrives";
 }
 
 // A writer that keeps the log's lock and never lets go holds no line back: one long wait, then lines go
