@@ -43,7 +43,8 @@ size_t FileSize(const std::string& path) {
 // A settings file the user's values survived in, written whole.
 void ExpectUsersValuesSaved(const std::string& saved, const std::string& label) {
   EXPECT_EQ(Count(saved, "\r\n"), 73) << label << saved;
-  for (const char* line : {"\r\nSoundVol 41\r\n", "\r\nMaxNumOscs 64\r\n", "\r\nLoopMain 1\r\n", "\r\nGUIAutoPlay 1\r\n"})
+  for (const char* line :
+       {"\r\nSoundVol 41\r\n", "\r\nMaxNumOscs 64\r\n", "\r\nLoopMain 1\r\n", "\r\nGUIAutoPlay 1\r\n"})
     EXPECT_TRUE(Has(saved, line)) << label << ": " << line << saved;
 }
 
@@ -123,10 +124,10 @@ TEST(RunEdges, AWindowRunEndedWhileTheOpenBoxIsUpSavesTheUsersSettings) {
   EXPECT_FALSE(PathExists(pf.Path("out.wav")));
 }
 
-// One signal or two back to back (Ctrl+C pressed twice, or Ctrl+C and a kill), while the run starts or once the render has
-// begun its file: the user's old file is left as it was, or the render's file is shorter and whole. The
-// run ends with status 1 (two signals before the start has taken the first may end it the default way),
-// and a window run keeps the user's looping in its settings.
+// One signal or two back to back (Ctrl+C pressed twice, or Ctrl+C and a kill), while the run starts or
+// once the render has begun its file: the user's old file is left as it was, or the render's file is
+// shorter and whole. The run ends with status 1 (two signals before the start has taken the first may
+// end it the default way), and a window run keeps the user's looping in its settings.
 TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
   struct Row {
     bool window;
