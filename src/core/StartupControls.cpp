@@ -19,6 +19,23 @@ T* SetCtl(const std::string& name) {
   return f ? f->FindAs<T>(name) : nullptr;
 }
 
+// A check box the program holds at 0 for a moment; `held` keeps the user's value meanwhile (-1: not held).
+// A hold inside a hold changes nothing. Let go, a box the user had ticked is ticked again (one the user
+// had unticked is still at 0).
+bool HoldBoxOff(int32_t& held, int32_t (*value)(), void (*setValue)(int32_t)) {
+  if (held >= 0) return false;
+  held = value();
+  setValue(0);
+  return true;
+}
+void ReleaseBox(int32_t& held, void (*setValue)(int32_t)) {
+  if (held < 0) return;
+  const int32_t value = held;
+  held = -1;
+  if (value != 0) setValue(value);
+}
+int32_t UserBoxValue(int32_t held, int32_t (*value)()) { return held >= 0 ? held : value(); }
+
 void EnableMain(const char* name, bool enabled) {
   if (ctl::Control* c = MainWindow().Find(name)) c->SetEnabled(enabled);
 }
@@ -46,21 +63,9 @@ int32_t LoopBoxValue() {
 void SetLoopBoxValue(int32_t value) {
   if (auto* c = MainCtl<ctl::CheckBox>("chkLoop")) c->SetValue(value);
 }
-bool HoldLoopOff() {
-  MainForm& hub = Hub();
-  if (hub.LoopHeldValue >= 0) return false;
-  hub.LoopHeldValue = LoopBoxValue();
-  SetLoopBoxValue(0);
-  return true;
-}
-void ReleaseLoop() {
-  MainForm& hub = Hub();
-  if (hub.LoopHeldValue < 0) return;
-  const int32_t value = hub.LoopHeldValue;
-  hub.LoopHeldValue = -1;
-  SetLoopBoxValue(value);
-}
-int32_t UserLoopValue() { return Hub().LoopHeldValue >= 0 ? Hub().LoopHeldValue : LoopBoxValue(); }
+bool HoldLoopOff() { return HoldBoxOff(Hub().LoopHeldValue, LoopBoxValue, SetLoopBoxValue); }
+void ReleaseLoop() { ReleaseBox(Hub().LoopHeldValue, SetLoopBoxValue); }
+int32_t UserLoopValue() { return UserBoxValue(Hub().LoopHeldValue, LoopBoxValue); }
 void SetLoopBoxEnabled(bool enabled) { EnableMain("chkLoop", enabled); }
 void SetSettingsButtonEnabled(bool enabled) { EnableMain("cmdSettings", enabled); }
 void SetConvertMenusEnabled(bool enabled) {
@@ -85,21 +90,9 @@ int32_t AutoPlayValue() {
 void SetAutoPlayValue(int32_t value) {
   if (auto* c = SetCtl<ctl::CheckBox>("chkGUIAutoPlay")) c->SetValue(value);
 }
-bool HoldAutoPlayOff() {
-  MainForm& hub = Hub();
-  if (hub.AutoPlayHeldValue >= 0) return false;
-  hub.AutoPlayHeldValue = AutoPlayValue();
-  SetAutoPlayValue(0);
-  return true;
-}
-void ReleaseAutoPlay() {
-  MainForm& hub = Hub();
-  if (hub.AutoPlayHeldValue < 0) return;
-  const int32_t value = hub.AutoPlayHeldValue;
-  hub.AutoPlayHeldValue = -1;
-  if (value) SetAutoPlayValue(value);
-}
-int32_t UserAutoPlayValue() { return Hub().AutoPlayHeldValue >= 0 ? Hub().AutoPlayHeldValue : AutoPlayValue(); }
+bool HoldAutoPlayOff() { return HoldBoxOff(Hub().AutoPlayHeldValue, AutoPlayValue, SetAutoPlayValue); }
+void ReleaseAutoPlay() { ReleaseBox(Hub().AutoPlayHeldValue, SetAutoPlayValue); }
+int32_t UserAutoPlayValue() { return UserBoxValue(Hub().AutoPlayHeldValue, AutoPlayValue); }
 bool SetSettingsCheck(const std::string& name, int32_t value) {
   auto* c = SetCtl<ctl::CheckBox>(name);
   if (!c) return false;
