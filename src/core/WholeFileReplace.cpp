@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/system/Process.h"
+
 namespace {
 
 constexpr int kMostLinks = 40;  // as the system's own limit on a chain of links
@@ -53,23 +55,6 @@ int CreateTempBeside(const std::string& target, std::string& name) {
   return -1;
 }
 
-bool WriteAllBytes(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ReplaceFileWhole(const std::string& path, const std::string& text, std::string& reason) {
@@ -101,8 +86,8 @@ bool ReplaceFileWhole(const std::string& path, const std::string& text, std::str
     return false;
   }
   bool ok = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;  // keeps the file's permissions
-  ok = ok && WriteAllBytes(fd, text) && ::fsync(fd) == 0;
-  error = ok ? 0 : errno;
+  ok = ok && proc::WriteAll(fd, text.data(), text.size(), &error) == text.size() && ::fsync(fd) == 0;
+  if (!ok && error == 0) error = errno;
   if (::close(fd) != 0 && ok) ok = false, error = errno;
   if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
   if (!ok) {
