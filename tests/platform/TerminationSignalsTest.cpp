@@ -9,15 +9,20 @@
 
 namespace {
 
-QString Probe() { return QString(KORVIL_PROBE_DIR "/signal_probe_unopt"); }
+// Starts the probe in one of its modes and waits until its signal route is installed.
+void StartProbe(QProcess& p, const char* mode) {
+  p.start(QString(KORVIL_PROBE_DIR "/signal_probe_unopt"), {mode});
+  ASSERT_TRUE(p.waitForReadyRead(10000));
+  ASSERT_EQ(p.readLine().trimmed(), "ready");
+}
+
+void Send(const QProcess& p, int number) { ::kill(pid_t(p.processId()), number); }
 
 TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
   for (int number : {SIGTERM, SIGINT, SIGHUP}) {
     QProcess p;
-    p.start(Probe(), {"loop"});
-    ASSERT_TRUE(p.waitForReadyRead(10000));
-    ASSERT_EQ(p.readLine().trimmed(), "ready");
-    ::kill(pid_t(p.processId()), number);
+    ASSERT_NO_FATAL_FAILURE(StartProbe(p, "loop"));
+    Send(p, number);
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << number;
     EXPECT_EQ(p.exitCode(), 5) << number;
@@ -27,11 +32,10 @@ TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
 
 TEST(TerminationSignals, ASecondSignalEndsAProgramStuckOutsideItsLoop) {
   QProcess p;
-  p.start(Probe(), {"block"});
-  ASSERT_TRUE(p.waitForReadyRead(10000));
-  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "block"));
+  Send(p, SIGTERM);
   EXPECT_FALSE(p.waitForFinished(300)) << "the first one waits for the loop";
-  ::kill(pid_t(p.processId()), SIGTERM);
+  Send(p, SIGTERM);
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
   p.closeWriteChannel();
@@ -39,12 +43,10 @@ TEST(TerminationSignals, ASecondSignalEndsAProgramStuckOutsideItsLoop) {
 
 TEST(TerminationSignals, HeldRepeatsWithinAFewSecondsAreOneRequest) {
   QProcess p;
-  p.start(Probe(), {"held"});
-  ASSERT_TRUE(p.waitForReadyRead(10000));
-  ASSERT_EQ(p.readLine().trimmed(), "ready");
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ::kill(pid_t(p.processId()), SIGINT);
-  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "held"));
+  Send(p, SIGTERM);
+  Send(p, SIGINT);
+  Send(p, SIGTERM);
   // The probe leaves its work and its loop takes the one request.
   p.closeWriteChannel();
   ASSERT_TRUE(p.waitForFinished(10000));
@@ -55,12 +57,11 @@ TEST(TerminationSignals, HeldRepeatsWithinAFewSecondsAreOneRequest) {
 
 TEST(TerminationSignals, AHeldProgramStillEndsWhenTheRepeatComesLater) {
   QProcess p;
-  p.start(Probe(), {"held"});
-  ASSERT_TRUE(p.waitForReadyRead(10000));
-  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "held"));
+  Send(p, SIGTERM);
   // Past the time a request is held for: the program is stuck, and the user's repeat ends it.
   QThread::msleep(6000);
-  ::kill(pid_t(p.processId()), SIGTERM);
+  Send(p, SIGTERM);
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
   p.closeWriteChannel();
