@@ -893,6 +893,7 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   EXPECT_DEATH(
       {
+        alarm(200);  // the death test waits for this child without a deadline: a start that hangs ends it too
         JackServer server;
         if (server.Started() && server.WaitReady()) std::ofstream(pidFile) << server.Pid() << ' ' << server.Name();
         std::abort();  // no destructor runs
@@ -911,13 +912,15 @@ TEST(JackServerDeathTest, EndsWithTheTestThatStartedItEvenWhenItCrashes) {
   written >> pid >> name;
   int status = 0;
   const bool ended = RunEventsUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; });
+  std::string where;  // what a server that did not end was doing, for the failure's message
   if (!ended) {
+    where = ReadFile("/proc/" + std::to_string(pid) + "/wchan");
     kill(pid, SIGKILL);  // not left behind by this test either
     waitpid(pid, &status, 0);
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
   JackServer::RemoveLeftovers(name);
-  EXPECT_TRUE(ended) << "the crashed test's jackd still runs";
+  EXPECT_TRUE(ended) << "the crashed test's jackd still runs, waiting in \"" << where << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, MidiDevices,

@@ -57,6 +57,9 @@ pid_t SpawnQuietly(std::vector<std::string> args) {
     dup2(null, 1);
     dup2(null, 2);
   }
+  // nothing else of the test's own: a pipe the test reads to its end (a death test's status pipe) would
+  // otherwise wait for the program too
+  close_range(3, ~0U, 0);
   execve(argv[0], argv.data(), environ);
   _exit(127);
 }
