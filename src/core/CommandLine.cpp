@@ -45,6 +45,13 @@ bool StartsWord(const std::string& s, size_t i) {
   return i >= 2 && uint8_t(s[i - 2]) == 0xC2 && uint8_t(c) == 0xA0;
 }
 
+bool EndsWord(const std::string& s, size_t i) {
+  if (i >= s.size()) return true;
+  const char c = s[i];
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
+  return i + 1 < s.size() && uint8_t(c) == 0xC2 && uint8_t(s[i + 1]) == 0xA0;
+}
+
 }  // namespace
 
 std::string BuildRawCommandLine(int argc, const char* const* argv) {
@@ -147,7 +154,8 @@ std::string RawOptionsPart(const std::string& commandLine) {
   return commandLine.substr(0, commandLine.find('"'));
 }
 
-size_t FindOptionWord(const std::string& text, const std::string& option) {
+namespace {
+size_t FindOptionWordAt(const std::string& text, const std::string& option, bool wholeWord) {
   if (option.empty()) return std::string::npos;
   const size_t end = text.find('"');
   const std::string opts = text.substr(0, end);
@@ -156,9 +164,20 @@ size_t FindOptionWord(const std::string& text, const std::string& option) {
       i = close;  // a name: whatever it holds is no option
       continue;
     }
-    if (StartsWord(opts, i) && opts.compare(i, option.size(), option) == 0) return i;
+    if (StartsWord(opts, i) && opts.compare(i, option.size(), option) == 0 &&
+        (!wholeWord || EndsWord(opts, i + option.size())))
+      return i;
   }
   return std::string::npos;
+}
+}  // namespace
+
+size_t FindOptionWord(const std::string& text, const std::string& option) {
+  return FindOptionWordAt(text, option, false);
+}
+
+size_t FindWholeOptionWord(const std::string& text, const std::string& option) {
+  return FindOptionWordAt(text, option, true);
 }
 
 namespace {
@@ -256,11 +275,7 @@ void CommandLinePreProcess(std::string& commandLine) {
   hub.RenderOnlyRun = has("/writewavonly") || has("/writeoggonly");
   // From the very start: a run ended before its options are applied must not write the settings either.
   // The word itself, as the options pass takes it ("/nosaves" is a word it cannot use).
-  {
-    const std::string words = NormaliseSpaces(options) + " ";
-    for (size_t at = 0, blank; (blank = words.find(' ', at)) != std::string::npos; at = blank + 1)
-      if (words.compare(at, blank - at, "/nosave") == 0) hub.NoSaveSettings = true;
-  }
+  if (FindWholeOptionWord(options, "/nosave") != std::string::npos) hub.NoSaveSettings = true;
 
   // Angle brackets may stand for square ones around the names of the options, but the file name is
   // left as it is: a Linux name may hold "<" or ">".

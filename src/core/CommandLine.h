@@ -37,6 +37,8 @@ std::string RawOptionsPart(const std::string& commandLine);
 // lower-case it first for the options' own spelling. "/consoles" holds "/console"; "/a/console/b" and
 // "[/x/console/o.wav]" do not.
 size_t FindOptionWord(const std::string& text, const std::string& option);
+// The same for a word that is `option` itself: "/nosaves" does not hold "/nosave".
+size_t FindWholeOptionWord(const std::string& text, const std::string& option);
 // "/new" stands among the options, not merely somewhere in a file name.
 bool CommandLineAsksForNewInstance(const std::string& text);
 

@@ -143,7 +143,9 @@ TEST(CommandLineWords, PrePassTable) {
   const std::pair<const char*, bool> noSave[] = {
       {"/nosave \"a\"", true},           {"/loop 1\t/NOSAVE \"a\"", true}, {"/console \"a\"", true},
       {"/invisible \"a\"", true},        {"/nosaves \"a\"", false},         {"/loop 0 \"/tmp/nosave\"", false},
-      {"/writewavonly [o.wav] \"a\"", false}, {"/guiskin [/nosave] \"a\"", false}, {"\"a\"", false}};
+      {"/writewavonly [o.wav] \"a\"", false}, {"/guiskin [/nosave] \"a\"", false}, {"\"a\"", false},
+      {"/writewavonly [my /nosave take.wav] \"a\"", false}, {"/nosaves /nosave \"a\"", true},
+      {"/loop 0\xC2\xA0/nosave\xC2\xA0\"a\"", true}};
   for (const auto& [text, expected] : noSave) {
     ResetHub();
     std::string line = text;
