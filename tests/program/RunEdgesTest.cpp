@@ -140,6 +140,8 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       {true, false, 1, false},  {true, false, 2, false},  {true, false, 1, true},  {true, false, 2, true},
       {false, true, 1, false},  {false, true, 2, true},   {true, true, 1, true},   {true, true, 2, true},
   };
+  // Long enough that the render (some 400 times as fast as the song) is still on when the signal comes.
+  constexpr int kSongSeconds = 1800;
   const std::string oldBytes = "the user's old file";
   int n = 0;
   for (const Row& r : rows) {
@@ -149,8 +151,7 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
                               std::to_string(r.signals) + (r.begun ? " once begun" : " at the start") +
                               " signal " + std::to_string(signal);
     ProgramFolder pf(KORVIL_BIN_OPT);
-    // Long enough that the render (some 400 times as fast as the song) is still on when the signal comes.
-    WriteLongSong(pf.Path("long.mid"), 1800);
+    WriteLongSong(pf.Path("long.mid"), kSongSeconds);
     ASSERT_TRUE(WriteFileBytes(pf.Path("startup.cfg"), kUserSettings));
     ASSERT_TRUE(WriteFileBytes(pf.Path(out), oldBytes));
     std::vector<std::string> args;
@@ -197,7 +198,7 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       ASSERT_TRUE(wav.valid) << label;
       EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes.size()) << label << ": the header gives what the file holds";
       EXPECT_EQ(wav.riffSize, wav.dataSize + 36) << label;
-      EXPECT_LT(wav.left.size(), size_t(1800) * 44100) << label << ": the render stopped early";
+      EXPECT_LT(wav.left.size(), size_t(kSongSeconds) * 44100) << label << ": the render stopped early";
     }
     const std::string settings = ReadFileBytes(pf.Path("startup.cfg"));
     if (r.window)
