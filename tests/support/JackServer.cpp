@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -85,9 +86,37 @@ void StopServer(pid_t pid) {
   }
 }
 
+// libjack keeps a metadata database of the user's beside the servers, guarded by a lock inside its files.
+// A process killed while it holds that lock (any JACK program, a test's own included) leaves every later
+// client and server of the user waiting for it for good. jackd removes the files when it ends; here they
+// are removed when a client that needs no server cannot even get past them.
+void ClearWedgedJackMetadata() {
+  const pid_t probe = SpawnQuietly(
+      {"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s", "korvil-test-no-such-server"});
+  if (probe <= 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int status = 0;
+  while (waitpid(probe, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(probe, SIGKILL);
+      waitpid(probe, &status, 0);
+      const std::string folder = "/dev/shm/jack_db-" + std::to_string(getuid());
+      for (const char* file : {"/__db.001", "/__db.002", "/__db.003", "/metadata.db"})
+        unlink((folder + file).c_str());
+      std::fprintf(stderr, "note: libjack's metadata database in %s was locked for good and is made anew\n",
+                   folder.c_str());
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 }  // namespace
 
-void JackServer::Spawn() { pid_ = SpawnServer(name_, period_, rate_); }
+void JackServer::Spawn() {
+  ClearWedgedJackMetadata();
+  pid_ = SpawnServer(name_, period_, rate_);
+}
 
 void JackServer::RemoveLeftovers(const std::string& name) {
   // "jack_sem.<uid>_<server>_<client>" and the server's socket "jack_<server>_<uid>_0"; the "_" after the
