@@ -10,6 +10,7 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/NumberText.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "engine/ChannelSetters.h"
 #include "engine/Controllers.h"
@@ -256,9 +257,12 @@ void SetMNO(int32_t UsingNum, int32_t DriverID, int32_t DeviceID) {
     DrawPosBar();
     RestoreGUIAll();
     const std::string driverText = SF().Cbo("cbSoundDriver").Text();
-    LogText("FAILED to initialise sound system: '" + driverText +
-            "'! Perhaps selected sound device is not actually connected to the computer anymore.");
-    CustMsgBox(FormatLangText(GetLangMessage(26), driverText, "", false, true), 48, 0, GetLangMessage(1));
+    // a wait that a signal cut short is no failure of the device (FMODInit has said so)
+    if (!SignalAskedTheEnd()) {
+      LogText("FAILED to initialise sound system: '" + driverText +
+              "'! Perhaps selected sound device is not actually connected to the computer anymore.");
+      CustMsgBox(FormatLangText(GetLangMessage(26), driverText, "", false, true), 48, 0, GetLangMessage(1));
+    }
   } else {
     for (uint8_t ch = 0; ch < 16; ++ch) {
       const MIDIChanState& c = H.MIDIChan[ch];

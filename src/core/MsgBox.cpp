@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/LangMessages.h"
+#include "core/SignalShutdown.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 #include "platform/qtview/MessageBoxView.h"
@@ -116,6 +117,9 @@ int32_t CustMsgBox(const std::string& Prompt, int32_t Icon, int32_t Buttons, con
   }
   Services().Last = r;
 
+  // Once a signal has asked the run to end, no box waits for a click (nor is a console box written): the
+  // answer is that of a box closed at once (OK where it is the only button).
+  if (SignalAskedTheEnd()) return r.ButtonCount == 1 ? 1 : 0;
   int32_t result = Hub().UsingConsole ? ConsoleMsgBox(r) : WindowMsgBox(r);
   if (Buttons == 0 || Buttons == 1) {
     if (result == 6) result = 1;

@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/MsgBox.h"
+#include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "platform/system/RuntimeChecks.h"
 
@@ -29,6 +30,7 @@ void ReportRuntimeError(const std::string& what) {
     CustMsgBox(text, 16, 0, "Korvil", true);
   }
   if (!hub.UsingConsole) std::fprintf(stderr, "%s\n", text.c_str());
+  FinishJackClientOpensAndCloses();
   ConsoleEndOutput();
   std::fflush(nullptr);
   std::_Exit(3);

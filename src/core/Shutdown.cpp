@@ -27,6 +27,7 @@
 #include "output/SoundSystem.h"
 #include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
+#include "platform/jack/ClientOpenCloseGate.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MessageWindow.h"
@@ -154,6 +155,21 @@ void tmrShutdown_Timer() {
   DoShutdownStuff();
 }
 
+void FinishJackClientOpensAndCloses() {
+  using EndWait = jackio::ClientOpenCloseGate::EndWait;
+  switch (jackio::ClientOpenCloseGate::Process().CloseAndWait()) {
+    case EndWait::NoneRunning:
+    case EndWait::Ended:
+      return;
+    case EndWait::WaitsOnServer:
+      LogText("The JACK server has not answered a client's open or close - the program ends without waiting for it.");
+      return;
+    case EndWait::Stalled:
+      LogText("WARNING: A JACK client's open or close did not end in time - the program ends while it runs.");
+      return;
+  }
+}
+
 void DoShutdownStuff() {
   MainForm& hub = Hub();
   LogIndentInc("DoShutDownStuff() - START");
@@ -201,6 +217,7 @@ void DoShutdownStuff() {
                  GetLangMessage(21), false);
   }
   FMODShutDown();
+  FinishJackClientOpensAndCloses();
   LogText("KILLING PROCESS - This should be the last line in the log!");
   RunPendingEvents();
   ConsoleEndOutput();

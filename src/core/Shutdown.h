@@ -28,5 +28,9 @@ void Form_Unload(int& Cancel);
 // failing for the same reason; a run ended by a signal, and a run without a window, only log it.
 void SaveSettingsAtShutdown();
 
+// Before the process ends: a JACK client's open or close still running is let finish (the process must not
+// end inside one: see ClientOpenCloseGate), and none starts after it; logged when it is not waited for.
+void FinishJackClientOpensAndCloses();
+
 // The shutdown: windows, hooks, settings, devices, timers, PC speaker, sound system; ends the process.
 [[noreturn]] void DoShutdownStuff();

@@ -10,6 +10,7 @@
 #include "core/DebugLog.h"
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
+#include "platform/jack/ClientOpenCloseGate.h"
 #include "platform/jack/JackControl.h"
 #include "platform/qtview/MessageBoxView.h"
 #include "platform/sound/Mixer.h"
@@ -54,6 +55,8 @@ void MakeCloseRequest() {
 
 bool TerminationAsked() { return TerminationSignalWaiting() || ClosePending(); }
 
+bool SignalAskedTheEnd() { return TerminationAsked() || Hub().EndAskedBySignal; }
+
 void OnTerminationSignal(int signalNumber) {
   MainForm& hub = Hub();
   if (hub.StartupFailed) {
@@ -63,9 +66,10 @@ void OnTerminationSignal(int signalNumber) {
   }
   if (hub.ProgramIsEnding || ClosePending()) {
     // Already on its way out (a question the signal cut short answered as Ctrl+C does): a console or
-    // invisible run still reports that it was stopped, and a box of the shutdown waits for no click.
+    // invisible run still reports that it was stopped, and a box of the start or the shutdown waits for no
+    // click.
     if (hub.RunningInvisible) hub.ExitStatus = 1;
-    if (hub.ProgramIsEnding) {
+    if (hub.ProgramIsEnding || hub.ProgramIsStarting) {
       hub.EndAskedBySignal = true;
       DismissShownMessageBoxes();
     }
@@ -73,6 +77,8 @@ void OnTerminationSignal(int signalNumber) {
   }
   LogText(SignalName(signalNumber) + " received - ending the program.");
   hub.EndAskedBySignal = true;
+  // A box of the start waits for no click: the start goes no further once it is closed.
+  if (hub.ProgramIsStarting) DismissShownMessageBoxes();
   // A render-only run ended early has not done what it was asked, whatever its file holds.
   if (hub.RenderOnlyRun) hub.ExitStatus = 1;
   // A render stops at the next block and closes its file; its caller then goes on as after a whole one.
@@ -93,4 +99,9 @@ void InstallSignalShutdown() {
   });
   mixer::SetWaitsEndEarlyWhen(&TerminationAsked);
   jackio::EndWaitsEarlyWhen(&TerminationAsked);
+  // Ctrl+C pressed twice never ends the process inside a JACK client's open or close (see
+  // ClientOpenCloseGate): the repeat ends it right after.
+  jackio::ClientOpenCloseGate& gate = jackio::ClientOpenCloseGate::Process();
+  gate.SetAfterLeave(&EndForKeptBackSignal);
+  KeepRepeatsBackWhile([] { return jackio::ClientOpenCloseGate::Process().Running(); });
 }

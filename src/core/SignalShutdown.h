@@ -10,3 +10,6 @@ void InstallSignalShutdown();
 // From a signal's arrival on: a sound server that keeps the start waiting is not waited for any longer,
 // so that a console run ends at once and a window run closes as soon as its start is done.
 bool TerminationAsked();
+// A signal has asked the run to end (also before the event loop has taken it): a wait it cut short is no
+// device's failure, no box waits for a click, and the start goes no further.
+bool SignalAskedTheEnd();

@@ -23,6 +23,7 @@
 #include "core/MsgBox.h"
 #include "core/PathHelpers.h"
 #include "core/PowerEvents.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/StartupReport.h"
 #include "core/StatusLine.h"
@@ -104,6 +105,8 @@ bool StartSoundSystem() {
   MainForm& hub = Hub();
   int32_t driver = -1, device = -1;
   bool soundFailed = FMODInit(driver, device);
+  // a wait on the device that a signal cut short: the run ends, with nothing to report
+  if (soundFailed && SignalAskedTheEnd()) return true;
   if (soundFailed && hub.RenderOnlyRun) {
     // A render writes its file through the offline output and needs no device: go on without sound.
     LogText("The sound device could not be started ('" + SoundDriverText() +
@@ -124,6 +127,21 @@ bool StartSoundSystem() {
           "'! Perhaps the JACK server is in use by another program.");
   CustMsgBox(FormatLangText(GetLangMessage(0), driverText, "", false, true), 48, 0, GetLangMessage(1), false);
   return true;
+}
+
+bool StartDevicesUnlessEnding() {
+  // Each step may wait on a device's server; a signal ends such a wait early, and the start then goes no
+  // further (nothing it would do is needed by a run that ends).
+  if (!Hub().RunningInvisible) {
+    if (SignalAskedTheEnd()) return false;
+    MIDIInInit();
+    if (SignalAskedTheEnd()) return false;
+    MIDIOutInit();
+  }
+  SetUpLineCol();
+  if (SignalAskedTheEnd()) return false;
+  StartSoundSystem();
+  return !SignalAskedTheEnd();
 }
 
 void LoadFromSub(const std::string& rawCommandLine) {
@@ -213,13 +231,12 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetTransportEnabled(false);
   SetUpPosBarIfVisible();
   PCSpkInit();
-  if (!hub.RunningInvisible) {
-    MIDIInInit();
-    MIDIOutInit();
+  if (!StartDevicesUnlessEnding()) {
+    // what the start still waited for was cut short: the run ends as the signal asked, from here
+    LogText("The program is ending - the start goes no further.");
+    hub.ProgramIsStarting = false;
+    return;
   }
-  SetUpLineCol();
-
-  StartSoundSystem();
 
   StartPowerEvents();
   HideClickApply();

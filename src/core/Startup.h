@@ -14,5 +14,8 @@ void SetUpAboutText();
 std::string ProgramVersionText();
 // The start-up's sound system on the first listed driver. A render-only run whose device fails goes on
 // with the no-sound driver (the render needs no device). On failure the user is told and Open stays
-// disabled; true then.
+// disabled; true then. A start that a signal cut short is no failure: nothing is told.
 bool StartSoundSystem();
+// The start's MIDI device lists (window runs) and its sound system; false when a signal has asked the run
+// to end before or while they were made (the rest of the start is then left out).
+bool StartDevicesUnlessEnding();

@@ -11,6 +11,7 @@
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
@@ -279,13 +280,20 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
   }
 
   if (result != mixer::OK) {
-    Status("FAILED to initialise sound system. Please check config.");
-    // a server that stopped answering since the scan: its devices could not be listed again, or opened
-    int32_t givenUp = 0, listing = mixer::LISTING_ANSWERED;
-    mixer::SystemGetDevicesGivenUp(sys, givenUp);
-    mixer::SystemGetDriverListing(sys, listing);
-    if (givenUp > 0 || listing == mixer::LISTING_NO_ANSWER)
-      LogText("WARNING: The sound device did not answer in time and has been given up: '" + SoundDriverText() + "'.");
+    if (SignalAskedTheEnd()) {
+      // the wait on the device was cut short: it did not fail
+      StatusHidden();
+      LogText("The program is ending - '" + SoundDriverText() + "' is not started.");
+    } else {
+      Status("FAILED to initialise sound system. Please check config.");
+      // a server that stopped answering since the scan: its devices could not be listed again, or opened
+      int32_t givenUp = 0, listing = mixer::LISTING_ANSWERED;
+      mixer::SystemGetDevicesGivenUp(sys, givenUp);
+      mixer::SystemGetDriverListing(sys, listing);
+      if (givenUp > 0 || listing == mixer::LISTING_NO_ANSWER)
+        LogText("WARNING: The sound device did not answer in time and has been given up: '" + SoundDriverText() +
+                "'.");
+    }
     mixer::SystemRelease(sys);
     H.FMODSystem = 0;
     ClearGraphHandles();

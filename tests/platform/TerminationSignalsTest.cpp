@@ -1,6 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP reach the program's event loop as a call there, never inside the handler;
 // a second signal while the first still waits ends a program stuck outside its loop, unless the program
-// holds repeats while it finishes a file (Ctrl+C pressed twice is one request), and then only for a while.
+// holds repeats while it finishes a file (Ctrl+C pressed twice is one request), and then only for a while;
+// a repeat that comes inside a stretch that must not be cut ends the program right after the stretch.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,6 +66,20 @@ TEST(TerminationSignals, AHeldProgramStillEndsWhenTheRepeatComesLater) {
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
   p.closeWriteChannel();
+}
+
+// A stretch that must not be cut (a JACK client's open) keeps a repeat back: the process ends for it once
+// the stretch is over, and not before.
+TEST(TerminationSignals, ARepeatDuringAStretchThatMustNotBeCutEndsTheProgramRightAfterIt) {
+  QProcess p;
+  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "busy"));
+  Send(p, SIGTERM);
+  Send(p, SIGINT);  // of another kind: two of one kind sent at once may arrive as one
+  EXPECT_FALSE(p.waitForFinished(300)) << "the repeat ended the stretch";
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "the repeat kept back was lost: status " << p.exitCode();
+  EXPECT_EQ(p.exitCode(), SIGINT) << "not ended by the repeat";
 }
 
 }  // namespace

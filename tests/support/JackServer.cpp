@@ -91,27 +91,32 @@ void StopServer(pid_t pid) {
 // client and server of the user waiting for it for good. jackd removes the files when it ends; here they
 // are removed when a client that needs no server cannot even get past them.
 void ClearWedgedJackMetadata() {
+  if (JackMetadataUsable()) return;
+  const std::string folder = "/dev/shm/jack_db-" + std::to_string(getuid());
+  for (const char* file : {"/__db.001", "/__db.002", "/__db.003", "/metadata.db"})
+    unlink((folder + file).c_str());
+  std::fprintf(stderr, "note: libjack's metadata database in %s was locked for good and is made anew\n",
+               folder.c_str());
+}
+
+}  // namespace
+
+bool JackMetadataUsable() {
   const pid_t probe = SpawnQuietly(
       {"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s", "korvil-test-no-such-server"});
-  if (probe <= 0) return;
+  if (probe <= 0) return true;  // nothing to tell it by
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
   while (waitpid(probe, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > until) {
       kill(probe, SIGKILL);
       waitpid(probe, &status, 0);
-      const std::string folder = "/dev/shm/jack_db-" + std::to_string(getuid());
-      for (const char* file : {"/__db.001", "/__db.002", "/__db.003", "/metadata.db"})
-        unlink((folder + file).c_str());
-      std::fprintf(stderr, "note: libjack's metadata database in %s was locked for good and is made anew\n",
-                   folder.c_str());
-      return;
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  return true;
 }
-
-}  // namespace
 
 void JackServer::Spawn() {
   ClearWedgedJackMetadata();

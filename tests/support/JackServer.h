@@ -12,6 +12,11 @@
 // included), so call it from the thread that lives as long as the program should (the test's own).
 pid_t SpawnQuietly(std::vector<std::string> args);
 
+// Whether a JACK client gets past libjack's metadata database shared by every JACK program of the user (a
+// process that ended while holding the lock inside its files leaves every later client and server waiting
+// for good): a client that needs no server is started and must end within a time only a hang reaches.
+bool JackMetadataUsable();
+
 class JackServer {
  public:
   // `period` frames per period at `rate` Hz. A second server of the same test takes a `digit` of its own

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/jack/ClientOpenCloseGate.h"
+
 namespace jackio {
 
 namespace {
@@ -101,7 +103,13 @@ jack_client_t* OpenClientInTurn(const char* name, jack_options_t options, jack_s
   {
     Turn turn;
     // once the open has returned, the server has reached the client's own socket: the name is free again
-    client = jack_client_open(name, options, status);
+    ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
+    if (gate.Enter()) {
+      client = jack_client_open(name, options, status);
+      gate.Leave();
+    } else if (status) {
+      *status = JackFailure;  // the program is ending
+    }
   }
   if (ours) inProcess->unlock();
   return client;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/jack/ClientOpenCloseGate.h"
 #include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackControl.h"
 
@@ -182,9 +183,12 @@ bool JackClient::Open() {
 
 void JackClient::Close() {
   if (!client_) return;
+  ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
+  if (!gate.Enter()) return;  // the program is ending: the client goes with the process
   // once deactivated, the callback has returned and is never called again
   jack_deactivate(client_);
   jack_client_close(client_);
+  gate.Leave();
   client_ = nullptr;
   handle_.store(nullptr, std::memory_order_release);
   // never opened again: a new user gets a new client

@@ -23,6 +23,11 @@ volatile sig_atomic_t g_waiting = 0;
 volatile sig_atomic_t g_held = 0;
 volatile sig_atomic_t g_waitingSince = 0;  // monotonic seconds at the waiting signal's arrival
 constexpr int kHeldRepeatSeconds = 5;
+// A repeat that comes while `g_busy` says a stretch must not be cut is kept back (for as long as a held
+// repeat) and ends the process once the stretch is over.
+bool (*volatile g_busy)() = nullptr;
+volatile sig_atomic_t g_keptBack = 0;       // the signal kept back; 0: none
+volatile sig_atomic_t g_keptBackSince = 0;  // monotonic seconds at its arrival
 
 sig_atomic_t MonotonicSeconds() {
   timespec now{};
@@ -30,11 +35,24 @@ sig_atomic_t MonotonicSeconds() {
   return static_cast<sig_atomic_t>(now.tv_sec);
 }
 
+void EndTheDefaultWay(int number) {
+  signal(number, SIG_DFL);
+  raise(number);
+}
+
 void OnSignal(int number) {
   if (g_waiting) {
-    if (g_held && MonotonicSeconds() - g_waitingSince < kHeldRepeatSeconds) return;
-    signal(number, SIG_DFL);
-    raise(number);
+    const sig_atomic_t now = MonotonicSeconds();
+    if (g_held && now - g_waitingSince < kHeldRepeatSeconds) return;
+    bool (*busy)() = g_busy;
+    if (busy != nullptr && busy()) {
+      if (!g_keptBack) {
+        g_keptBackSince = now;
+        g_keptBack = number;
+      }
+      if (now - g_keptBackSince < kHeldRepeatSeconds) return;
+    }
+    EndTheDefaultWay(number);
     return;
   }
   g_waitingSince = MonotonicSeconds();
@@ -51,6 +69,13 @@ void OnSignal(int number) {
 bool TerminationSignalWaiting() { return g_waiting != 0; }
 
 void HoldRepeatedSignals(bool hold) { g_held = hold ? 1 : 0; }
+
+void KeepRepeatsBackWhile(bool (*busy)()) { g_busy = busy; }
+
+void EndForKeptBackSignal() {
+  const int number = g_keptBack;
+  if (number != 0) EndTheDefaultWay(number);
+}
 
 void InstallTerminationSignals(std::function<void(int)> onEventLoop) {
   if (!g_callback) {

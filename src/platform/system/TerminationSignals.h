@@ -15,3 +15,11 @@ bool TerminationSignalWaiting();
 // render closing its file): a second signal within a few seconds of the first, while that one still waits,
 // does not end the process. Later repeats still do, so a program that hangs there can be ended.
 void HoldRepeatedSignals(bool hold);
+
+// While `busy` returns true (a stretch that must not be cut: a library call holding a lock that other
+// programs share), a repeat that would end the process the default way is kept back, for as long as a held
+// repeat; EndForKeptBackSignal, called when the stretch is over, ends the process for it. `busy` runs in the
+// signal handler: it may only read atomics. Null: nothing is kept back.
+void KeepRepeatsBackWhile(bool (*busy)());
+// Ends the process the default way when a repeat was kept back; else does nothing.
+void EndForKeptBackSignal();

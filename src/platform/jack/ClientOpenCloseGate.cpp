@@ -1,0 +1,102 @@
+#include "platform/jack/ClientOpenCloseGate.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace jackio {
+
+namespace {
+
+// How often the end looks at the call it waits for.
+constexpr std::chrono::milliseconds kLook{5};
+// A call seen waiting on its socket at this many looks in a row waits for its server's answer (a healthy
+// server answers in a few milliseconds; a slow one still leaves the call outside the shared lock).
+constexpr int kSocketLooks = 40;
+
+bool IsReadCall(long number) {
+  switch (number) {
+    case SYS_read:
+    case SYS_readv:
+    case SYS_recvfrom:
+    case SYS_recvmsg:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ClientOpenCloseGate& ClientOpenCloseGate::Process() {
+  static auto* gate = new ClientOpenCloseGate;  // a call given up on may still pass it at exit
+  return *gate;
+}
+
+bool ClientOpenCloseGate::Enter() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (closed_) return false;
+  ++running_;
+  runningNow_.fetch_add(1, std::memory_order_release);
+  thread_ = static_cast<pid_t>(syscall(SYS_gettid));
+  since_ = Clock::now();
+  return true;
+}
+
+void ClientOpenCloseGate::Leave() {
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    --running_;
+    last = running_ == 0;
+    if (last) thread_ = 0;
+    runningNow_.fetch_sub(1, std::memory_order_release);
+  }
+  left_.notify_all();
+  if (!last) return;
+  if (void (*hook)() = afterLeave_.load()) hook();
+}
+
+ClientOpenCloseGate::EndWait ClientOpenCloseGate::CloseAndWait(std::chrono::milliseconds stalledAfter) {
+  std::unique_lock<std::mutex> guard(lock_);
+  closed_ = true;
+  if (running_ == 0) return EndWait::NoneRunning;
+  // the end comes from inside the call itself (a run-time error): it cannot wait for itself
+  if (thread_ == static_cast<pid_t>(syscall(SYS_gettid))) return EndWait::Stalled;
+  int socketLooks = 0;
+  while (running_ > 0) {
+    const auto now = Clock::now();
+    if (now - since_ >= stalledAfter) return EndWait::Stalled;
+    socketLooks = ThreadWaitsOnSocket(thread_) ? socketLooks + 1 : 0;
+    if (socketLooks >= kSocketLooks) return EndWait::WaitsOnServer;
+    left_.wait_until(guard, std::min<Clock::time_point>(since_ + stalledAfter, now + kLook));
+  }
+  return EndWait::Ended;
+}
+
+bool ThreadWaitsOnSocket(pid_t tid) {
+  if (tid <= 0) return false;
+  // While a thread is blocked in a system call, the kernel shows the call's number and arguments here.
+  const std::string task = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  FILE* file = std::fopen(task.c_str(), "re");
+  if (!file) return false;
+  std::array<char, 256> line{};
+  const bool read = std::fgets(line.data(), static_cast<int>(line.size()), file) != nullptr;
+  std::fclose(file);
+  if (!read) return false;
+  char* end = nullptr;
+  const long number = std::strtol(line.data(), &end, 10);
+  if (end == line.data() || !IsReadCall(number)) return false;
+  const unsigned long fd = std::strtoul(end, nullptr, 16);  // the first argument, in hexadecimal
+  std::array<char, 64> target{};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
+  return length > 0 && std::string(target.data(), static_cast<size_t>(length)).rfind("socket:", 0) == 0;
+}
+
+}  // namespace jackio

@@ -1,0 +1,68 @@
+#pragma once
+// libjack's client open and close touch state that every JACK program of the user shares: its metadata
+// database in /dev/shm, guarded by a lock inside its files. A process that ends in the middle of one (even by
+// its own _exit, with the call still running on another thread) can leave that lock held for good, and every
+// later JACK client and server of the user waits on it. So every open and close passes through a gate, and
+// the program's end closes the gate and waits for the one still running.
+//
+// With a stopped or hung server, an open or close waits for the server's answer on its socket, and that wait
+// is outside the database's lock (libjack opens the database before it contacts the server, and closes it only
+// after the server has answered): the end does not wait for such a call.
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace jackio {
+
+class ClientOpenCloseGate {
+ public:
+  // A call that has run this long waits on a stalled server (a healthy one answers in a fraction of a
+  // second, even on a busy machine): the end does not wait for it any longer.
+  static constexpr std::chrono::milliseconds kStalledAfter{5000};
+
+  // The gate of the process's own opens and closes.
+  static ClientOpenCloseGate& Process();
+
+  // Before a jack_client_open or jack_client_close: false once the end has begun (the call is then not
+  // made). Each true is followed by Leave on the same thread.
+  bool Enter();
+  void Leave();
+
+  enum class EndWait {
+    NoneRunning,    // no open or close was running
+    Ended,          // the one running has ended
+    WaitsOnServer,  // it waits for its server's answer (a stopped or hung server), outside the shared lock
+    Stalled,        // it did not end within its time (see kStalledAfter)
+  };
+  // Closes the gate for good and waits for an open or close still running: until it ends, until it is seen
+  // waiting on its server's socket, or until it has run `stalledAfter` in all.
+  EndWait CloseAndWait(std::chrono::milliseconds stalledAfter = kStalledAfter);
+
+  // Whether an open or close is running now (without the gate's lock: a signal handler may ask).
+  bool Running() const { return runningNow_.load(std::memory_order_acquire) > 0; }
+
+  // `hook` runs on the calling thread after each Leave that leaves no open or close running (the signal
+  // handling uses it to end the process for a repeat it kept back meanwhile). Null: nothing runs.
+  void SetAfterLeave(void (*hook)()) { afterLeave_.store(hook); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  std::mutex lock_;
+  std::condition_variable left_;
+  bool closed_ = false;
+  int running_ = 0;
+  pid_t thread_ = 0;          // the thread of the latest open or close that is running
+  Clock::time_point since_{};  // when it began
+  std::atomic<int> runningNow_{0};
+  std::atomic<void (*)()> afterLeave_{nullptr};
+};
+
+// Whether thread `tid` of this process is blocked reading a socket (a libjack call waiting for its server's
+// answer). False when it cannot be told.
+bool ThreadWaitsOnSocket(pid_t tid);
+
+}  // namespace jackio
