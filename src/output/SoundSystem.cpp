@@ -258,8 +258,10 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
       noDevice = DriverID == kDriverNoSound;
     }
   }
+  // A signal that cut the listing short (or came meanwhile) ends the run: no device is opened for it.
+  const bool ending = SignalAskedTheEnd();
   int32_t result = mixer::ERR_OUTPUT_DRIVER;
-  if (!noDriver) {
+  if (!noDriver && !ending) {
     LogText("Using DriverID " + std::to_string(DriverID) + ", DeviceID " + std::to_string(DeviceID) + ".");
     FMODSetOutputByDriverID(DriverID);
     mixer::SystemSetDriver(sys, DeviceID);
@@ -280,10 +282,10 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
   }
 
   if (result != mixer::OK) {
-    if (SignalAskedTheEnd()) {
-      // the wait on the device was cut short: it did not fail
+    if (ending || SignalAskedTheEnd()) {
+      // the wait on the device was cut short, or not begun: it did not fail
       StatusHidden();
-      LogText("The program is ending - '" + SoundDriverText() + "' is not started.");
+      LogText("The program is ending - the sound system is not started.");
     } else {
       Status("FAILED to initialise sound system. Please check config.");
       // a server that stopped answering since the scan: its devices could not be listed again, or opened

@@ -3,41 +3,13 @@
 // ends in the middle of that leaves the lock held for good. Ended through the end's wait at every moment of the
 // open, the probe leaves a database that the next client and a new server get past.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QProcess>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/JackServer.h"
 
 namespace {
-
-// Whether a JACK server started now, beside the test's own, comes up: a client of it in a process of its
-// own (never of this one, whose JACK state belongs to the test's server) lists its ports.
-bool ASecondServerComesUp() {
-  const std::string name = "korvil-second-" + std::to_string(getpid());
-  const pid_t server = SpawnQuietly({"/usr/bin/jackd", "--no-realtime", "-n", name, "-d", "dummy"});
-  if (server <= 0) return false;
-  bool up = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!up && std::chrono::steady_clock::now() < until) {
-    QProcess client;
-    client.start("/usr/bin/env", {"JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s", QString::fromStdString(name)});
-    if (!client.waitForFinished(30000)) client.kill();
-    up = client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0 &&
-         client.readAllStandardOutput().contains("system:playback");
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  kill(server, SIGTERM);
-  int status = 0;
-  waitpid(server, &status, 0);
-  JackServer::RemoveLeftovers(name);
-  return up;
-}
 
 TEST(ClientOpenAtTheEnd, AProcessEndedAtAnyMomentOfItsOpenLeavesJackUsable) {
   JackServer server;

@@ -1,6 +1,7 @@
 // Whole runs that start while their JACK server is stopped (SIGSTOP, as a hung server), with no PulseAudio
 // to fall back on: the start waits on the server once, leaves it out of every list (each list says so in
-// the log), and a signal ends the wait at once; once the server goes on, the next start plays on it.
+// the log), and a signal ends the wait at once (the start then goes no further); once the server goes on,
+// the next start plays on it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -81,12 +82,20 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
     // A run that waited on the server for good would never end.
     EXPECT_EQ(run.Wait(120000), c.exitStatus) << run.Err() << pf.Log();
     const std::string log = pf.Log();
-    // every list that leaves the server out says so once, and why
-    EXPECT_EQ(Count(log, kSoundNoAnswer) + Count(log, kSoundCutShort), 1) << log;
-    EXPECT_TRUE(Has(log, std::string(kJackListing) + "  0 devices can use this driver.")) << log;
-    if (!c.console) {
-      EXPECT_EQ(Count(log, kInNoAnswer) + Count(log, kInCutShort), 1) << log;
-      EXPECT_EQ(Count(log, kOutNoAnswer) + Count(log, kOutCutShort), 1) << log;
+    if (c.signalWhileWaiting && !timedOutBeforeSignal && !c.console) {
+      // the window run's start went no further than its MIDI input scan: no later list was made
+      EXPECT_EQ(Count(log, kInCutShort), 1) << log;
+      EXPECT_TRUE(Has(log, "The program is ending - the start goes no further.")) << log;
+      EXPECT_EQ(Count(log, kOutNoAnswer) + Count(log, kOutCutShort), 0) << log;
+      EXPECT_FALSE(Has(log, kJackListing)) << log;
+    } else {
+      // every list that leaves the server out says so once, and why
+      EXPECT_EQ(Count(log, kSoundNoAnswer) + Count(log, kSoundCutShort), 1) << log;
+      EXPECT_TRUE(Has(log, std::string(kJackListing) + "  0 devices can use this driver.")) << log;
+      if (!c.console) {
+        EXPECT_EQ(Count(log, kInNoAnswer) + Count(log, kInCutShort), 1) << log;
+        EXPECT_EQ(Count(log, kOutNoAnswer) + Count(log, kOutCutShort), 1) << log;
+      }
     }
     if (c.signalWhileWaiting && !timedOutBeforeSignal) {
       // nothing waits on the server once the signal came, and nothing is told but that the run ends

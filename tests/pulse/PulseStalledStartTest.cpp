@@ -62,8 +62,8 @@ bool ListingPulse(const std::string& log) {
 }
 
 // When SIGTERM is sent: never (the song ends by itself), as soon as the start has begun (a window run
-// takes it before its listing starts, and makes the close request once its start is done), or while the
-// run waits on the server's listing.
+// takes it before its listing starts: its start goes no further, and it makes the close request), or while
+// the run waits on the server's listing.
 enum class Signal { None, AtStart, WhileListing };
 
 struct StalledStartCase {
@@ -116,6 +116,14 @@ TEST_P(PulseStalledStart, AServerStoppedBeforeTheStartIsLeftOutAndPlaysAgainOnce
       // A run that waited on the server would wait for as long as the client library lets it.
       EXPECT_EQ(run.Wait(120000), c.exitStatus) << run.Err() << pf.Log();
       const std::string log = pf.Log();
+      if (c.signal == Signal::AtStart) {
+        // the start goes no further than where the signal finds it: the server is never asked
+        EXPECT_TRUE(Has(log, "The program is ending - the start goes no further.")) << log;
+        EXPECT_FALSE(Has(log, kPulseListing)) << log;
+        EXPECT_TRUE(Has(log, "Shutdown has been requested.")) << log;
+        EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
+        continue;
+      }
       EXPECT_EQ(Count(log, kPulseNoAnswer) + Count(log, kPulseCutShort), 1) << log;
       if (signal && !timedOutBeforeSignal) {
         EXPECT_TRUE(Has(log, kPulseCutShort)) << log;

@@ -101,21 +101,46 @@ void ClearWedgedJackMetadata() {
 
 }  // namespace
 
-bool JackMetadataUsable() {
-  const pid_t probe = SpawnQuietly(
-      {"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s", "korvil-test-no-such-server"});
-  if (probe <= 0) return true;  // nothing to tell it by
+namespace {
+
+// Runs a program quietly to its end: its exit status, or -1 when it has not ended in 30 s (it is killed).
+int RunQuietly(std::vector<std::string> args) {
+  const pid_t child = SpawnQuietly(std::move(args));
+  if (child <= 0) return -1;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
-  while (waitpid(probe, &status, WNOHANG) == 0) {
+  while (waitpid(child, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > until) {
-      kill(probe, SIGKILL);
-      waitpid(probe, &status, 0);
-      return false;
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return true;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+bool JackMetadataUsable() {
+  // a client that needs no server still opens the database first
+  return RunQuietly({"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s",
+                     "korvil-test-no-such-server"}) != -1;
+}
+
+bool ASecondServerComesUp() {
+  const std::string name = "korvil-second-" + std::to_string(getpid());
+  const pid_t server = SpawnServer(name, "256", "44100");
+  if (server <= 0) return false;
+  bool up = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!up && std::chrono::steady_clock::now() < until) {
+    up = RunQuietly({"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s", name}) == 0;
+    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  StopServer(server);
+  JackServer::RemoveLeftovers(name);
+  return up;
 }
 
 void JackServer::Spawn() {

@@ -16,6 +16,9 @@ pid_t SpawnQuietly(std::vector<std::string> args);
 // process that ended while holding the lock inside its files leaves every later client and server waiting
 // for good): a client that needs no server is started and must end within a time only a hang reaches.
 bool JackMetadataUsable();
+// Whether a JACK server started now, beside the test's own, comes up: a client of it in a process of its own
+// (never of this one, whose JACK state belongs to the test's server) lists its ports. It is ended afterwards.
+bool ASecondServerComesUp();
 
 class JackServer {
  public:

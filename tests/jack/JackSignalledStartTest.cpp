@@ -1,0 +1,47 @@
+// Runs signalled while their start waits on a JACK server (its listing, the device's opening; the server
+// answering or stopped), as window runs, console runs and renders: no failure is reported and the run ends as
+// a signalled run does; afterwards a JACK client and a new server still start.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "ProgramRun.h"
+#include "SignalledStart.h"
+#include "support/JackServer.h"
+
+namespace {
+
+class JackSignalledStart : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
+  JackServer jack;
+  if (!jack.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(jack.WaitReady()) << "the JACK server did not come up";
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{jack.Pid()};
+  ProgramFolder pf(GetParam());
+  SignalledStartServer server;
+  server.env = {"PULSE_SERVER=unix:/nonexistent"};  // no PulseAudio to fall back on
+  server.args = {"/scanwinmm", "0"};
+  server.listing = "[DriverID 2<3: [JACK]           ]";
+  server.listingCut = "The program is ending - '[JACK]       ' is left out.";
+  // a window run's first wait on the server is its MIDI input scan
+  server.windowListing = "Scanning for MIDI input devices...";
+  server.windowListingCut = "The program is ending - 'JACK' is left out of the MIDI input devices.";
+  server.listed = server.listing + "  1 device can use this driver.";
+  server.opening = "Using DriverID 2, DeviceID 0.";
+  server.pause = [&] { kill(jack.Pid(), SIGSTOP); };
+  server.resume = [&] { kill(jack.Pid(), SIGCONT); };
+  RunSignalledStartTable(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)), server);
+  // runs ended while they opened their client left libjack's shared database usable
+  EXPECT_TRUE(JackMetadataUsable()) << "libjack's database is locked for good";
+  EXPECT_TRUE(ASecondServerComesUp()) << "a new JACK server did not come up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, JackSignalledStart, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+
+}  // namespace
