@@ -41,6 +41,43 @@ TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
   EXPECT_TRUE(ASecondServerComesUp()) << "a new JACK server did not come up";
 }
 
+// The device's opening really fails (the server stops once listed and does not answer in time): the start's
+// box says so and waits; a signal closes it, and the window run ends as its close box would.
+TEST_P(JackSignalledStart, ABoxOfTheStartClosesAtASignal) {
+  JackServer jack;
+  if (!jack.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(jack.WaitReady()) << "the JACK server did not come up";
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{jack.Pid()};
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}});
+  const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+  bool boxUp = false;
+  // the server must stop between the listing and the opening: a run that opened first is made again
+  for (int attempt = 0; attempt < 8 && !boxUp; ++attempt) {
+    std::remove(pf.Path("debuglog.txt").c_str());
+    kill(jack.Pid(), SIGCONT);
+    BackgroundRun run(pf, exe, {"/scanwinmm", "0", pf.Path("song.mid")}, "", {"PULSE_SERVER=unix:/nonexistent"});
+    ASSERT_TRUE(LogShows(pf, run, "[DriverID 2<3: [JACK]           ]  1 device can use this driver.")) << pf.Log();
+    kill(run.Pid(), SIGSTOP);
+    kill(jack.Pid(), SIGSTOP);
+    kill(run.Pid(), SIGCONT);
+    boxUp = LogShows(pf, run, "FAILED AT PROGRAM STARTUP") || !Has(pf.Log(), "Processing command line");
+    if (!boxUp) continue;
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(120000), 0) << "the box waited for a click" << pf.Log() << run.Err();
+    const std::string log = pf.Log();
+    EXPECT_TRUE(Has(log, "FAILED AT PROGRAM STARTUP")) << log;
+    EXPECT_TRUE(Has(log, "The program is ending - the start goes no further.")) << log;
+    EXPECT_TRUE(Has(log, "Shutdown has been requested.")) << log;
+    EXPECT_TRUE(Has(log, "Saving config: startup.cfg")) << log;
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
+  }
+  EXPECT_TRUE(boxUp) << "the server never stopped before the opening";
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, JackSignalledStart, ::testing::ValuesIn(BothExecutables()),
                          [](const auto& info) { return ExeLabel(info.param); });
 

@@ -25,18 +25,6 @@ bool Ended(pid_t pid) {
   return name == std::string::npos || stat.compare(name, 3, ") Z") == 0;
 }
 
-// Looks at the log every millisecond (a server that answers keeps the start waiting only for a moment)
-// until it holds `line`; false when the run ended first or only a hang would take this long.
-bool LogShows(const ProgramFolder& pf, const BackgroundRun& run, const std::string& line) {
-  const auto until = std::chrono::steady_clock::now() + kHang;
-  while (std::chrono::steady_clock::now() < until) {
-    if (Has(pf.Log(), line)) return true;
-    if (Ended(run.Pid())) return Has(pf.Log(), line);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
-}
-
 const char* KindName(RunKind kind) {
   switch (kind) {
     case RunKind::Window: return "window run";
@@ -47,6 +35,17 @@ const char* KindName(RunKind kind) {
 }
 
 }  // namespace
+
+// every millisecond: a server that answers keeps the start waiting only for a moment
+bool LogShows(const ProgramFolder& pf, const BackgroundRun& run, const std::string& line) {
+  const auto until = std::chrono::steady_clock::now() + kHang;
+  while (std::chrono::steady_clock::now() < until) {
+    if (Has(pf.Log(), line)) return true;
+    if (Ended(run.Pid())) return Has(pf.Log(), line);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 bool RunSignalledStart(const ProgramFolder& pf, const std::string& exe, const SignalledStartServer& server,
                        RunKind kind, StartWait at, bool stalled) {

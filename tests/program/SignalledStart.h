@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundRun.h"
 #include "ProgramRun.h"
 
 enum class RunKind { Window, Console, Render };
@@ -24,6 +25,10 @@ struct SignalledStartServer {
   std::string opening;  // "Using DriverID N, DeviceID 0."
   std::function<void()> pause, resume;  // stops the server as a hung one (SIGSTOP), lets it go on
 };
+
+// Looks at the run's log every millisecond until it holds `line`; false when the run ended first or only a
+// hang would take this long.
+bool LogShows(const ProgramFolder& pf, const BackgroundRun& run, const std::string& line);
 
 // Runs `exe` in `pf` as `kind` and sends SIGTERM while its start waits `at` the server (stopped first when
 // `stalled`); when the signal came after that wait, the run is made again, a few times at most. Checks what

@@ -214,6 +214,28 @@ TEST_F(SoundSystem, AtStartARenderOnlyRunFallsBackToNoSoundWhenTheDeviceFails) {
   unsetenv("JACK_DEFAULT_SERVER");
 }
 
+// A signal asked the run to end while its start lists the devices: no device is opened for a run that ends,
+// and nothing is told as a failure, nor shown in a box then or later.
+TEST_F(SoundSystem, AtStartAnEndAskedBySignalIsNoFailure) {
+  for (bool renderOnly : {false, true}) {
+    SetUp();
+    Hub().RunningInvisible = true;
+    Hub().RenderOnlyRun = renderOnly;
+    Hub().EndAskedBySignal = true;
+    Hub().ScanWinMMOverride = true;
+    Hub().ScanWinMMValue = false;
+    mixer::SetDriverListForTests(mixer::OUTPUT_PULSE, {mixer::DriverDescription{"sink", 44100, 44100}}, true);
+    EXPECT_TRUE(StartSoundSystem()) << renderOnly;
+    EXPECT_EQ(Hub().FMODSystem, 0);
+    EXPECT_NE(Log().find("The program is ending - the sound system is not started."), std::string::npos) << Log();
+    for (const char* told : {"FAILED", "Using DriverID", "a render needs none"})
+      EXPECT_EQ(Log().find(told), std::string::npos) << told << "\n" << Log();
+    CustMsgBox("Something to say", 48, 0, "Title");
+    EXPECT_TRUE(boxes.empty());
+    TearDown();
+  }
+}
+
 TEST_F(SoundSystem, EmptyDriverListIsAnInitialisationFailure) {
   Hub().DriversScanned = true;  // a scan that found nothing at all
   AddHiResTimers();

@@ -12,9 +12,10 @@ XServer::XServer() {
   process_.setProgram("Xvfb");
   process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
   process_.start();
-  if (!process_.waitForStarted(10000)) return;
-  // Xvfb writes its display number once it accepts clients
-  while (display_.empty() && process_.waitForReadyRead(10000)) {
+  if (!process_.waitForStarted(60000)) return;
+  // Xvfb writes its display number once it accepts clients (its start compiles a keymap: on a busy machine
+  // that takes seconds)
+  while (display_.empty() && process_.waitForReadyRead(60000)) {
     const std::string line = process_.readLine().trimmed().toStdString();
     if (!line.empty()) display_ = ":" + line;
   }
