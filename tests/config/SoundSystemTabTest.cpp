@@ -167,4 +167,17 @@ TEST_F(SoundSystemStart, AFailedRecreationHoldsTheTransportAndTellsTheUser) {
   EXPECT_FALSE(SF().Cmd("cmdSoundApply").Enabled());
 }
 
+// A signal asked the run to end while Apply re-creates the sound system: no device is opened for a run that
+// ends, and nothing is told as a failure.
+TEST_F(SoundSystemStart, ARecreationCutShortByASignalTellsNothing) {
+  StartWithSettings(nullptr);
+  Hub().ProgramIsStarting = false;
+  Hub().EndAskedBySignal = true;
+  SetMNO(24, kDriverNoSound, 0);
+  EXPECT_EQ(Hub().FMODSystem, 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Log().find("FAILED"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("The program is ending - the sound system is not started."), std::string::npos) << Log();
+}
+
 }  // namespace

@@ -64,9 +64,19 @@ TEST_P(JackSignalledStart, ABoxOfTheStartClosesAtASignal) {
     kill(run.Pid(), SIGSTOP);
     kill(jack.Pid(), SIGSTOP);
     kill(run.Pid(), SIGCONT);
-    boxUp = LogShows(pf, run, "FAILED AT PROGRAM STARTUP") || !Has(pf.Log(), "Processing command line");
-    if (!boxUp) continue;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::string log = pf.Log();
+          return Has(log, "FAILED AT PROGRAM STARTUP") || Has(log, "Processing command line");
+        },
+        120000))
+        << pf.Log() << run.Err();
+    boxUp = Has(pf.Log(), "FAILED AT PROGRAM STARTUP");
     run.Signal(SIGTERM);
+    if (!boxUp) {
+      run.Wait(120000);  // it opened before the server stopped, and plays: once more
+      continue;
+    }
     EXPECT_EQ(run.Wait(120000), 0) << "the box waited for a click" << pf.Log() << run.Err();
     const std::string log = pf.Log();
     EXPECT_TRUE(Has(log, "FAILED AT PROGRAM STARTUP")) << log;

@@ -82,4 +82,18 @@ TEST(TerminationSignals, ARepeatDuringAStretchThatMustNotBeCutEndsTheProgramRigh
   EXPECT_EQ(p.exitCode(), SIGINT) << "not ended by the repeat";
 }
 
+// A stretch that does not end (a server that never answers) keeps repeats back only for a while: the user's
+// repeat after that ends the program.
+TEST(TerminationSignals, AStretchThatDoesNotEndStillEndsAtARepeatAfterAFewSeconds) {
+  QProcess p;
+  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "busy"));
+  Send(p, SIGTERM);
+  Send(p, SIGINT);
+  QThread::msleep(6000);
+  Send(p, SIGHUP);
+  ASSERT_TRUE(p.waitForFinished(10000)) << "no repeat ends a stretch that never ends";
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  p.closeWriteChannel();
+}
+
 }  // namespace

@@ -89,8 +89,12 @@ bool RunSignalledStart(const ProgramFolder& pf, const std::string& exe, const Si
       kill(run.Pid(), SIGCONT);
       EXPECT_TRUE(LogShows(pf, run, server.opening)) << pf.Log() << run.Err();
     }
+    // a test held up for as long as the server is waited for (a very busy machine) comes too late: the wait
+    // ended by itself, and the device was rightly reported
+    const bool late = Has(pf.Log(), "did not answer");
     run.Signal(SIGTERM);
     const int status = run.Wait(static_cast<int>(std::chrono::milliseconds(kHang).count()));
+    if (late) continue;
     const std::string log = pf.Log();
     const std::string said = log + run.Err();  // a console run's boxes go to standard error
     const bool cut = Has(log, at == StartWait::Listing ? listingCut : "the sound system is not started.");

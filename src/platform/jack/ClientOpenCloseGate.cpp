@@ -19,18 +19,6 @@ constexpr std::chrono::milliseconds kLook{5};
 // server answers in a few milliseconds; a slow one still leaves the call outside the shared lock).
 constexpr int kSocketLooks = 40;
 
-bool IsReadCall(long number) {
-  switch (number) {
-    case SYS_read:
-    case SYS_readv:
-    case SYS_recvfrom:
-    case SYS_recvmsg:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 ClientOpenCloseGate& ClientOpenCloseGate::Process() {
@@ -91,7 +79,8 @@ bool ThreadWaitsOnSocket(pid_t tid) {
   if (!read) return false;
   char* end = nullptr;
   const long number = std::strtol(line.data(), &end, 10);
-  if (end == line.data() || !IsReadCall(number)) return false;
+  // libjack reads its server's answers with read(2)
+  if (end == line.data() || number != SYS_read) return false;
   const unsigned long fd = std::strtoul(end, nullptr, 16);  // the first argument, in hexadecimal
   std::array<char, 64> target{};
   const std::string link = "/proc/self/fd/" + std::to_string(fd);

@@ -61,8 +61,8 @@ class ClientOpenCloseGate {
   std::atomic<void (*)()> afterLeave_{nullptr};
 };
 
-// Whether thread `tid` of this process is blocked reading a socket (a libjack call waiting for its server's
-// answer). False when it cannot be told.
+// Whether thread `tid` of this process is blocked in read(2) on a socket (a libjack call waiting for its
+// server's answer). False when it cannot be told.
 bool ThreadWaitsOnSocket(pid_t tid);
 
 }  // namespace jackio
