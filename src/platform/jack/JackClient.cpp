@@ -109,13 +109,16 @@ bool JackClient::StopWork(const std::shared_ptr<PortWork>& work) {
   }
   if (!found) return true;
   // a period that began before the work was taken out may still be running it: wait for its end
+  if (RunningPeriodEnded()) return true;
+  KeepForGood(work);
+  return false;
+}
+
+bool JackClient::RunningPeriodEnded() const {
   const uint64_t periods = periods_.load();
   const auto until = std::chrono::steady_clock::now() + kCallbackDeadline;
   while (inProcess_.load() && periods_.load() == periods) {
-    if (std::chrono::steady_clock::now() > until) {
-      KeepForGood(work);
-      return false;
-    }
+    if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::yield();
   }
   return true;
@@ -183,16 +186,20 @@ bool JackClient::Open() {
 
 void JackClient::Close() {
   if (!client_) return;
+  // never opened again: a new user gets a new client
+  gone_.store(true);
+  // libjack ends the process thread by cancelling it wherever it is, in the middle of a work too (with the
+  // MIDI input's queue locked, say): no period runs the works from now on, and one that still does is let
+  // end first
+  RunningPeriodEnded();
   ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
   if (!gate.Enter()) return;  // the program is ending: the client goes with the process
-  // once deactivated, the callback has returned and is never called again
+  // once deactivated, the callback is never called again
   jack_deactivate(client_);
   jack_client_close(client_);
   gate.Leave();
   client_ = nullptr;
   handle_.store(nullptr, std::memory_order_release);
-  // never opened again: a new user gets a new client
-  gone_.store(true, std::memory_order_release);
   std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go
   std::lock_guard<std::mutex> guard(Opened().lock);
   auto& list = Opened().list;
@@ -234,8 +241,9 @@ bool JackClient::CloseClientsOfGoneServers() {
 int JackClient::OnProcess(jack_nframes_t frames, void* self) {
   auto* client = static_cast<JackClient*>(self);
   client->inProcess_.store(true);
-  for (auto& slot : client->works_)
-    if (PortWork* work = slot.load()) work->Process(frames);
+  if (!client->gone_.load())
+    for (auto& slot : client->works_)
+      if (PortWork* work = slot.load()) work->Process(frames);
   client->inProcess_.store(false);
   client->periods_.fetch_add(1, std::memory_order_release);
   return 0;

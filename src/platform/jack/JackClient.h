@@ -79,8 +79,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // Takes our ports away, on the control thread; nothing to do once the server has gone.
   static void DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports);
 
-  // The server ended or dropped the client: no period runs any more, and the client is (or is about to be)
-  // closed.
+  // The server ended or dropped the client, or the client is being closed: no period runs the works any
+  // more, and the client is (or is about to be) closed.
   bool ServerGone() const { return gone_.load(std::memory_order_acquire); }
   // Periods that have ended since the client started, and the cycles the server reported as missed.
   uint64_t Periods() const { return periods_.load(std::memory_order_acquire); }
@@ -100,6 +100,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   void Close();
   // Whether libjack's listening thread has gone, so that the client of a gone server can be closed.
   bool ListenerEnded() const;
+  // Waits until a period that may be running the works now has ended; false when it did not end in time.
+  bool RunningPeriodEnded() const;
   // Closes every client whose server has gone, waiting for each up to a deadline; false when one is left
   // open (a new client must not be opened then).
   static bool CloseClientsOfGoneServers();
