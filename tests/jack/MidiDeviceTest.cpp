@@ -131,7 +131,10 @@ class RtMidiPeer : public Peer {
   RtMidiIn synth_;
 };
 
-// A JACK client of the test's own. Its callback stops before a port of it goes away.
+// A JACK client of the test's own. Its callback stops before a port of it goes away: libjack stops it by
+// cancelling its thread wherever it is, which in the middle of playing or recording would leave a lock held
+// or the heap half changed (and ends the test program when it unwinds through a lock's release). So the
+// callback is first told to leave those alone, and a period still at them is let end.
 class JackPeer : public Peer {
  public:
   JackPeer(const char* client, const char* keyboard, const char* synth) {
@@ -148,6 +151,7 @@ class JackPeer : public Peer {
   }
   ~JackPeer() override {
     if (!client_) return;
+    Hush();
     jack_deactivate(client_);
     jack_client_close(client_);
   }
@@ -170,37 +174,57 @@ class JackPeer : public Peer {
 
   void Unplug(jack_port_t*& port) {
     if (!client_ || !port) return;
+    Hush();
     jack_deactivate(client_);
     jack_port_unregister(client_, port);
     port = nullptr;
+    hushed_.store(false);
     jack_activate(client_);
   }
 
+  // Waits until no period plays or records any more (or a hang).
+  void Hush() {
+    hushed_.store(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (busy_.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  // Holds nothing that unwinding would release: the work with locks and allocation is a call of its own.
   static int Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<JackPeer*>(arg);
-    if (self->keyboard_) {
-      void* out = jack_port_get_buffer(self->keyboard_, frames);
+    self->busy_.store(true);
+    if (!self->hushed_.load())
+      self->PlayAndRecord(frames);
+    else if (self->keyboard_)
+      jack_midi_clear_buffer(jack_port_get_buffer(self->keyboard_, frames));
+    self->busy_.store(false);
+    return 0;
+  }
+
+  [[gnu::noinline]] void PlayAndRecord(jack_nframes_t frames) {
+    if (keyboard_) {
+      void* out = jack_port_get_buffer(keyboard_, frames);
       jack_midi_clear_buffer(out);
-      std::unique_lock<std::mutex> guard(self->playLock_, std::try_to_lock);
+      std::unique_lock<std::mutex> guard(playLock_, std::try_to_lock);
       if (guard.owns_lock()) {
         size_t played = 0;
-        while (played < self->toPlay_.size()) {
-          const Bytes& m = self->toPlay_[played];
+        while (played < toPlay_.size()) {
+          const Bytes& m = toPlay_[played];
           if (jack_midi_event_write(out, 0, m.data(), m.size()) != 0) break;  // the rest in the next period
           ++played;
         }
-        self->toPlay_.erase(self->toPlay_.begin(), self->toPlay_.begin() + static_cast<std::ptrdiff_t>(played));
+        toPlay_.erase(toPlay_.begin(), toPlay_.begin() + static_cast<std::ptrdiff_t>(played));
       }
     }
-    if (self->synth_) {
-      void* in = jack_port_get_buffer(self->synth_, frames);
+    if (synth_) {
+      void* in = jack_port_get_buffer(synth_, frames);
       const uint32_t count = jack_midi_get_event_count(in);
       for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};
-        if (jack_midi_event_get(&event, in, i) == 0) self->Record(event.buffer, event.size);
+        if (jack_midi_event_get(&event, in, i) == 0) Record(event.buffer, event.size);
       }
     }
-    return 0;
   }
 
   jack_client_t* client_ = nullptr;
@@ -208,6 +232,8 @@ class JackPeer : public Peer {
   jack_port_t* synth_ = nullptr;
   std::mutex playLock_;
   std::vector<Bytes> toPlay_;
+  std::atomic<bool> hushed_{false};
+  std::atomic<bool> busy_{false};
 };
 
 std::unique_ptr<Peer> MakePeer(RtMidi::Api api, const char* client, const char* keyboard, const char* synth) {
