@@ -113,8 +113,8 @@ bool ShowFirstRunFile(const std::string& fileName) {
       const QRect area = screen->availableGeometry();
       w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
     }
-    w->show();
   }
+  w->show();  // also once hidden after an earlier check
   w->SetFileName(fileName);
   return true;
 }
