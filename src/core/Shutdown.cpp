@@ -96,7 +96,8 @@ void SaveSettingsAtShutdown() {
   }
   std::string reason;
   if (SaveSettingsStart("startup.cfg", &reason)) return;
-  if (hub.RunningInvisible || hub.EndAskedBySignal) return;
+  // a run without a window only logs it (and no box is shown once a signal asked the end)
+  if (hub.RunningInvisible) return;
   CustMsgBox("Your settings could not be saved to startup.cfg in Korvil's folder (" + GetProgramFolder() +
                  "):" + CRLF + reason + CRLF + CRLF +
                  "The changes made in this run are not kept: startup.cfg is left as it was.",
@@ -211,10 +212,9 @@ void DoShutdownStuff() {
     int32_t total = hub.LogFailedTotal;
     LogText("Logging failed " + std::to_string(total) + " time" + (total == 1 ? "" : "s") +
             " in total during this run - showing message about this.");
-    // An end asked for by a signal waits for nobody's click.
-    if (!hub.EndAskedBySignal)
-      CustMsgBox(FormatLangText(GetLangMessage(20), std::to_string(total), "", false, true), 64, 0,
-                 GetLangMessage(21), false);
+    // (an end asked for by a signal waits for nobody's click: CustMsgBox shows no box then)
+    CustMsgBox(FormatLangText(GetLangMessage(20), std::to_string(total), "", false, true), 64, 0,
+               GetLangMessage(21), false);
   }
   FMODShutDown();
   FinishJackClientOpensAndCloses();

@@ -282,7 +282,7 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
   }
 
   if (result != mixer::OK) {
-    if (ending || SignalAskedTheEnd()) {
+    if (SignalAskedTheEnd()) {
       // the wait on the device was cut short, or not begun: it did not fail
       StatusHidden();
       LogText("The program is ending - the sound system is not started.");

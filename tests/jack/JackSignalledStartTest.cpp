@@ -12,16 +12,20 @@
 
 namespace {
 
-class JackSignalledStart : public ::testing::TestWithParam<std::string> {};
+// A JACK server of the test's own, let go on (SIGCONT) at the end whatever stopped it.
+class JackSignalledStart : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (!jack_.Started()) GTEST_SKIP() << "jackd is not installed";
+    ASSERT_TRUE(jack_.WaitReady()) << "the JACK server did not come up";
+  }
+  void TearDown() override {
+    if (jack_.Started()) kill(jack_.Pid(), SIGCONT);
+  }
+  JackServer jack_;
+};
 
 TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
-  JackServer jack;
-  if (!jack.Started()) GTEST_SKIP() << "jackd is not installed";
-  ASSERT_TRUE(jack.WaitReady()) << "the JACK server did not come up";
-  struct Resume {
-    pid_t pid;
-    ~Resume() { kill(pid, SIGCONT); }
-  } resume{jack.Pid()};
   ProgramFolder pf(GetParam());
   SignalledStartServer server;
   server.env = {"PULSE_SERVER=unix:/nonexistent"};  // no PulseAudio to fall back on
@@ -33,8 +37,8 @@ TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
   server.windowListingCut = "The program is ending - 'JACK' is left out of the MIDI input devices.";
   server.listed = server.listing + "  1 device can use this driver.";
   server.opening = "Using DriverID 2, DeviceID 0.";
-  server.pause = [&] { kill(jack.Pid(), SIGSTOP); };
-  server.resume = [&] { kill(jack.Pid(), SIGCONT); };
+  server.pause = [&] { kill(jack_.Pid(), SIGSTOP); };
+  server.resume = [&] { kill(jack_.Pid(), SIGCONT); };
   RunSignalledStartTable(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)), server);
   // runs ended while they opened their client left libjack's shared database usable
   EXPECT_TRUE(JackMetadataUsable()) << "libjack's database is locked for good";
@@ -44,13 +48,6 @@ TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
 // The device's opening really fails (the server stops once listed and does not answer in time): the start's
 // box says so and waits; a signal closes it, and the window run ends as its close box would.
 TEST_P(JackSignalledStart, ABoxOfTheStartClosesAtASignal) {
-  JackServer jack;
-  if (!jack.Started()) GTEST_SKIP() << "jackd is not installed";
-  ASSERT_TRUE(jack.WaitReady()) << "the JACK server did not come up";
-  struct Resume {
-    pid_t pid;
-    ~Resume() { kill(pid, SIGCONT); }
-  } resume{jack.Pid()};
   ProgramFolder pf(GetParam());
   WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}});
   const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
@@ -58,11 +55,11 @@ TEST_P(JackSignalledStart, ABoxOfTheStartClosesAtASignal) {
   // the server must stop between the listing and the opening: a run that opened first is made again
   for (int attempt = 0; attempt < 8 && !boxUp; ++attempt) {
     std::remove(pf.Path("debuglog.txt").c_str());
-    kill(jack.Pid(), SIGCONT);
+    kill(jack_.Pid(), SIGCONT);
     BackgroundRun run(pf, exe, {"/scanwinmm", "0", pf.Path("song.mid")}, "", {"PULSE_SERVER=unix:/nonexistent"});
     ASSERT_TRUE(LogShows(pf, run, "[DriverID 2<3: [JACK]           ]  1 device can use this driver.")) << pf.Log();
     kill(run.Pid(), SIGSTOP);
-    kill(jack.Pid(), SIGSTOP);
+    kill(jack_.Pid(), SIGSTOP);
     kill(run.Pid(), SIGCONT);
     ASSERT_TRUE(WaitUntil(
         [&] {

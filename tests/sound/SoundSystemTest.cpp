@@ -66,6 +66,14 @@ class SoundSystem : public ::testing::Test {
     ResetHub();
   }
   std::string Log() const { return ReadFile(dir.path().toStdString() + "/debuglog.txt"); }
+  // Set up afresh as an invisible run's start (ALSA not scanned), rendering only or not.
+  void StartInvisibleRun(bool renderOnly) {
+    SetUp();
+    Hub().RunningInvisible = true;
+    Hub().RenderOnlyRun = renderOnly;
+    Hub().ScanWinMMOverride = true;
+    Hub().ScanWinMMValue = false;
+  }
   void StartRender(int32_t voices = 24) {
     Hub().MaxNumOscs = voices;
     Hub().MaxOscIndex = voices - 1;
@@ -186,11 +194,7 @@ TEST_F(SoundSystem, AtStartARenderOnlyRunFallsBackToNoSoundWhenTheDeviceFails) {
   setenv("JACK_DEFAULT_SERVER", ("korvil-absent-" + std::to_string(getpid())).c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   for (bool renderOnly : {false, true}) {
-    SetUp();
-    Hub().RunningInvisible = true;
-    Hub().RenderOnlyRun = renderOnly;
-    Hub().ScanWinMMOverride = true;
-    Hub().ScanWinMMValue = false;
+    StartInvisibleRun(renderOnly);
     mixer::SetDriverListForTests(mixer::OUTPUT_PULSE, {}, true);
     mixer::SetDriverListForTests(mixer::OUTPUT_JACK, {mixer::DriverDescription{"system", 44100, 44100}}, true);
     const bool failed = StartSoundSystem();
@@ -218,12 +222,8 @@ TEST_F(SoundSystem, AtStartARenderOnlyRunFallsBackToNoSoundWhenTheDeviceFails) {
 // and nothing is told as a failure, nor shown in a box then or later.
 TEST_F(SoundSystem, AtStartAnEndAskedBySignalIsNoFailure) {
   for (bool renderOnly : {false, true}) {
-    SetUp();
-    Hub().RunningInvisible = true;
-    Hub().RenderOnlyRun = renderOnly;
+    StartInvisibleRun(renderOnly);
     Hub().EndAskedBySignal = true;
-    Hub().ScanWinMMOverride = true;
-    Hub().ScanWinMMValue = false;
     mixer::SetDriverListForTests(mixer::OUTPUT_PULSE, {mixer::DriverDescription{"sink", 44100, 44100}}, true);
     EXPECT_TRUE(StartSoundSystem()) << renderOnly;
     EXPECT_EQ(Hub().FMODSystem, 0);

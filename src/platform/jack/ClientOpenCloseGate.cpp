@@ -29,8 +29,7 @@ ClientOpenCloseGate& ClientOpenCloseGate::Process() {
 bool ClientOpenCloseGate::Enter() {
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return false;
-  ++running_;
-  runningNow_.fetch_add(1, std::memory_order_release);
+  running_.fetch_add(1, std::memory_order_release);
   thread_ = static_cast<pid_t>(syscall(SYS_gettid));
   since_ = Clock::now();
   return true;
@@ -40,10 +39,8 @@ void ClientOpenCloseGate::Leave() {
   bool last = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    --running_;
-    last = running_ == 0;
+    last = running_.fetch_sub(1, std::memory_order_release) == 1;
     if (last) thread_ = 0;
-    runningNow_.fetch_sub(1, std::memory_order_release);
   }
   left_.notify_all();
   if (!last) return;
@@ -53,11 +50,11 @@ void ClientOpenCloseGate::Leave() {
 ClientOpenCloseGate::EndWait ClientOpenCloseGate::CloseAndWait(std::chrono::milliseconds stalledAfter) {
   std::unique_lock<std::mutex> guard(lock_);
   closed_ = true;
-  if (running_ == 0) return EndWait::NoneRunning;
+  if (running_.load() == 0) return EndWait::NoneRunning;
   // the end comes from inside the call itself (a run-time error): it cannot wait for itself
   if (thread_ == static_cast<pid_t>(syscall(SYS_gettid))) return EndWait::Stalled;
   int socketLooks = 0;
-  while (running_ > 0) {
+  while (running_.load() > 0) {
     const auto now = Clock::now();
     if (now - since_ >= stalledAfter) return EndWait::Stalled;
     socketLooks = ThreadWaitsOnSocket(thread_) ? socketLooks + 1 : 0;

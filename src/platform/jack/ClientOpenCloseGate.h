@@ -42,7 +42,7 @@ class ClientOpenCloseGate {
   EndWait CloseAndWait(std::chrono::milliseconds stalledAfter = kStalledAfter);
 
   // Whether an open or close is running now (without the gate's lock: a signal handler may ask).
-  bool Running() const { return runningNow_.load(std::memory_order_acquire) > 0; }
+  bool Running() const { return running_.load(std::memory_order_acquire) > 0; }
 
   // `hook` runs on the calling thread after each Leave that leaves no open or close running (the signal
   // handling uses it to end the process for a repeat it kept back meanwhile). Null: nothing runs.
@@ -54,10 +54,9 @@ class ClientOpenCloseGate {
   std::mutex lock_;
   std::condition_variable left_;
   bool closed_ = false;
-  int running_ = 0;
-  pid_t thread_ = 0;          // the thread of the latest open or close that is running
-  Clock::time_point since_{};  // when it began
-  std::atomic<int> runningNow_{0};
+  std::atomic<int> running_{0};  // changed under the lock; read without it too
+  pid_t thread_ = 0;             // the thread of the latest open or close that is running
+  Clock::time_point since_{};    // when it began
   std::atomic<void (*)()> afterLeave_{nullptr};
 };
 
