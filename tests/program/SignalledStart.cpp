@@ -97,7 +97,10 @@ bool RunSignalledStart(const ProgramFolder& pf, const std::string& exe, const Si
     if (late) continue;
     const std::string log = pf.Log();
     const std::string said = log + run.Err();  // a console run's boxes go to standard error
-    const bool cut = Has(log, at == StartWait::Listing ? listingCut : "the sound system is not started.");
+    // A render starts the sound system once more for itself, after the command line, and a signal there
+    // logs the same line: only a cut before the command line's work is the start's wait cut short.
+    const size_t cutAt = log.find(at == StartWait::Listing ? listingCut : "the sound system is not started.");
+    const bool cut = cutAt != std::string::npos && cutAt < log.find("Processing command line");
 
     // whatever the moment: the run ends as a signalled run does, and no device is said to have failed
     EXPECT_EQ(status, kind == RunKind::Window ? 0 : 1) << run.Err() << log;
