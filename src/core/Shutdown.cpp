@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "config/SettingsFile.h"
@@ -28,6 +29,7 @@
 #include "output/SpeakerPorts.h"
 #include "platform/controls/Form.h"
 #include "platform/jack/ClientOpenCloseGate.h"
+#include "platform/jack/JackClient.h"
 #include "platform/sound/Mixer.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MessageWindow.h"
@@ -156,8 +158,40 @@ void tmrShutdown_Timer() {
   DoShutdownStuff();
 }
 
+namespace {
+
+// A close seen waiting on its socket for so long waits on a server that does not answer (a healthy one answers
+// a close in a few milliseconds, and a slow one on a busy machine has time).
+constexpr std::chrono::milliseconds kCloseNotAnsweredAfter{1000};
+
+void CloseJackClients() {
+  using jackio::JackClient;
+  if (JackClient::OpenCount() == 0) return;
+  LogText("Closing the JACK client...");
+  switch (JackClient::CloseAllForTheEnd(kCloseNotAnsweredAfter, jackio::ClientOpenCloseGate::kStalledAfter)) {
+    case JackClient::EndClose::Closed:
+      return;
+    case JackClient::EndClose::NotAnswering:
+    case JackClient::EndClose::WaitsOnServer:
+      LogText("The JACK server has not answered - the JACK client is left open.");
+      return;
+    case JackClient::EndClose::Stalled:
+      LogText("WARNING: Closing the JACK client did not end in time - it is left open.");
+      return;
+    case JackClient::EndClose::LeftOpen:
+      LogText("WARNING: The JACK client of a server that has ended could not be closed - it is left open.");
+      return;
+    case JackClient::EndClose::NotHere:
+      LogText("The JACK client is left open: the program ends on one of JACK's own threads.");
+      return;
+  }
+}
+
+}  // namespace
+
 void FinishJackClientOpensAndCloses() {
   using EndWait = jackio::ClientOpenCloseGate::EndWait;
+  CloseJackClients();
   switch (jackio::ClientOpenCloseGate::Process().CloseAndWait()) {
     case EndWait::NoneRunning:
     case EndWait::Ended:

@@ -28,8 +28,10 @@ void Form_Unload(int& Cancel);
 // failing for the same reason; a run ended by a signal, and a run without a window, only log it.
 void SaveSettingsAtShutdown();
 
-// Before the process ends: a JACK client's open or close still running is let finish (the process must not
-// end inside one: see ClientOpenCloseGate), and none starts after it; logged when it is not waited for.
+// Before the process ends: the program's JACK clients are closed (a client left open holds its share of
+// libjack's database, shared by every JACK program of the user, until its server ends), a JACK client's open
+// or close still running is let finish (the process must not end inside one: see ClientOpenCloseGate), and
+// none starts after it; logged when a client is left open or a call is not waited for.
 void FinishJackClientOpensAndCloses();
 
 // The shutdown: windows, hooks, settings, devices, timers, PC speaker, sound system; ends the process.

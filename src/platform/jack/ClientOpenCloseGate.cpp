@@ -15,9 +15,9 @@ namespace {
 
 // How often the end looks at the call it waits for.
 constexpr std::chrono::milliseconds kLook{5};
-// A call seen waiting on its socket at this many looks in a row waits for its server's answer (a healthy
-// server answers in a few milliseconds; a slow one still leaves the call outside the shared lock).
-constexpr int kSocketLooks = 40;
+// A call seen waiting on its socket for so long waits for its server's answer (a healthy server answers in a
+// few milliseconds; a slow one still leaves the call outside the shared lock).
+constexpr std::chrono::milliseconds kOnServerAfter{200};
 
 }  // namespace
 
@@ -53,13 +53,31 @@ ClientOpenCloseGate::EndWait ClientOpenCloseGate::CloseAndWait(std::chrono::mill
   if (running_.load() == 0) return EndWait::NoneRunning;
   // the end comes from inside the call itself (a run-time error): it cannot wait for itself
   if (thread_ == static_cast<pid_t>(syscall(SYS_gettid))) return EndWait::Stalled;
-  int socketLooks = 0;
-  while (running_.load() > 0) {
+  return WaitWhile(
+      guard, [this] { return running_.load() > 0; }, since_, kOnServerAfter, stalledAfter);
+}
+
+ClientOpenCloseGate::EndWait ClientOpenCloseGate::WaitFor(const std::function<bool()>& finished,
+                                                          std::chrono::milliseconds onServerAfter,
+                                                          std::chrono::milliseconds stalledAfter) {
+  std::unique_lock<std::mutex> guard(lock_);
+  return WaitWhile(
+      guard, [&finished] { return !finished(); }, Clock::now(), onServerAfter, stalledAfter);
+}
+
+ClientOpenCloseGate::EndWait ClientOpenCloseGate::WaitWhile(std::unique_lock<std::mutex>& guard,
+                                                            const std::function<bool()>& busy, Clock::time_point since,
+                                                            std::chrono::milliseconds onServerAfter,
+                                                            std::chrono::milliseconds stalledAfter) {
+  // a call seen on its socket at every look for onServerAfter
+  const auto looksOnServer = std::max<int64_t>(1, onServerAfter / kLook);
+  int64_t socketLooks = 0;
+  while (busy()) {
     const auto now = Clock::now();
-    if (now - since_ >= stalledAfter) return EndWait::Stalled;
-    socketLooks = ThreadWaitsOnSocket(thread_) ? socketLooks + 1 : 0;
-    if (socketLooks >= kSocketLooks) return EndWait::WaitsOnServer;
-    left_.wait_until(guard, std::min<Clock::time_point>(since_ + stalledAfter, now + kLook));
+    if (now - since >= stalledAfter) return EndWait::Stalled;
+    socketLooks = running_.load() > 0 && ThreadWaitsOnSocket(thread_) ? socketLooks + 1 : 0;
+    if (socketLooks >= looksOnServer) return EndWait::WaitsOnServer;
+    left_.wait_until(guard, std::min<Clock::time_point>(since + stalledAfter, now + kLook));
   }
   return EndWait::Ended;
 }

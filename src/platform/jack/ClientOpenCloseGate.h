@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace jackio {
@@ -41,6 +42,12 @@ class ClientOpenCloseGate {
   // waiting on its server's socket, or until it has run `stalledAfter` in all.
   EndWait CloseAndWait(std::chrono::milliseconds stalledAfter = kStalledAfter);
 
+  // Waits, with the gate still open, until `finished` is true (work of the caller's that passes the gate):
+  // Ended; or until an open or close running meanwhile has been seen waiting on its server's socket for
+  // `onServerAfter` on end (WaitsOnServer), or `stalledAfter` has gone by (Stalled).
+  EndWait WaitFor(const std::function<bool()>& finished, std::chrono::milliseconds onServerAfter,
+                  std::chrono::milliseconds stalledAfter = kStalledAfter);
+
   // Whether an open or close is running now (without the gate's lock: a signal handler may ask).
   bool Running() const { return running_.load(std::memory_order_acquire) > 0; }
 
@@ -50,6 +57,10 @@ class ClientOpenCloseGate {
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  // The waits of CloseAndWait and WaitFor, with the lock held, while `busy` is true.
+  EndWait WaitWhile(std::unique_lock<std::mutex>& guard, const std::function<bool()>& busy, Clock::time_point since,
+                    std::chrono::milliseconds onServerAfter, std::chrono::milliseconds stalledAfter);
 
   std::mutex lock_;
   std::condition_variable left_;

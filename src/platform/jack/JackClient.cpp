@@ -26,6 +26,10 @@ constexpr std::chrono::milliseconds kCallbackDeadline{2000};
 // What is still open at the end of the run is closed, for so long at most.
 constexpr std::chrono::milliseconds kExitDeadline{2000};
 
+// Set on libjack's process thread: a run-time error reported there cannot wait for a close, which would
+// first wait for that very thread's period to end.
+thread_local bool tPeriodThread = false;
+
 void Quiet(const char*) {}
 
 // Work whose period did not come out in time: kept for good rather than freed under it.
@@ -132,6 +136,14 @@ void JackClient::DropPorts(const std::shared_ptr<JackClient>& client, std::vecto
           if (port) jack_port_unregister(client->client_, port);
       },
       nullptr, kCloseDeadline);
+  if (client->ServerGone()) return;  // closed once libjack's own thread is done with it
+  for (const auto& slot : client->works_)
+    if (slot.load()) return;  // another device of ours still uses it
+  // no device gets this client from now on; it is closed in its turn, after every call made on it so far
+  client->gone_.store(true, std::memory_order_release);
+  PostJackCall([client] {
+    if (!client->serverEnded_.load(std::memory_order_acquire)) client->Close();
+  });
 }
 
 int JackClient::OpenCount() {
@@ -141,16 +153,44 @@ int JackClient::OpenCount() {
 }
 
 void JackClient::CloseAll(std::chrono::milliseconds deadline) {
-  RunJackCall(
-      [] {
-        std::vector<std::shared_ptr<JackClient>> open;
-        {
-          std::lock_guard<std::mutex> guard(Opened().lock);
-          open = Opened().list;
-        }
-        for (auto& client : open) client->Close();
-      },
-      nullptr, deadline, EndingCuts::Wait);
+  RunJackCall([] { CloseEveryClient(); }, nullptr, deadline, EndingCuts::Wait);
+}
+
+JackClient::EndClose JackClient::CloseAllForTheEnd(std::chrono::milliseconds onServerAfter,
+                                                   std::chrono::milliseconds stalledAfter) {
+  if (OnControlThread() || tPeriodThread) return EndClose::NotHere;
+  if (OpenCount() == 0) return EndClose::Closed;
+  if (ServerNotAnswering()) return EndClose::NotAnswering;
+  struct Outcome {
+    std::atomic<bool> done{false};
+    std::atomic<bool> allClosed{false};
+  };
+  auto outcome = std::make_shared<Outcome>();
+  PostJackCall([outcome] {
+    outcome->allClosed.store(CloseEveryClient());
+    outcome->done.store(true);
+  });
+  using EndWait = ClientOpenCloseGate::EndWait;
+  switch (ClientOpenCloseGate::Process().WaitFor([&outcome] { return outcome->done.load(); }, onServerAfter,
+                                                 stalledAfter)) {
+    case EndWait::NoneRunning:
+    case EndWait::Ended: return outcome->allClosed.load() ? EndClose::Closed : EndClose::LeftOpen;
+    case EndWait::WaitsOnServer: return EndClose::WaitsOnServer;
+    case EndWait::Stalled: return EndClose::Stalled;
+  }
+  return EndClose::Stalled;
+}
+
+std::vector<std::shared_ptr<JackClient>> JackClient::OpenClientsNow() {
+  std::lock_guard<std::mutex> guard(Opened().lock);
+  return Opened().list;
+}
+
+bool JackClient::CloseEveryClient() {
+  const bool goneClosed = CloseClientsOfGoneServers();
+  for (auto& client : OpenClientsNow())
+    if (!client->serverEnded_.load(std::memory_order_acquire)) client->Close();
+  return goneClosed && OpenCount() == 0;
 }
 
 bool JackClient::Open() {
@@ -219,14 +259,9 @@ bool JackClient::ListenerEnded() const {
 }
 
 bool JackClient::CloseClientsOfGoneServers() {
-  std::vector<std::shared_ptr<JackClient>> open;
-  {
-    std::lock_guard<std::mutex> guard(Opened().lock);
-    open = Opened().list;
-  }
   bool allClosed = true;
-  for (auto& client : open) {
-    if (!client->ServerGone()) continue;
+  for (auto& client : OpenClientsNow()) {
+    if (!client->serverEnded_.load(std::memory_order_acquire)) continue;
     const auto until = std::chrono::steady_clock::now() + kListenerDeadline;
     while (!client->ListenerEnded() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -240,6 +275,7 @@ bool JackClient::CloseClientsOfGoneServers() {
 
 int JackClient::OnProcess(jack_nframes_t frames, void* self) {
   auto* client = static_cast<JackClient*>(self);
+  tPeriodThread = true;
   client->inProcess_.store(true);
   if (!client->gone_.load())
     for (auto& slot : client->works_)
@@ -261,6 +297,7 @@ void JackClient::OnInfoShutDown(jack_status_t, const char*, void* self) {
 void JackClient::OnShutDown(void* self) { static_cast<JackClient*>(self)->HeardOfTheEnd(); }
 
 void JackClient::HeardOfTheEnd() {
+  serverEnded_.store(true, std::memory_order_release);
   gone_.store(true, std::memory_order_release);
   // The process thread tells of the end when its wait fails; any other call comes from the listening
   // thread, which ends right after it (once the server's end has reached it).

@@ -76,7 +76,10 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // did not come out in time (a thread that is not let run): `work` is then kept alive for good rather than
   // freed under that period, and so must be whatever it reads.
   bool StopWork(const std::shared_ptr<PortWork>& work);
-  // Takes our ports away, on the control thread; nothing to do once the server has gone.
+  // Takes our ports away, on the control thread; nothing to do once the server has gone. Once no work of
+  // ours runs in the client any more (its last device has closed), the client is closed too: a client left
+  // open holds its share of libjack's database, which every JACK program of the user shares, until the
+  // server ends. The next device gets a new one.
   static void DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports);
 
   // The server ended or dropped the client, or the client is being closed: no period runs the works any
@@ -92,6 +95,19 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // does not answer).
   static void CloseAll(std::chrono::milliseconds deadline);
 
+  enum class EndClose {
+    Closed,         // no client of ours is open any more (or none was)
+    NotAnswering,   // the server has not answered an earlier call: the close would only wait behind it
+    WaitsOnServer,  // a close waits for its server's answer
+    Stalled,        // the closes did not end in time
+    LeftOpen,       // a client of a server that has ended could not be closed safely
+    NotHere,        // asked on a thread that runs JACK's calls or periods: it cannot wait for them
+  };
+  // Closes every open client at the program's end, each deactivated first, and waits for the closes: until
+  // they end, a close has been seen waiting on its server for `onServerAfter`, or `stalledAfter` has gone by.
+  // A close given up on goes on meanwhile.
+  static EndClose CloseAllForTheEnd(std::chrono::milliseconds onServerAfter, std::chrono::milliseconds stalledAfter);
+
  private:
   static constexpr size_t kMaxWorks = 8;
 
@@ -105,6 +121,9 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // Closes every client whose server has gone, waiting for each up to a deadline; false when one is left
   // open (a new client must not be opened then).
   static bool CloseClientsOfGoneServers();
+  // Closes every client that is open, those of gone servers as above; false when one is left open.
+  static bool CloseEveryClient();
+  static std::vector<std::shared_ptr<JackClient>> OpenClientsNow();
   static int OnProcess(jack_nframes_t frames, void* self);
   static int OnXrun(void* self);
   // libjack tells of the server's end once from each of its threads that notices it: the first time
@@ -123,6 +142,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   std::atomic<uint64_t> periods_{0};
   std::atomic<uint64_t> xruns_{0};
   std::atomic<bool> gone_{false};
+  // The server told of its end (or dropped the client): closed once libjack's listening thread is done.
+  std::atomic<bool> serverEnded_{false};
 };
 
 }  // namespace jackio

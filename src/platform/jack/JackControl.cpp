@@ -19,6 +19,7 @@ constexpr auto kEndingCheck = std::chrono::milliseconds(10);
 std::atomic<bool (*)()> gEnding{nullptr};
 // Calls given up on that have not run yet.
 std::atomic<int> gGivenUpWaiting{0};
+thread_local bool tControlThread = false;
 
 bool Ending() {
   bool (*ending)() = gEnding.load();
@@ -45,6 +46,7 @@ class ControlThread {
   ControlThread() { std::thread([this] { Loop(); }).detach(); }
 
   [[noreturn]] void Loop() {
+    tControlThread = true;
     for (;;) {
       std::function<void()> job;
       {
@@ -113,5 +115,7 @@ void PostJackCall(std::function<void()> call) { ControlThread::Get().Post(std::m
 void EndWaitsEarlyWhen(bool (*ending)()) { gEnding.store(ending); }
 
 bool ServerNotAnswering() { return gGivenUpWaiting.load() > 0; }
+
+bool OnControlThread() { return tControlThread; }
 
 }  // namespace jackio

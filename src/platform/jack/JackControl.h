@@ -39,4 +39,7 @@ void EndWaitsEarlyWhen(bool (*ending)());
 // True while a call given up on has not run yet: the server is not answering.
 bool ServerNotAnswering();
 
+// Whether the caller is the control thread itself (a call cannot wait for the thread it runs on).
+bool OnControlThread();
+
 }  // namespace jackio
