@@ -161,8 +161,9 @@ void tmrShutdown_Timer() {
 namespace {
 
 // A close seen waiting on its socket for so long waits on a server that does not answer (a healthy one answers
-// a close in a few milliseconds, and a slow one on a busy machine has time).
-constexpr std::chrono::milliseconds kCloseNotAnsweredAfter{1000};
+// each step of a close in a few milliseconds, and a slow one on a busy machine has time); the end of a run
+// whose server hung stays prompt.
+constexpr std::chrono::milliseconds kCloseNotAnsweredAfter{400};
 
 void CloseJackClients() {
   using jackio::JackClient;

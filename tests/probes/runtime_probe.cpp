@@ -1,6 +1,7 @@
 // Child process for the run-time error tests: installs the report as the program does, then makes one
 // kind of failure happen.
 //   runtime_probe_<flavour> <program folder> <case> [console|window]
+// ("idiv-jack" opens our JACK client first.)
 // "window" runs inside a QApplication and prints each message box it is asked for.
 // Cases print the result and exit 0 when the build does not treat them as errors.
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "core/RuntimeErrorReport.h"
 #include "hub/MainForm.h"
 #include "platform/controls/Controls.h"
+#include "platform/jack/JackClient.h"
 #include "platform/system/FpTraps.h"
 
 int main(int argc, char** argv) {
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
     float r = fbig * 2.0f;  // no handler guard: IEEE infinity
     std::printf("%f\n", r);
   } else if (what == "idiv") {
+    int r = big / zero;
+    std::printf("%d\n", r);
+  } else if (what == "idiv-jack") {
+    // the same with our JACK client open (a listing of the server named by JACK_DEFAULT_SERVER)
+    const auto answer = jackio::JackClient::Call(jackio::JackClient::Current(), [](jack_client_t*) { return true; });
+    std::printf("jack %s\n", answer == jackio::JackClient::Answer::Done ? "open" : "not open");
+    std::fflush(stdout);
     int r = big / zero;
     std::printf("%d\n", r);
   } else if (what == "abort") {

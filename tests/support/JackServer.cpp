@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,29 @@ bool JackMetadataUsable() {
   // a client that needs no server still opens the database first
   return RunQuietly({"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s",
                      "korvil-test-no-such-server"}) != -1;
+}
+
+int JackDatabaseLocksHeld() {
+  char out[] = "/tmp/korvil-db-stat-XXXXXX";
+  const int fd = mkstemp(out);
+  if (fd < 0) return -1;
+  close(fd);
+  const std::string folder = "/dev/shm/jack_db-" + std::to_string(getuid());
+  const int status =
+      RunQuietly({"/bin/sh", "-c", "exec db5.3_stat -x -h \"$0\" >\"$1\"", folder, std::string(out)});
+  std::ifstream in(out);
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unlink(out);
+  if (status != 0) return -1;
+  // lines of "<count><TAB><what>"
+  const auto count = [&stat](const std::string& what) {
+    std::smatch m;
+    return std::regex_search(stat, m, std::regex("(^|\n)([0-9]+)\t" + what + "\n")) ? std::stoi(m[2]) : -1;
+  };
+  const int inUse = count("Mutex in-use count");
+  const int buffers = count("mpool buffer");
+  if (inUse < 0) return -1;
+  return inUse - std::max(buffers, 0);
 }
 
 bool ASecondServerComesUp() {

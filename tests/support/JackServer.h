@@ -16,6 +16,12 @@ pid_t SpawnQuietly(std::vector<std::string> args);
 // process that ended while holding the lock inside its files leaves every later client and server waiting
 // for good): a client that needs no server is started and must end within a time only a hang reaches.
 bool JackMetadataUsable();
+// The locks in use in libjack's database that handles hold: every JACK client that is open takes some, and a
+// process that ends with one open leaves them taken until the server ends (when the region is full, no JACK
+// program of the user can open the database). The page cache's buffers are left out: they are taken once,
+// as pages are first read, whoever reads them. Read with db5.3_stat (package db5.3-util); -1 when it
+// cannot be read.
+int JackDatabaseLocksHeld();
 // Whether a JACK server started now, beside the test's own, comes up: a client of it in a process of its own
 // (never of this one, whose JACK state belongs to the test's server) lists its ports. It is ended afterwards.
 bool ASecondServerComesUp();

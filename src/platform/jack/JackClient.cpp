@@ -30,6 +30,9 @@ constexpr std::chrono::milliseconds kExitDeadline{2000};
 // first wait for that very thread's period to end.
 thread_local bool tPeriodThread = false;
 
+// How often the end looks whether its closes are done.
+constexpr std::chrono::milliseconds kEndLook{5};
+
 void Quiet(const char*) {}
 
 // Work whose period did not come out in time: kept for good rather than freed under it.
@@ -170,15 +173,24 @@ JackClient::EndClose JackClient::CloseAllForTheEnd(std::chrono::milliseconds onS
     outcome->allClosed.store(CloseEveryClient());
     outcome->done.store(true);
   });
-  using EndWait = ClientOpenCloseGate::EndWait;
-  switch (ClientOpenCloseGate::Process().WaitFor([&outcome] { return outcome->done.load(); }, onServerAfter,
-                                                 stalledAfter)) {
-    case EndWait::NoneRunning:
-    case EndWait::Ended: return outcome->allClosed.load() ? EndClose::Closed : EndClose::LeftOpen;
-    case EndWait::WaitsOnServer: return EndClose::WaitsOnServer;
-    case EndWait::Stalled: return EndClose::Stalled;
+  // Every close runs on the control thread, in its turn: the thread seen blocked on a socket all along
+  // waits for a server that does not answer (whatever call it is in: one given up on before may hold the
+  // closes up).
+  using Clock = std::chrono::steady_clock;
+  const auto since = Clock::now();
+  auto onSocketSince = Clock::time_point::max();
+  while (!outcome->done.load()) {
+    const auto now = Clock::now();
+    if (now - since >= stalledAfter) return EndClose::Stalled;
+    if (!ThreadWaitsOnSocket(ControlThreadId()))
+      onSocketSince = Clock::time_point::max();
+    else if (onSocketSince == Clock::time_point::max())
+      onSocketSince = now;
+    else if (now - onSocketSince >= onServerAfter)
+      return EndClose::WaitsOnServer;
+    std::this_thread::sleep_for(kEndLook);
   }
-  return EndClose::Stalled;
+  return outcome->allClosed.load() ? EndClose::Closed : EndClose::LeftOpen;
 }
 
 std::vector<std::shared_ptr<JackClient>> JackClient::OpenClientsNow() {

@@ -104,8 +104,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
     NotHere,        // asked on a thread that runs JACK's calls or periods: it cannot wait for them
   };
   // Closes every open client at the program's end, each deactivated first, and waits for the closes: until
-  // they end, a close has been seen waiting on its server for `onServerAfter`, or `stalledAfter` has gone by.
-  // A close given up on goes on meanwhile.
+  // they end, the control thread has been seen waiting on its server for `onServerAfter`, or `stalledAfter`
+  // has gone by. A close given up on goes on meanwhile.
   static EndClose CloseAllForTheEnd(std::chrono::milliseconds onServerAfter, std::chrono::milliseconds stalledAfter);
 
  private:

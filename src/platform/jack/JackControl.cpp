@@ -1,5 +1,8 @@
 #include "platform/jack/JackControl.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -20,6 +23,7 @@ std::atomic<bool (*)()> gEnding{nullptr};
 // Calls given up on that have not run yet.
 std::atomic<int> gGivenUpWaiting{0};
 thread_local bool tControlThread = false;
+std::atomic<pid_t> gControlThreadId{0};
 
 bool Ending() {
   bool (*ending)() = gEnding.load();
@@ -47,6 +51,7 @@ class ControlThread {
 
   [[noreturn]] void Loop() {
     tControlThread = true;
+    gControlThreadId.store(static_cast<pid_t>(syscall(SYS_gettid)));
     for (;;) {
       std::function<void()> job;
       {
@@ -117,5 +122,7 @@ void EndWaitsEarlyWhen(bool (*ending)()) { gEnding.store(ending); }
 bool ServerNotAnswering() { return gGivenUpWaiting.load() > 0; }
 
 bool OnControlThread() { return tControlThread; }
+
+pid_t ControlThreadId() { return gControlThreadId.load(); }
 
 }  // namespace jackio

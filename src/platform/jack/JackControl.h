@@ -8,6 +8,8 @@
 // While a call given up on has not run, the server has not answered it, and every later call waits behind
 // it: those are not waited for at all. So a server that stopped answering holds a caller up once, not once
 // per call, and is used again as soon as it answers.
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 
@@ -41,5 +43,7 @@ bool ServerNotAnswering();
 
 // Whether the caller is the control thread itself (a call cannot wait for the thread it runs on).
 bool OnControlThread();
+// The control thread's id (0 before it has started), to see whether it waits on a server.
+pid_t ControlThreadId();
 
 }  // namespace jackio

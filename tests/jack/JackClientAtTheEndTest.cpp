@@ -1,0 +1,186 @@
+// Whole runs on the JACK device close their JACK client at their end, whatever ends them: libjack's database,
+// which every JACK program of the user shares, holds as many locks afterwards as before. A client left open
+// by a process that has ended keeps its locks until the server ends, and once they fill the region no JACK
+// program of the user can start.
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BackgroundRun.h"
+#include "ProgramRun.h"
+#include "platform/jack/ClientOpenInTurn.h"
+#include "platform/jack/JackClient.h"
+#include "support/JackServer.h"
+
+namespace {
+
+constexpr int kHangMs = 120000;
+
+// The test's own JACK client: a MIDI keyboard that the program's input can be connected to, a MIDI synth for
+// its output; and a view of the server's clients.
+class MidiPeer {
+ public:
+  MidiPeer() {
+    jack_status_t status{};
+    client_ = jackio::OpenClientInTurn("test peer", JackNoStartServer, &status);
+    if (!client_) return;
+    jack_port_register(client_, "keyboard", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    jack_port_register(client_, "synth", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_activate(client_);
+  }
+  ~MidiPeer() {
+    if (!client_) return;
+    jack_deactivate(client_);
+    jack_client_close(client_);
+  }
+  bool Open() const { return client_ != nullptr; }
+  // Whether the server has a client of that name now.
+  bool ServerHas(const char* name) const {
+    char* uuid = jack_get_uuid_for_client_name(client_, name);
+    if (uuid) jack_free(uuid);
+    return uuid != nullptr;
+  }
+
+ private:
+  jack_client_t* client_ = nullptr;
+};
+
+enum class End { ByItself, Signal, ByUser };
+
+struct EndCase {
+  const char* name;
+  bool probe;                     // the program with a scripted user (KORVIL_TEST_USER)
+  std::vector<std::string> args;  // before the song
+  const char* user;
+  End end;
+  int status;
+};
+
+class JackClientAtTheEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  MidiPeer peer;
+  ASSERT_TRUE(peer.Open()) << "the test's own client did not open";
+  // the mixer's listing in this process opened a client of the program's name: the program gets the name
+  jackio::JackClient::CloseAll(std::chrono::milliseconds(kHangMs));
+  ASSERT_EQ(jackio::JackClient::OpenCount(), 0);
+  ProgramFolder program(GetParam());
+  ProgramFolder probe(std::string(KORVIL_PROBE_DIR "/scripted_user_probe_") + ExeLabel(GetParam()));
+  const std::vector<std::string> env = {"PULSE_SERVER=unix:/nonexistent"};  // JACK is the device
+  const std::vector<std::string> common = {"/nosave", "/scanwinmm", "0"};
+
+  const std::vector<EndCase> cases = {
+      {"console run played to its end", false, {"/console"}, "", End::ByItself, 0},
+      {"invisible run played to its end", false, {"/invisible"}, "", End::ByItself, 0},
+      {"render", false, {"/console", "/writewavonly", "[" + program.Path("take.wav") + "]"}, "", End::ByItself, 0},
+      {"console run ended by SIGTERM", false, {"/console"}, "", End::Signal, 1},
+      {"window run ended by SIGTERM", false, {}, "", End::Signal, 0},
+      {"window run closed with JACK MIDI in and out open", true, {}, "midi", End::ByUser, 0},
+      {"window run switched away from JACK by Apply", true, {}, "away", End::Signal, 0},
+  };
+  // libdb takes a few locks for good the first time its lock tables grow (any JACK program's first client
+  // does): the first run is not counted
+  bool warmedUp = false;
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!warmedUp) {
+      warmedUp = true;
+      WriteSong(program.Path("song.mid"), {{0, 400, 60}});
+      EXPECT_EQ(program.Run({"/console", "/nosave", "/scanwinmm", "0", program.Path("song.mid")}, kHangMs, env).exitCode, 0);
+    }
+    const ProgramFolder& pf = c.probe ? probe : program;
+    WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {500, 400, 64}, {1000, 400, 67}});
+    std::remove(pf.Path("debuglog.txt").c_str());
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), common.begin(), common.end());
+    args.push_back(pf.Path("song.mid"));
+    std::vector<std::string> runEnv = env;
+    if (*c.user) runEnv.push_back(std::string("KORVIL_TEST_USER=") + c.user);
+    const std::string exe = c.probe ? pf.Path(std::string("scripted_user_probe_") + ExeLabel(GetParam()))
+                                    : pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+
+    const int before = JackDatabaseLocksHeld();
+    ASSERT_GE(before, 0) << "libjack's database could not be read (db5.3_stat, package db5.3-util)";
+    BackgroundRun run(pf, exe, args, "", runEnv);
+    if (std::string(c.user) == "away") {
+      ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Test user: switched away"); }, kHangMs))
+          << pf.Log() << run.Err();
+      // the run goes on without JACK: its client has gone from the server
+      EXPECT_TRUE(WaitUntil([&] { return !peer.ServerHas("Korvil"); }, kHangMs)) << pf.Log();
+    }
+    if (c.end == End::Signal) {
+      ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
+      run.Signal(SIGTERM);
+    }
+    EXPECT_EQ(run.Wait(kHangMs), c.status) << run.Err() << pf.Log();
+    const std::string log = pf.Log();
+    ASSERT_TRUE(Has(log, "Using DriverID 2, DeviceID 0.")) << "the run did not play on JACK" << log;
+    if (c.end == End::ByUser) EXPECT_TRUE(Has(log, "Test user: MIDI input open: 1, MIDI output open: 1")) << log;
+    EXPECT_FALSE(Has(log, "left open")) << log;
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
+    EXPECT_FALSE(peer.ServerHas("Korvil")) << "the program's client outlived it";
+    EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run left locks in libjack's database" << log;
+  }
+}
+
+// A run-time error ends the program with its JACK client open: the report closes it first.
+TEST_P(JackClientAtTheEnd, ARunTimeErrorClosesTheClientBeforeTheProgramEnds) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  ProgramFolder pf(std::string(KORVIL_PROBE_DIR "/runtime_probe_") + ExeLabel(GetParam()));
+  const std::string probe = pf.Path("runtime_probe_" + ExeLabel(GetParam()));
+  const std::vector<std::string> args = {pf.Dir(), "idiv-jack", "console"};
+  const std::vector<std::string> env = {"KORVIL_MSGBOX_ANSWER=1"};
+  BackgroundRun(pf, probe, args, "", env).Wait(kHangMs);  // libdb's first growth, as above
+  const int before = JackDatabaseLocksHeld();
+  ASSERT_GE(before, 0) << "libjack's database could not be read (db5.3_stat, package db5.3-util)";
+  std::remove(pf.Path("debuglog.txt").c_str());
+  BackgroundRun run(pf, probe, args, "", env);
+  EXPECT_EQ(run.Wait(kHangMs), 3) << run.Err() << pf.Log();
+  const std::string log = pf.Log();
+  EXPECT_TRUE(Has(log, "ERROR: Run-time error:")) << log;
+  EXPECT_TRUE(Has(log, "Closing the JACK client...")) << log;
+  EXPECT_FALSE(Has(log, "left open")) << log;
+  EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run left locks in libjack's database" << log;
+}
+
+// A server that stops answering (SIGSTOP, as a hung one) while a run plays: the end does not wait on it, and
+// says that the client is left open.
+TEST_P(JackClientAtTheEnd, AServerThatStopsAnsweringIsNotWaitedForAndTheLogSaysSo) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{server.Pid()};
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {30000, 400, 64}});  // 30 s
+  BackgroundRun run(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)),
+                    {"/console", "/nosave", "/scanwinmm", "0", pf.Path("song.mid")}, "",
+                    {"PULSE_SERVER=unix:/nonexistent"});
+  ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
+  ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(kHangMs), 1) << run.Err() << pf.Log();
+  const std::string log = pf.Log();
+  ASSERT_TRUE(Has(log, "Using DriverID 2, DeviceID 0.")) << "the run did not play on JACK" << log;
+  EXPECT_TRUE(Has(log, "The JACK server has not answered - the JACK client is left open.")) << log;
+  EXPECT_FALSE(Has(log, "did not end in time")) << log;
+  EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, JackClientAtTheEnd, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+
+}  // namespace

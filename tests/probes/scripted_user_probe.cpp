@@ -1,0 +1,82 @@
+// Child process for whole runs that need a user at the configuration window: the real program, started with
+// the command line given, and a user who acts once the song plays, as KORVIL_TEST_USER says:
+//   midi  ticks "Enable live MIDI input" and "Enable MIDI output" (each list's first port), logs
+//         "Test user: MIDI input open: <0|1>, MIDI output open: <0|1>" and closes the window
+//   away  picks "No sound" in the sound driver list, applies it, and once the sound system runs on it logs
+//         "Test user: switched away"; the run goes on until it is ended
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+
+#include "app/ProgramMain.h"
+#include "config/SettingsForm.h"
+#include "config/SoundSystemTab.h"
+#include "core/DebugLog.h"
+#include "hub/MainForm.h"
+#include "output/MidiOut.h"
+#include "output/SoundSystem.h"
+#include "platform/system/FpTraps.h"
+#include "ui/main/MainWindowModel.h"
+
+namespace {
+
+enum class Step { WaitForPlay, Applying, Done };
+
+bool PickNoSound() {
+  ctl::ComboBox& list = SF().Cbo("cbSoundDriver");
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (list.ItemData(i) / 256 == kDriverNoSound) {
+      list.SetListIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Act(const std::string& script, Step& step) {
+  MainForm& hub = Hub();
+  if (step == Step::WaitForPlay) {
+    if (hub.ProgramIsStarting || hub.ProgramIsEnding || !hub.IsPlaying) return;
+    if (script == "midi") {
+      SF().Chk("chkMIDIIn").SetValue(ctl::vbChecked);
+      SF().Chk("chkMIDIOut").SetValue(ctl::vbChecked);
+      LogText("Test user: MIDI input open: " + std::to_string(hub.MIDIInIsOpen ? 1 : 0) +
+              ", MIDI output open: " + std::to_string(MIDIOutIsOpen() ? 1 : 0));
+      MainWindowCloseRequest();
+      step = Step::Done;
+    } else if (script == "away") {
+      if (!PickNoSound()) {
+        LogText("Test user: no \"No sound\" entry");
+        step = Step::Done;
+        return;
+      }
+      cmdSoundApply_Click();
+      step = Step::Applying;
+    }
+    return;
+  }
+  if (step == Step::Applying && !hub.SetMNOQueued && !hub.FMODInitInProgress && hub.FMODSystem != 0) {
+    LogText("Test user: switched away");
+    step = Step::Done;
+  }
+}
+
+void StartUser() {
+  const char* script = std::getenv("KORVIL_TEST_USER");
+  if (script == nullptr) return;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto* step = new Step(Step::WaitForPlay);
+  QObject::connect(timer, &QTimer::timeout, [timer, step, name = std::string(script)] {
+    FpTrapGuard handler;  // as the program's own handlers run
+    Act(name, *step);
+    if (*step == Step::Done) timer->stop();
+  });
+  timer->start(20);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartUser)
+
+int main(int argc, char** argv) { return RunProgram(argc, argv); }
