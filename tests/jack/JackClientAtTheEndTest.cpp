@@ -86,6 +86,8 @@ TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
       {"window run ended by SIGTERM", false, {}, "", End::Signal, 0},
       {"window run closed with JACK MIDI in and out open", true, {}, "midi", End::ByUser, 0},
       {"window run switched away from JACK by Apply", true, {}, "away", End::Signal, 0},
+      // its client is then only listed from
+      {"window run that lists JACK after it switched away from it", true, {}, "away-then-list", End::Signal, 0},
   };
   // libdb takes a few locks for good the first time its lock tables grow (any JACK program's first client
   // does): the first run is not counted
@@ -117,6 +119,8 @@ TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
       // the run goes on without JACK: its client has gone from the server
       EXPECT_TRUE(WaitUntil([&] { return !peer.ServerHas("Korvil"); }, kHangMs)) << pf.Log();
     }
+    if (std::string(c.user) == "away-then-list")
+      ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Test user: listed"); }, kHangMs)) << pf.Log() << run.Err();
     if (c.end == End::Signal) {
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
       run.Signal(SIGTERM);
@@ -132,26 +136,32 @@ TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
   }
 }
 
-// A run-time error ends the program with its JACK client open: the report closes it first.
+// A run-time error ends the program with its JACK client open: the report closes it first. One that comes
+// inside a call on JACK's control thread cannot wait for that thread: the client is left open at once.
 TEST_P(JackClientAtTheEnd, ARunTimeErrorClosesTheClientBeforeTheProgramEnds) {
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
   ProgramFolder pf(std::string(KORVIL_PROBE_DIR "/runtime_probe_") + ExeLabel(GetParam()));
   const std::string probe = pf.Path("runtime_probe_" + ExeLabel(GetParam()));
-  const std::vector<std::string> args = {pf.Dir(), "idiv-jack", "console"};
   const std::vector<std::string> env = {"KORVIL_MSGBOX_ANSWER=1"};
-  BackgroundRun(pf, probe, args, "", env).Wait(kHangMs);  // libdb's first growth, as above
+  const auto run = [&](const char* what) {
+    std::remove(pf.Path("debuglog.txt").c_str());
+    BackgroundRun probeRun(pf, probe, {pf.Dir(), what, "console"}, "", env);
+    EXPECT_EQ(probeRun.Wait(kHangMs), 3) << what << probeRun.Err() << pf.Log();
+    EXPECT_TRUE(Has(pf.Log(), "ERROR: Run-time error:")) << pf.Log();
+    return pf.Log();
+  };
+  run("idiv-jack");  // libdb's first growth, as above
   const int before = JackDatabaseLocksHeld();
   ASSERT_GE(before, 0) << "libjack's database could not be read (db5.3_stat, package db5.3-util)";
-  std::remove(pf.Path("debuglog.txt").c_str());
-  BackgroundRun run(pf, probe, args, "", env);
-  EXPECT_EQ(run.Wait(kHangMs), 3) << run.Err() << pf.Log();
-  const std::string log = pf.Log();
-  EXPECT_TRUE(Has(log, "ERROR: Run-time error:")) << log;
+  std::string log = run("idiv-jack");
   EXPECT_TRUE(Has(log, "Closing the JACK client...")) << log;
   EXPECT_FALSE(Has(log, "left open")) << log;
   EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run left locks in libjack's database" << log;
+
+  log = run("idiv-in-jack-call");
+  EXPECT_TRUE(Has(log, "The JACK client is left open: the program ends on one of JACK's own threads.")) << log;
 }
 
 // A server that stops answering (SIGSTOP, as a hung one) while a run plays: the end does not wait on it, and

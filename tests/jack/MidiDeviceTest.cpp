@@ -845,6 +845,22 @@ TEST_P(MidiDevices, AServerRestartedUnderItsNameGetsTheSoundAndBothDirectionsBac
   }
 }
 
+// The sound and both MIDI ports share one JACK client: closing one device leaves the others on it, and the
+// client goes only with the last of them.
+TEST_P(MidiDevices, TheJackClientGoesWithTheLastDeviceOnIt) {
+  if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "only JACK devices share a client";
+  ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
+  const std::shared_ptr<jackio::JackClient> client = jackio::JackClient::Current();
+  SetBox("chkMIDIOut", false);
+  EXPECT_FALSE(client->ServerGone()) << "closing the MIDI output took the sound and the input with it";
+  SetBox("chkMIDIIn", false);
+  EXPECT_FALSE(client->ServerGone()) << "closing the MIDI input took the sound with it";
+  EXPECT_EQ(jackio::JackClient::Current(), client);
+  FMODShutDown();
+  EXPECT_TRUE(client->ServerGone()) << "the client outlived its last device";
+  EXPECT_TRUE(RunEventsUntil([] { return jackio::JackClient::OpenCount() == 0; })) << "the client was not closed";
+}
+
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {
   MainForm& H = Hub();
   MIDIInInit();

@@ -1,7 +1,7 @@
 // Child process for the run-time error tests: installs the report as the program does, then makes one
 // kind of failure happen.
 //   runtime_probe_<flavour> <program folder> <case> [console|window]
-// ("idiv-jack" opens our JACK client first.)
+// ("idiv-jack" opens our JACK client first; "idiv-in-jack-call" fails inside a call on JACK's control thread.)
 // "window" runs inside a QApplication and prints each message box it is asked for.
 // Cases print the result and exit 0 when the build does not treat them as errors.
 #include <QApplication>
@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int r = big / zero;
     std::printf("%d\n", r);
+  } else if (what == "idiv-in-jack-call") {
+    // the failure inside a call on the JACK control thread
+    jackio::JackClient::Call(jackio::JackClient::Current(), [&](jack_client_t*) {
+      std::printf("%d\n", big / zero);
+      return true;
+    });
   } else if (what == "abort") {
     std::abort();
   } else if (what == "throw") {

@@ -4,6 +4,7 @@
 //         "Test user: MIDI input open: <0|1>, MIDI output open: <0|1>" and closes the window
 //   away  picks "No sound" in the sound driver list, applies it, and once the sound system runs on it logs
 //         "Test user: switched away"; the run goes on until it is ended
+//   away-then-list  the same, then presses Refresh beside the MIDI input list and logs "Test user: listed"
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdlib>
@@ -45,7 +46,7 @@ void Act(const std::string& script, Step& step) {
               ", MIDI output open: " + std::to_string(MIDIOutIsOpen() ? 1 : 0));
       MainWindowCloseRequest();
       step = Step::Done;
-    } else if (script == "away") {
+    } else if (script == "away" || script == "away-then-list") {
       if (!PickNoSound()) {
         LogText("Test user: no \"No sound\" entry");
         step = Step::Done;
@@ -58,6 +59,10 @@ void Act(const std::string& script, Step& step) {
   }
   if (step == Step::Applying && !hub.SetMNOQueued && !hub.FMODInitInProgress && hub.FMODSystem != 0) {
     LogText("Test user: switched away");
+    if (script == "away-then-list") {
+      SF().Cmd("cmdMIDIInDeviceRefresh").SetValue(true);
+      LogText("Test user: listed");
+    }
     step = Step::Done;
   }
 }
