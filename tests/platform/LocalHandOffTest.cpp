@@ -223,17 +223,23 @@ TEST_F(HandOffSocket, AFrameItsSenderWithdrewIsNotActedOn) {
     std::atomic<bool> done{false};
     std::thread start([&] {
       handoff::Sender s;
-      if (s.Connect(path_)) sent = s.Send(0, "ab", kHangMs, &StopAsked);
+      // its own give-up lies beyond the hang limit: only `stop` ends the wait
+      if (s.Connect(path_)) sent = s.Send(0, "ab", 2 * kHangMs, &StopAsked);
       done = true;
     });
     if (when == When::WhileUnread) {
       // asked once before sending and again while it waits: the frame has gone; the receiver serves nothing
-      // meanwhile, as if busy
+      // meanwhile, as if busy. No signal interrupts the wait here: the sender looks at `stop` by itself.
       QElapsedTimer t;
       t.start();
       while (gStopAsks.load() < 2 && t.elapsed() < kHangMs) QThread::msleep(1);
       gStop = true;
+      t.restart();
+      while (!done && t.elapsed() < kHangMs) QThread::msleep(1);
+      const bool ended = done;
+      if (!ended) receiver.Close();  // lets it go
       start.join();
+      ASSERT_TRUE(ended) << "the sender waits on although it was told to stop";
     }
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (start.joinable()) start.join();
