@@ -11,6 +11,7 @@
 #include "core/CommandLineOptions.h"
 #include "core/DebugLog.h"
 #include "core/PathHelpers.h"
+#include "core/SignalShutdown.h"
 #include "hub/MainForm.h"
 #include "platform/qtview/WindowActivation.h"
 #include "platform/system/FpTraps.h"
@@ -228,9 +229,17 @@ void PassCommandLineToOldInstance(const std::string& commandLine) {
           "NOTE: All following lines are written by the old instance. All previous lines are " +
           "written by this new instance, which is now terminating.");
   const std::string absolute = WithCommandLineFileName(commandLine, AbsolutePath(fileName));
-  if (sender.Send(0, CommandLineToUtf16LE(absolute), kAcknowledgeTimeoutMs)) {
-    std::fflush(nullptr);
-    _exit(0);
+  // A signal ends the wait for the running instance: the user stopped this start, so its song is not
+  // played there either.
+  switch (sender.Send(0, CommandLineToUtf16LE(absolute), kAcknowledgeTimeoutMs, &SignalAskedTheEnd)) {
+    case handoff::Sender::Sent::HandedOver:
+      std::fflush(nullptr);
+      _exit(0);
+    case handoff::Sender::Sent::Withdrawn:
+      LogText("The command line is withdrawn: the running instance does not open it.");
+      EndSignalledStartNow();
+    case handoff::Sender::Sent::NotTaken:
+      break;
   }
   LogText("WARNING: The running instance did not accept the command line - starting as a new instance.");
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Console.h"
 #include "core/DebugLog.h"
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
@@ -90,6 +91,16 @@ void OnTerminationSignal(int signalNumber) {
   }
   hub.ExitStatus = 1;
   if (!hub.WriteWAVInProgress) DoShutdownStuff();
+}
+
+void EndSignalledStartNow() {
+  MainForm& hub = Hub();
+  if (const int number = WaitingTerminationSignal(); number != 0)
+    LogText(SignalName(number) + " received - ending the program.");
+  LogText("The program is ending - the start goes no further.");
+  ConsoleEndOutput();
+  std::fflush(nullptr);
+  _exit(hub.RunningInvisible || hub.RenderOnlyRun ? 1 : 0);
 }
 
 void InstallSignalShutdown() {

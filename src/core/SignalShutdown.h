@@ -13,3 +13,7 @@ bool TerminationAsked();
 // A signal has asked the run to end (also before the event loop has taken it): a wait it cut short is no
 // device's failure, no box waits for a click, and the start goes no further.
 bool SignalAskedTheEnd();
+// Ends a start that a signal cut short before anything of it needs ending (a second start waiting for the
+// running window to take its song): the signal and the end of the start are logged, and the process ends at
+// once, unsaved, with the exit status of a signalled run of its kind.
+[[noreturn]] void EndSignalledStartNow();

@@ -40,7 +40,7 @@ bool SendWhileServing(const std::string& path, uint32_t dwData, const std::strin
     handoff::Sender s;
     if (s.Connect(path)) {
       if (peer) *peer = s.PeerPid();
-      sent = s.Send(dwData, data, kHangMs);
+      sent = s.Send(dwData, data, kHangMs) == handoff::Sender::Sent::HandedOver;
     }
     done = true;
   });
@@ -151,7 +151,7 @@ TEST_F(HandOffSocket, AFrameIsActedOnOnlyWhenItsSenderHadTheAcknowledgement) {
   bool sent = true;
   std::thread late([&] {  // the receiver serves nothing meanwhile, as if stopped
     handoff::Sender s;
-    sent = s.Connect(path_) && s.Send(0, "ab", 100);
+    sent = s.Connect(path_) && s.Send(0, "ab", 100) == handoff::Sender::Sent::HandedOver;
   });
   late.join();
   EXPECT_FALSE(sent);
@@ -188,6 +188,74 @@ TEST_F(HandOffSocket, AFrameIsActedOnOnlyWhenItsSenderHadTheAcknowledgement) {
   WaitServing([&] { return !frames_.empty(); });
   ASSERT_EQ(frames_.size(), 1u);
   EXPECT_EQ(frames_[0].data, "cd");
+}
+
+// The sender's stop as a signal's arrival would make it true: asked how often, and whether to stop.
+std::atomic<int> gStopAsks{0};
+std::atomic<bool> gStop{false};
+bool StopAsked() {
+  ++gStopAsks;
+  return gStop.load();
+}
+
+// A start whose wait a signal ends withdraws its frame, whenever the signal comes: before anything is sent,
+// while the receiver has not yet read the frame (a window busy elsewhere), or as it takes it. The receiver
+// never acts on it and goes on taking the frames of later starts.
+TEST_F(HandOffSocket, AFrameItsSenderWithdrewIsNotActedOn) {
+  enum class When { BeforeSending, WhileUnread, AsTaken };
+  for (When when : {When::BeforeSending, When::WhileUnread, When::AsTaken}) {
+    const int at = int(when);
+    offered_ = 0;
+    frames_.clear();
+    refusals_.clear();
+    gStopAsks = 0;
+    gStop = when == When::BeforeSending;
+    handoff::Receiver receiver(
+        [this, when](const handoff::Received&) {
+          ++offered_;
+          if (when == When::AsTaken) gStop = true;
+          return true;
+        },
+        [this](const handoff::Received& r) { frames_.push_back(r); },
+        [this](const std::string& why) { refusals_.push_back(why); });
+    ASSERT_EQ(receiver.Listen(path_), "") << at;
+    handoff::Sender::Sent sent = handoff::Sender::Sent::HandedOver;
+    std::atomic<bool> done{false};
+    std::thread start([&] {
+      handoff::Sender s;
+      // its own give-up lies beyond the hang limit: only `stop` ends the wait
+      if (s.Connect(path_)) sent = s.Send(0, "ab", 2 * kHangMs, &StopAsked);
+      done = true;
+    });
+    if (when == When::WhileUnread) {
+      // asked once before sending and again while it waits: the frame has gone; the receiver serves nothing
+      // meanwhile, as if busy. No signal interrupts the wait here: the sender looks at `stop` by itself.
+      QElapsedTimer t;
+      t.start();
+      while (gStopAsks.load() < 2 && t.elapsed() < kHangMs) QThread::msleep(1);
+      gStop = true;
+      t.restart();
+      while (!done && t.elapsed() < kHangMs) QThread::msleep(1);
+      const bool ended = done;
+      if (!ended) receiver.Close();  // lets it go
+      start.join();
+      ASSERT_TRUE(ended) << "the sender waits on although it was told to stop";
+    }
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (start.joinable()) start.join();
+    EXPECT_EQ(sent, handoff::Sender::Sent::Withdrawn) << at;
+
+    gStop = false;
+    EXPECT_TRUE(SendWhileServing(path_, 0, "cd")) << at;
+    WaitServing([&] { return !frames_.empty() && refusals_.size() == (when == When::BeforeSending ? 0u : 1u); });
+    ASSERT_EQ(frames_.size(), 1u) << at;
+    EXPECT_EQ(frames_[0].data, "cd") << at;
+    EXPECT_EQ(offered_, when == When::BeforeSending ? 1 : 2) << at;
+    if (when != When::BeforeSending) {
+      ASSERT_EQ(refusals_.size(), 1u) << at;
+      EXPECT_EQ(refusals_[0], "the start that sent it was ended by a signal and withdrew it") << at;
+    }
+  }
 }
 
 // Whoever holds the lock beside the socket owns the name, also in the moment before its socket exists:

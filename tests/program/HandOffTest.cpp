@@ -2,16 +2,20 @@
 // instance and ends; the running instance opens the file. Starts that must run on their own do, also
 // when the socket is stale, another user's, or its listener does not accept the line. A window that
 // could not listen takes over when the listener ends; a line is opened in one instance only. A window
-// run ends in order on SIGTERM.
+// run ends in order on SIGTERM; a second start signalled while it waits for the window ends there and
+// takes its song back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -157,6 +161,164 @@ TEST(HandOff, ALineTheSenderGaveUpOnIsNotOpenedAgain) {
   EXPECT_EQ(start.Wait(kHangMs), 0) << start.Err();
   first->Signal(SIGTERM);
   EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
+}
+
+// The longest a second start waits for the window's acknowledgement before it runs on its own.
+constexpr auto kStartGivesUpAfter = std::chrono::seconds(5);
+
+// A listener of the test's own that takes the frame and never acknowledges it; it keeps what the start
+// sent after the frame, until the start closed the connection.
+class HoldingListener {
+ public:
+  explicit HoldingListener(const std::string& path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    ok_ = bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 4) == 0;
+    thread_ = std::thread([this] {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string got;
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(c, buf, sizeof buf)) > 0) {
+        got.append(buf, size_t(n));
+        if (got.size() >= 8 && !framed_) {
+          uint32_t count = 0;
+          for (int i = 7; i >= 4; --i) count = count << 8 | uint8_t(got[size_t(i)]);
+          if (got.size() >= 8 + size_t(count)) {
+            frameBytes_ = 8 + size_t(count);
+            framed_ = true;
+          }
+        }
+      }
+      if (framed_) after_ = got.substr(frameBytes_);
+      close(c);
+      closed_ = true;
+    });
+  }
+  ~HoldingListener() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  bool Ok() const { return ok_; }
+  bool Framed() const { return framed_; }
+  bool Closed() const { return closed_; }
+  std::string After() const { return closed_ ? after_ : ""; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> framed_{false}, closed_{false};
+  size_t frameBytes_ = 0;
+  std::string after_;
+  std::thread thread_;
+};
+
+// Whether the process's main thread waits in poll(2): a start that has logged that it passes its command
+// line on polls only once its frame has gone, for the window's answer.
+bool WaitsInPoll(pid_t pid) {
+  const std::string line = ReadFileBytes("/proc/" + std::to_string(pid) + "/syscall");
+  char* end = nullptr;
+  const long number = std::strtol(line.c_str(), &end, 10);
+  if (end == line.c_str()) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
+enum class Unanswering { StoppedWindow, HoldingListener };
+
+// Ctrl+C or SIGTERM to a second start that waits for a window that does not answer (stopped, as one busy
+// with its own start; or one that holds the frame) ends the start there, as a signalled start ends, before
+// its own give-up would have let it run on its own; its song is withdrawn: the window, once it goes on, does
+// not open it, and takes the next start's song.
+TEST(HandOff, ASignalEndsTheWaitForTheWindowAndWithdrawsTheSong) {
+  using Clock = std::chrono::steady_clock;
+  struct Row {
+    Unanswering window;
+    bool unopt;
+    int signal;
+    const char* name;
+  } rows[] = {{Unanswering::StoppedWindow, false, SIGTERM, "SIGTERM, stopped window"},
+              {Unanswering::HoldingListener, true, SIGINT, "SIGINT, window holding the frame"}};
+  for (const Row& row : rows) {
+    // A start the test signalled only after its own give-up (a machine too busy to let the test look at the
+    // log) proves nothing: it is made again.
+    bool judged = false;
+    for (int attempt = 0; attempt < 4 && !judged; ++attempt) {
+      SCOPED_TRACE(row.name);
+      TwoBuilds t;
+      std::unique_ptr<BackgroundRun> first;
+      std::unique_ptr<HoldingListener> holder;
+      pid_t window = getpid();
+      if (row.window == Unanswering::StoppedWindow) {
+        first = StartFirst(t, t.Opt());
+        window = first->Pid();
+        first->Signal(SIGSTOP);
+      } else {
+        holder = std::make_unique<HoldingListener>(t.Socket());
+        ASSERT_TRUE(holder->Ok());
+      }
+      const std::string song = t.pf.Path("songs/tune.mid");
+      const std::string passing = "Passing command line to old instance (hWnd=" + std::to_string(window) + ")";
+      // The start empties the log, and the stopped window writes none meanwhile: the log is the start's.
+      // The last moment it was seen without the line: the start's own give-up comes 5 s after the line.
+      Clock::time_point notYet = Clock::now();
+      BackgroundRun start(t.pf, row.unopt ? t.Unopt() : t.Opt(), {song});
+      for (const auto began = notYet;;) {
+        const auto looked = Clock::now();
+        if (Has(t.pf.Log(), passing) || looked - began > std::chrono::milliseconds(kHangMs)) break;
+        notYet = looked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(Has(t.pf.Log(), passing)) << t.pf.Log() << start.Err();
+      if (holder) {
+        ASSERT_TRUE(WaitUntil([&] { return holder->Framed(); }, kHangMs)) << t.pf.Log();
+      } else {
+        ASSERT_TRUE(WaitUntil([&] { return WaitsInPoll(start.Pid()); }, kHangMs)) << t.pf.Log();
+      }
+      start.Signal(row.signal);
+      const bool late = Clock::now() - notYet >= kStartGivesUpAfter;
+      const int status = start.Wait(kHangMs);
+      const std::string log = t.pf.Log();
+      if (first) first->Signal(SIGCONT);
+      if (late) continue;
+      judged = true;
+
+      // it ended as a signalled start does, before it could run on its own
+      EXPECT_EQ(status, 0) << start.Err() << log;
+      EXPECT_FALSE(Has(log, "did not accept the command line")) << log;
+      EXPECT_FALSE(Has(log, "PROGRAM STARTING")) << log;
+      ASSERT_TRUE(Has(log, "The command line is withdrawn: the running instance does not open it.")) << log;
+      const std::string name = row.signal == SIGINT ? "SIGINT" : "SIGTERM";
+      EXPECT_TRUE(Has(log, name + " received - ending the program.")) << log;
+      EXPECT_TRUE(Has(log, "The program is ending - the start goes no further.")) << log;
+      if (holder) {
+        ASSERT_TRUE(WaitUntil([&] { return holder->Closed(); }, kHangMs));
+        EXPECT_EQ(holder->After(), std::string("\x02\0\0\0", 4)) << "the song is withdrawn";
+        continue;
+      }
+
+      // The window goes on: it drops the withdrawn song, and opens the next start's.
+      const std::string dropped = "WARNING: Refused a command line passed by another instance: the start that sent "
+                                  "it was ended by a signal and withdrew it.";
+      EXPECT_TRUE(WaitUntil([&] { return t.Logged(dropped) || t.Logged("LoadNewMIDI(" + song + ")"); }, kHangMs));
+      EXPECT_TRUE(t.Logged(dropped)) << t.pf.Log();
+      EXPECT_EQ(Count(t.pf.Log(), "LoadNewMIDI(" + song + ")"), 0u) << t.pf.Log();
+      const std::string other = t.pf.Path("songs/other.mid");
+      WriteSong(other, {{0, 200, 67}});
+      BackgroundRun next(t.pf, t.Opt(), {other});
+      EXPECT_EQ(next.Wait(kHangMs), 0) << next.Err();
+      ASSERT_TRUE(t.WaitLogged("LoadNewMIDI(" + other + ")")) << t.pf.Log();
+      first->Signal(SIGTERM);
+      EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
+    }
+    EXPECT_TRUE(judged) << row.name << ": never signalled before the start's own give-up";
+  }
 }
 
 // An instance writing a file cannot open a song: the new start plays it itself, and the file is

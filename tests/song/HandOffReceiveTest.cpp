@@ -43,7 +43,8 @@ bool SendLine(uint32_t dwData, const std::string& bytes) {
   bool acknowledged = false;
   std::thread t([&] {
     handoff::Sender s;
-    acknowledged = s.Connect(handoff::SocketPath()) && s.Send(dwData, bytes, kHangMs);
+    acknowledged =
+        s.Connect(handoff::SocketPath()) && s.Send(dwData, bytes, kHangMs) == handoff::Sender::Sent::HandedOver;
     done = true;
   });
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -12,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,10 @@ namespace handoff {
 namespace {
 
 constexpr int kIncompleteFrameMs = 5000;  // a peer that stops half-way is dropped after this
+
+// The sender's answer to the acknowledgement.
+constexpr uint32_t kAnswerEnds = 1;       // it ends: the receiver acts on the frame
+constexpr uint32_t kAnswerWithdrawn = 2;  // a signal ended its start: the frame is dropped
 
 bool PeerIsSameUser(int fd, pid_t* pid) {
   ucred cred{};
@@ -161,13 +166,24 @@ bool Sender::Connect(const std::string& path) {
   return true;
 }
 
-bool Sender::Send(uint32_t dwData, const std::string& data, int timeoutMs) {
-  if (fd_ < 0) return false;
+Sender::Sent Sender::Send(uint32_t dwData, const std::string& data, int timeoutMs, bool (*stop)()) {
+  if (fd_ < 0) return Sent::NotTaken;
+  auto stopped = [stop] { return stop != nullptr && stop(); };
+  if (stopped()) return Sent::Withdrawn;  // nothing sent: the receiver sees a connection without a frame
+  // Waits for the socket; false when the time is up or the wait failed. A signal ends the poll early, and
+  // with `stop` it is never longer than kStopCheckMs, so that the caller looks at `stop` in time.
+  const int64_t deadline = NowMs() + timeoutMs;
+  auto waitFor = [&](short events) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd p{fd_, events, 0};
+    const int r = poll(&p, 1, int(stop ? std::min<int64_t>(left, kStopCheckMs) : left));
+    return r > 0 || (r < 0 && errno == EINTR) || (r == 0 && stop != nullptr);
+  };
   std::string frame;
   PutU32(frame, dwData);
   PutU32(frame, uint32_t(data.size()));
   frame += data;
-  const int64_t deadline = NowMs() + timeoutMs;
   size_t done = 0;
   while (done < frame.size()) {
     ssize_t n = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -177,32 +193,35 @@ bool Sender::Send(uint32_t dwData, const std::string& data, int timeoutMs) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int64_t left = deadline - NowMs();
-      pollfd p{fd_, POLLOUT, 0};
-      if (left <= 0 || poll(&p, 1, int(left)) <= 0) return false;
+      // a frame cut short is dropped by the receiver when this start closes the connection
+      if (stopped()) return Sent::Withdrawn;
+      if (!waitFor(POLLOUT)) return Sent::NotTaken;
       continue;
     }
-    return false;
+    return Sent::NotTaken;
   }
+  auto withdraw = [this] {
+    std::string answer;
+    PutU32(answer, kAnswerWithdrawn);
+    SendNow(fd_, answer);  // without it the receiver drops the frame all the same, with another reason
+    return Sent::Withdrawn;
+  };
   char ack[4];
   size_t got = 0;
   while (got < sizeof ack) {
-    int64_t left = deadline - NowMs();
-    pollfd p{fd_, POLLIN, 0};
-    if (left <= 0) return false;
-    int r = poll(&p, 1, int(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    ssize_t n = ::recv(fd_, ack + got, sizeof ack - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (stopped()) return withdraw();
+    if (!waitFor(POLLIN)) return Sent::NotTaken;
+    ssize_t n = ::recv(fd_, ack + got, sizeof ack - got, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return Sent::NotTaken;
     got += size_t(n);
   }
-  if (GetU32(ack) != 1) return false;
+  if (GetU32(ack) != 1) return Sent::NotTaken;
+  if (stopped()) return withdraw();
   // The answer tells the receiver that this start ends; without it the receiver drops the frame.
   std::string answer;
-  PutU32(answer, 1);
-  return SendNow(fd_, answer);
+  PutU32(answer, kAnswerEnds);
+  return SendNow(fd_, answer) ? Sent::HandedOver : Sent::NotTaken;
 }
 
 // ---- receiver ----
@@ -280,12 +299,13 @@ struct Receiver::Impl {
     }
     // No time limit here: giving up while the sender may still answer could lose the line.
     if (c.step != Step::Answer || c.buffer.size() < 4) return;
-    const bool answered = GetU32(c.buffer.constData()) == 1;
+    const uint32_t answer = GetU32(c.buffer.constData());
     c.step = Step::Done;
-    if (answered)
+    if (answer == kAnswerEnds)
       onFrame(c.frame);
     else if (onRefused)
-      onRefused("the start that sent it did not answer the acknowledgement");
+      onRefused(answer == kAnswerWithdrawn ? "the start that sent it was ended by a signal and withdrew it"
+                                           : "the start that sent it did not answer the acknowledgement");
     socket->disconnectFromServer();
   }
 

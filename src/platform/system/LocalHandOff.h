@@ -3,7 +3,9 @@
 // user's runtime folder; a new start connects, sends one frame and waits for the acknowledgement.
 // Frame: dwData (u32), byte count (u32), the data; the acknowledgement is one u32 of value 1, and the
 // sender answers it with one u32 of value 1 before it ends. The receiver acts on the frame only after
-// that answer: a sender that gave up waiting runs on its own, so its line must not also run here.
+// that answer: a sender that gave up waiting runs on its own, so its line must not also run here. A sender
+// told to stop waiting (a signal ends its start) answers 2 instead, also before the acknowledgement came:
+// it withdraws the frame, which the receiver then drops.
 // Both ends accept only peers of the same user. Of all receivers on one path, only the one holding the
 // lock file beside the socket (path + ".lock") listens; the others wait for it to go.
 #include <sys/types.h>
@@ -16,6 +18,8 @@
 namespace handoff {
 
 inline constexpr uint32_t kMaxDataBytes = 1024 * 1024;
+// How often a sender's wait asks whether it is to stop.
+inline constexpr int kStopCheckMs = 10;
 
 // The folder the socket lives in: $XDG_RUNTIME_DIR, else korvil-UID under the temporary folder (made
 // 0700, used only when it is a real folder owned by this user). "" when neither is usable.
@@ -34,9 +38,16 @@ class Sender {
 
   bool Connect(const std::string& path);
   pid_t PeerPid() const { return peerPid_; }
-  // Sends the frame and waits up to timeoutMs for the acknowledgement; true only when it came and the
-  // answer to it was sent, after which the receiver acts on the frame and this start must end.
-  bool Send(uint32_t dwData, const std::string& data, int timeoutMs);
+
+  enum class Sent {
+    HandedOver,  // acknowledged and answered: the receiver acts on the frame, and this start must end
+    NotTaken,    // no acknowledgement in time (or refused): the receiver drops the frame
+    Withdrawn,   // `stop` turned true first: the receiver drops the frame (or never got it)
+  };
+  // Sends the frame and waits up to timeoutMs for the acknowledgement. `stop` (may be null) is asked
+  // before anything is sent and again whenever a signal interrupts the wait, at least every
+  // kStopCheckMs, and last before the answer: once it is true the wait ends and the frame is withdrawn.
+  Sent Send(uint32_t dwData, const std::string& data, int timeoutMs, bool (*stop)() = nullptr);
 
  private:
   int fd_ = -1;
@@ -58,7 +69,7 @@ class Receiver {
   // Called for an accepted frame once the sender has answered the acknowledgement.
   using OnFrame = std::function<void(const Received&)>;
   // Called with a text for every connection refused (wrong user, bad frame) and every accepted frame
-  // whose sender went away without answering.
+  // whose sender went away without answering or withdrew it.
   using OnRefused = std::function<void(const std::string&)>;
 
   Receiver(Accepts accepts, OnFrame onFrame, OnRefused onRefused);

@@ -17,6 +17,7 @@ std::function<void(int)>* g_callback = nullptr;
 // still waits (the program is stuck outside its event loop, say in a blocking read) ends the process
 // the default way.
 volatile sig_atomic_t g_waiting = 0;
+volatile sig_atomic_t g_waitingNumber = 0;  // the signal that waits
 // While held, the program looks for a waiting signal itself (a render, between its blocks): a repeat
 // within kHeldRepeatSeconds of the one still waiting is the same request (Ctrl+C pressed twice), not a
 // sign of a program stuck outside its loop.
@@ -56,6 +57,7 @@ void OnSignal(int number) {
     return;
   }
   g_waitingSince = MonotonicSeconds();
+  g_waitingNumber = number;
   g_waiting = 1;
   const int saved = errno;
   const unsigned char byte = static_cast<unsigned char>(number);
@@ -67,6 +69,8 @@ void OnSignal(int number) {
 }  // namespace
 
 bool TerminationSignalWaiting() { return g_waiting != 0; }
+
+int WaitingTerminationSignal() { return g_waiting != 0 ? int(g_waitingNumber) : 0; }
 
 void HoldRepeatedSignals(bool hold) { g_held = hold ? 1 : 0; }
 

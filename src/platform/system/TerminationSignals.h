@@ -10,6 +10,8 @@ void InstallTerminationSignals(std::function<void(int signalNumber)> onEventLoop
 // True from a signal's arrival until the event loop has taken it. A blocking read that waits for the user
 // (a console question) gives up when this turns true, since the loop cannot run until it returns.
 bool TerminationSignalWaiting();
+// The number of that signal; 0 when none waits.
+int WaitingTerminationSignal();
 
 // For a stretch of work that looks for a waiting signal itself and must not be cut off in the middle (a
 // render closing its file): a second signal within a few seconds of the first, while that one still waits,
