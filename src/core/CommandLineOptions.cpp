@@ -12,6 +12,7 @@
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
 #include "core/Shutdown.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/TextUtils.h"
 #include "engine/ChannelSetters.h"
@@ -385,7 +386,9 @@ void CommandLineProcess(const std::string& StrCommand) {
     hub.UsingDoEvents = true;
     if (autoPlayHeld) ReleaseAutoPlay();
     if (hub.DurationMs == 0) {
-      hub.ExitStatus = 1;  // nothing could be opened: the run cannot do what it was asked
+      // Nothing could be opened: the run cannot do what it was asked. A window that a signal closed
+      // meanwhile (its box of the failure then not shown) ends as closed, whatever the moment of the signal.
+      if (hub.RunningInvisible || !SignalAskedTheEnd()) hub.ExitStatus = 1;
       DoShutdownStuff();
     }
   }

@@ -5,8 +5,10 @@
 //   away  picks "No sound" in the sound driver list, applies it, and once the sound system runs on it logs
 //         "Test user: switched away"; the run goes on until it is ended
 //   away-then-list  the same, then presses Refresh beside the MIDI input list and logs "Test user: listed"
+//   signal-at-box  sends the program SIGTERM as its first message box is to be shown, and answers it
 #include <QCoreApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
 #include "core/DebugLog.h"
+#include "core/MsgBox.h"
 #include "hub/MainForm.h"
 #include "output/MidiOut.h"
 #include "output/SoundSystem.h"
@@ -70,6 +73,13 @@ void Act(const std::string& script, Step& step) {
 void StartUser() {
   const char* script = std::getenv("KORVIL_TEST_USER");
   if (script == nullptr) return;
+  if (std::string(script) == "signal-at-box") {
+    SetMsgBoxAnswerHook([](const MsgBoxRequest&) {
+      raise(SIGTERM);  // taken at once, on this thread
+      return 1;
+    });
+    return;
+  }
   auto* timer = new QTimer(QCoreApplication::instance());
   auto* step = new Step(Step::WaitForPlay);
   QObject::connect(timer, &QTimer::timeout, [timer, step, name = std::string(script)] {

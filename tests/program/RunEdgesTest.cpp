@@ -124,6 +124,19 @@ TEST(RunEdges, AWindowRunEndedWhileTheOpenBoxIsUpSavesTheUsersSettings) {
   EXPECT_FALSE(PathExists(pf.Path("out.wav")));
 }
 
+// The signal comes just as the box of the failure is to be shown (a user of the test's probe sends it
+// then): no box waits, and the window run ends as closed all the same, its settings saved.
+TEST(RunEdges, AWindowRunSignalledAsItsSongFailsEndsAsClosed) {
+  ProgramFolder pf(KORVIL_PROBE_DIR "/scripted_user_probe_opt");
+  ASSERT_TRUE(WriteFileBytes(pf.Path("startup.cfg"), kUserSettings));
+  ASSERT_TRUE(WriteFileBytes(pf.Path("notes.mid"), "these are not MIDI bytes\n"));
+  BackgroundRun run(pf, pf.Path("scripted_user_probe_opt"), {pf.Path("notes.mid")}, "",
+                    {"KORVIL_TEST_USER=signal-at-box"});
+  EXPECT_EQ(run.Wait(kHangMs), 0) << run.Err() << pf.Log();
+  EXPECT_TRUE(Has(pf.Log(), "Failed to open MIDI file!")) << pf.Log();
+  ExpectUsersValuesSaved(ReadFileBytes(pf.Path("startup.cfg")), "signalled as the song failed");
+}
+
 // One signal or two back to back (Ctrl+C pressed twice, or Ctrl+C and a kill), while the run starts or
 // once the render has begun its file: the user's old file is left as it was, or the render's file is
 // shorter and whole. The run ends with status 1 (two signals before the start has taken the first may
