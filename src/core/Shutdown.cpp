@@ -165,35 +165,43 @@ namespace {
 // whose server hung stays prompt.
 constexpr std::chrono::milliseconds kCloseNotAnsweredAfter{400};
 
-void CloseJackClients() {
+// Closes what the run opened on JACK; true when a JACK call was seen waiting on a server that does not
+// answer (then an open or close still running waits on it too).
+bool CloseJackClients() {
   using jackio::JackClient;
-  if (JackClient::OpenCount() == 0) return;
+  if (!JackClient::StopOpening()) return false;
   LogText("Closing the JACK client...");
   switch (JackClient::CloseAllForTheEnd(kCloseNotAnsweredAfter, jackio::ClientOpenCloseGate::kStalledAfter)) {
     case JackClient::EndClose::Closed:
-      return;
+      return false;
     case JackClient::EndClose::NotAnswering:
     case JackClient::EndClose::WaitsOnServer:
       LogText("The JACK server has not answered - the JACK client is left open.");
-      return;
+      return true;
+    case JackClient::EndClose::OpenOnServer:
+      return true;  // no client is open: the open that waits is told of below
     case JackClient::EndClose::Stalled:
       LogText("WARNING: Closing the JACK client did not end in time - it is left open.");
-      return;
+      return false;
     case JackClient::EndClose::LeftOpen:
       LogText("WARNING: The JACK client of a server that has ended could not be closed - it is left open.");
-      return;
+      return false;
     case JackClient::EndClose::NotHere:
       LogText("The JACK client is left open: the program ends on one of JACK's own threads.");
-      return;
+      return false;
   }
+  return false;
 }
 
 }  // namespace
 
 void FinishJackClientOpensAndCloses() {
   using EndWait = jackio::ClientOpenCloseGate::EndWait;
-  CloseJackClients();
-  switch (jackio::ClientOpenCloseGate::Process().CloseAndWait()) {
+  using jackio::ClientOpenCloseGate;
+  // a call already seen on a silent server's socket is judged at the first look
+  const bool serverSilent = CloseJackClients();
+  const auto onServerAfter = serverSilent ? std::chrono::milliseconds(0) : ClientOpenCloseGate::kOnServerAfter;
+  switch (ClientOpenCloseGate::Process().CloseAndWait(ClientOpenCloseGate::kStalledAfter, onServerAfter)) {
     case EndWait::NoneRunning:
     case EndWait::Ended:
       return;

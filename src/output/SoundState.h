@@ -2,6 +2,7 @@
 // Sound system and effect graph share of the hub: the mixer handles (0 = none) and the set-up flags.
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The sound-system objects as mixer handles. FMODSystem 0 means that no sound system exists; every
 // other module then skips its mixer calls.
@@ -29,4 +30,7 @@ struct SoundState : FMODGraph {
   bool SelfSettingDriver = false;   // FMODInit itself is selecting the driver entry
   bool DriversScanned = false;      // the driver list has been filled (once per run)
   bool SoundDeviceLostShown = false;  // the stop of the current sound device has been reported
+  // The driver entry of the device the sound system plays on (the list may show another one by then, one
+  // chosen and not applied yet, or the next device while the old one closes).
+  std::string SoundDeviceText;
 };

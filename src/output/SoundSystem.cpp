@@ -144,11 +144,11 @@ void CheckSoundDeviceLost() {
   if (lost == H.SoundDeviceLostShown) return;
   H.SoundDeviceLostShown = lost;
   if (lost) {
-    const std::string text = "The sound device stopped: '" + SoundDriverText() + "'. Playing on without sound.";
+    const std::string text = "The sound device stopped: '" + H.SoundDeviceText + "'. Playing on without sound.";
     LogText("ERROR: " + text);
     SetInfoText(text, true, false, false, true);
   } else {
-    LogText("The sound device is playing again: '" + SoundDriverText() + "'.");
+    LogText("The sound device is playing again: '" + H.SoundDeviceText + "'.");
     StatusHidden();
   }
 }
@@ -305,6 +305,7 @@ bool FMODInit(int32_t& DriverID, int32_t& DeviceID) {
     return true;
   }
 
+  H.SoundDeviceText = SoundDriverText();
   SetResetMIDISystemEnabled(true);
   if (H.FMODInitSuccess) RefreshChanInstNames();
   FMODCreateOscsAndEffects();
@@ -372,7 +373,7 @@ void FMODShutDown() {
   int32_t givenUp = 0;
   mixer::SystemGetDevicesGivenUp(sys, givenUp);
   if (givenUp > 0)
-    LogText("WARNING: The sound device did not stop in time and has been given up: '" + SoundDriverText() + "'.");
+    LogText("WARNING: The sound device did not stop in time and has been given up: '" + H.SoundDeviceText + "'.");
   FMODErrCheck(mixer::SystemRelease(sys));
   ClearGraphHandles();
   StatusHidden();

@@ -59,7 +59,7 @@ TEST(JackClientClose, APeriodRunningAWorkWhenTheClientClosesEndsBeforeTheProcess
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
   const std::shared_ptr<JackClient> client = JackClient::Current();
-  ASSERT_EQ(JackClient::Call(client, [](jack_client_t*) { return true; }), JackClient::Answer::Done);
+  ASSERT_EQ(JackClient::Take(client, [](jack_client_t*) { return true; }, nullptr), JackClient::Answer::Done);
   const auto work = std::make_shared<BusyWork>(*client);
   ASSERT_TRUE(client->StartWork(work.get()));
   ASSERT_TRUE(WaitFor(work->entered)) << "no period ran the work";

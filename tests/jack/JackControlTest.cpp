@@ -51,10 +51,10 @@ class StoppedServer {
   bool resumed = false;
 };
 
-// Waits until every call given up on has run (the control thread is shared by the whole test program).
+// Waits until every call posted has run (the control thread is shared by the whole test program).
 bool Drained() {
   const auto until = std::chrono::steady_clock::now() + 60s;
-  while (jackio::ServerNotAnswering()) {
+  while (jackio::CallsUnfinished()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(1ms);
   }

@@ -857,8 +857,7 @@ TEST_P(MidiDevices, TheJackClientGoesWithTheLastDeviceOnIt) {
   EXPECT_FALSE(client->ServerGone()) << "closing the MIDI input took the sound with it";
   EXPECT_EQ(jackio::JackClient::Current(), client);
   FMODShutDown();
-  EXPECT_TRUE(client->ServerGone()) << "the client outlived its last device";
-  EXPECT_TRUE(RunEventsUntil([] { return jackio::JackClient::OpenCount() == 0; })) << "the client was not closed";
+  EXPECT_TRUE(RunEventsUntil([] { return jackio::JackClient::OpenCount() == 0; })) << "the client outlived its last device";
 }
 
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {

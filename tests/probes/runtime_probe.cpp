@@ -76,8 +76,10 @@ int main(int argc, char** argv) {
     int r = big / zero;
     std::printf("%d\n", r);
   } else if (what == "idiv-jack") {
-    // the same with our JACK client open (a listing of the server named by JACK_DEFAULT_SERVER)
-    const auto answer = jackio::JackClient::Call(jackio::JackClient::Current(), [](jack_client_t*) { return true; });
+    // the same with our JACK client open and held, as a device holds it (on the server named by
+    // JACK_DEFAULT_SERVER)
+    const auto answer = jackio::JackClient::Take(
+        jackio::JackClient::Current(), [](jack_client_t*) { return true; }, nullptr);
     std::printf("jack %s\n", answer == jackio::JackClient::Answer::Done ? "open" : "not open");
     std::fflush(stdout);
     int r = big / zero;

@@ -15,9 +15,6 @@ namespace {
 
 // How often the end looks at the call it waits for.
 constexpr std::chrono::milliseconds kLook{5};
-// A call seen waiting on its socket for so long waits for its server's answer (a healthy server answers in a
-// few milliseconds; a slow one still leaves the call outside the shared lock).
-constexpr std::chrono::milliseconds kOnServerAfter{200};
 
 }  // namespace
 
@@ -47,14 +44,15 @@ void ClientOpenCloseGate::Leave() {
   if (void (*hook)() = afterLeave_.load()) hook();
 }
 
-ClientOpenCloseGate::EndWait ClientOpenCloseGate::CloseAndWait(std::chrono::milliseconds stalledAfter) {
+ClientOpenCloseGate::EndWait ClientOpenCloseGate::CloseAndWait(std::chrono::milliseconds stalledAfter,
+                                                               std::chrono::milliseconds onServerAfter) {
   std::unique_lock<std::mutex> guard(lock_);
   closed_ = true;
   if (running_.load() == 0) return EndWait::NoneRunning;
   // the end comes from inside the call itself (a run-time error): it cannot wait for itself
   if (thread_ == static_cast<pid_t>(syscall(SYS_gettid))) return EndWait::Stalled;
   return WaitWhile(
-      guard, [this] { return running_.load() > 0; }, since_, kOnServerAfter, stalledAfter);
+      guard, [this] { return running_.load() > 0; }, since_, onServerAfter, stalledAfter);
 }
 
 ClientOpenCloseGate::EndWait ClientOpenCloseGate::WaitFor(const std::function<bool()>& finished,

@@ -23,6 +23,9 @@ class ClientOpenCloseGate {
   // A call that has run this long waits on a stalled server (a healthy one answers in a fraction of a
   // second, even on a busy machine): the end does not wait for it any longer.
   static constexpr std::chrono::milliseconds kStalledAfter{5000};
+  // A call seen waiting on its socket for so long waits for its server's answer (a healthy server answers in
+  // a few milliseconds; a slow one still leaves the call outside the shared lock).
+  static constexpr std::chrono::milliseconds kOnServerAfter{200};
 
   // The gate of the process's own opens and closes.
   static ClientOpenCloseGate& Process();
@@ -38,9 +41,11 @@ class ClientOpenCloseGate {
     WaitsOnServer,  // it waits for its server's answer (a stopped or hung server), outside the shared lock
     Stalled,        // it did not end within its time (see kStalledAfter)
   };
-  // Closes the gate for good and waits for an open or close still running: until it ends, until it is seen
-  // waiting on its server's socket, or until it has run `stalledAfter` in all.
-  EndWait CloseAndWait(std::chrono::milliseconds stalledAfter = kStalledAfter);
+  // Closes the gate for good and waits for an open or close still running: until it ends, until it has been
+  // seen waiting on its server's socket for `onServerAfter` (0: at one look), or until it has run
+  // `stalledAfter` in all.
+  EndWait CloseAndWait(std::chrono::milliseconds stalledAfter = kStalledAfter,
+                       std::chrono::milliseconds onServerAfter = kOnServerAfter);
 
   // Waits, with the gate still open, until `finished` is true (work of the caller's that passes the gate):
   // Ended; or until an open or close running meanwhile has been seen waiting on its server's socket for

@@ -33,6 +33,9 @@ thread_local bool tPeriodThread = false;
 // How often the end looks whether its closes are done.
 constexpr std::chrono::milliseconds kEndLook{5};
 
+// Set once the program's end has begun: no client is opened from then on.
+std::atomic<bool> gOpeningStopped{false};
+
 void Quiet(const char*) {}
 
 // Work whose period did not come out in time: kept for good rather than freed under it.
@@ -78,22 +81,42 @@ std::shared_ptr<JackClient> JackClient::Current() {
 }
 
 JackClient::Answer JackClient::Call(const std::shared_ptr<JackClient>& client,
+                                    std::function<bool(jack_client_t*)> call, std::chrono::milliseconds deadline) {
+  return Run(client, std::move(call), false, nullptr, deadline);
+}
+
+JackClient::Answer JackClient::Take(const std::shared_ptr<JackClient>& client,
                                     std::function<bool(jack_client_t*)> call,
                                     std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline) {
+  return Run(client, std::move(call), true, std::move(undo), deadline);
+}
+
+JackClient::Answer JackClient::Run(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
+                                   bool holds, std::function<void(jack_client_t*)> undo,
+                                   std::chrono::milliseconds deadline) {
   auto answer = std::make_shared<Answer>(Answer::NoAnswer);
   const CallEnd end = RunJackCall(
-      [client, call = std::move(call), answer] {
-        if (!client->Open())
+      [client, call = std::move(call), holds, answer] {
+        if (!client->Open()) {
           *answer = Answer::NotRunning;
+          return;
+        }
+        *answer = call(client->client_) ? Answer::Done : Answer::Failed;
+        if (holds && *answer == Answer::Done)
+          client->holds_.fetch_add(1);
         else
-          *answer = call(client->client_) ? Answer::Done : Answer::Failed;
+          client->CloseIfUnused();
       },
-      [client, undo = std::move(undo), answer] {
-        if (*answer == Answer::Done && undo && client->client_ && !client->ServerGone()) undo(client->client_);
+      // the caller has gone: what the call took is given back, and the client goes with it if nobody holds it
+      [client, holds, undo = std::move(undo), answer] {
+        if (!holds || *answer != Answer::Done) return;
+        if (undo && client->client_ && !client->ServerGone()) undo(client->client_);
+        client->holds_.fetch_sub(1);
+        client->CloseIfUnused();
       },
       deadline);
   switch (end) {
-    case CallEnd::Done: return *answer;
+    case CallEnd::Done: return *answer;  // written before the call counted as done
     case CallEnd::NoAnswer: return Answer::NoAnswer;
     case CallEnd::Ending: return Answer::Ending;
   }
@@ -134,19 +157,14 @@ bool JackClient::RunningPeriodEnded() const {
 void JackClient::DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports) {
   RunJackCall(
       [client, ports = std::move(ports)] {
-        if (!client->client_ || client->ServerGone()) return;
+        client->holds_.fetch_sub(1);
+        if (!client->client_ || client->ServerGone()) return;  // closed once libjack's own thread is done with it
         for (jack_port_t* port : ports)
           if (port) jack_port_unregister(client->client_, port);
       },
       nullptr, kCloseDeadline);
-  if (client->ServerGone()) return;  // closed once libjack's own thread is done with it
-  for (const auto& slot : client->works_)
-    if (slot.load()) return;  // another device of ours still uses it
-  // no device gets this client from now on; it is closed in its turn, after every call made on it so far
-  client->gone_.store(true, std::memory_order_release);
-  PostJackCall([client] {
-    if (!client->serverEnded_.load(std::memory_order_acquire)) client->Close();
-  });
+  // closed in its turn, after every call made on it so far, unless another device of ours holds it by then
+  PostJackCall([client] { client->CloseIfUnused(); });
 }
 
 int JackClient::OpenCount() {
@@ -159,11 +177,19 @@ void JackClient::CloseAll(std::chrono::milliseconds deadline) {
   RunJackCall([] { CloseEveryClient(); }, nullptr, deadline, EndingCuts::Wait);
 }
 
+bool JackClient::StopOpening() {
+  gOpeningStopped.store(true);
+  // a call posted before this is counted as unfinished; one posted after it opens nothing
+  return OpenCount() > 0 || CallsUnfinished();
+}
+
 JackClient::EndClose JackClient::CloseAllForTheEnd(std::chrono::milliseconds onServerAfter,
                                                    std::chrono::milliseconds stalledAfter) {
   if (OnControlThread() || tPeriodThread) return EndClose::NotHere;
-  if (OpenCount() == 0) return EndClose::Closed;
-  if (ServerNotAnswering()) return EndClose::NotAnswering;
+  if (!StopOpening()) return EndClose::Closed;
+  // only a call given up on at its deadline tells that the server does not answer (a signal that cut a wait
+  // short tells nothing): the closes would wait behind it. An open it holds up is the gate's to judge.
+  if (ServerNotAnswering()) return OpenCount() > 0 ? EndClose::NotAnswering : EndClose::Closed;
   struct Outcome {
     std::atomic<bool> done{false};
     std::atomic<bool> allClosed{false};
@@ -187,7 +213,7 @@ JackClient::EndClose JackClient::CloseAllForTheEnd(std::chrono::milliseconds onS
     else if (onSocketSince == Clock::time_point::max())
       onSocketSince = now;
     else if (now - onSocketSince >= onServerAfter)
-      return EndClose::WaitsOnServer;
+      return OpenCount() > 0 ? EndClose::WaitsOnServer : EndClose::OpenOnServer;
     std::this_thread::sleep_for(kEndLook);
   }
   return outcome->allClosed.load() ? EndClose::Closed : EndClose::LeftOpen;
@@ -208,6 +234,7 @@ bool JackClient::CloseEveryClient() {
 bool JackClient::Open() {
   if (ServerGone()) return false;
   if (client_) return true;
+  if (gOpeningStopped.load()) return false;
   // a client of a gone server that cannot be closed yet: JACK cannot be used beside it
   if (!CloseClientsOfGoneServers()) return false;
   static CloseAtExit closeAtExit;
@@ -240,9 +267,19 @@ void JackClient::Close() {
   if (!client_) return;
   // never opened again: a new user gets a new client
   gone_.store(true);
+  Shut();
+}
+
+void JackClient::CloseIfUnused() {
+  // a client whose server has gone is closed once libjack's own thread is done with it
+  if (!client_ || holds_.load() > 0 || serverEnded_.load(std::memory_order_acquire)) return;
+  Shut();
+}
+
+void JackClient::Shut() {
   // libjack ends the process thread by cancelling it wherever it is, in the middle of a work too (with the
-  // MIDI input's queue locked, say): no period runs the works from now on, and one that still does is let
-  // end first
+  // MIDI input's queue locked, say): a period that still runs the works is let end first (a client closed
+  // for good runs none from now on; one that nobody holds has none)
   RunningPeriodEnded();
   ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
   if (!gate.Enter()) return;  // the program is ending: the client goes with the process

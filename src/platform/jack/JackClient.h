@@ -11,7 +11,9 @@
 //   of its work it would leave libjack's locks held for good), and never touched after;
 // - every call that needs the server, opening included, runs on the one control thread (with a deadline
 //   for the caller), which first closes every client whose server has gone;
-// - a client whose server has gone is never opened again: the next user gets a new one.
+// - a client whose server has gone is never opened again: the next user gets a new one;
+// - a client is open only while a device holds it or a call runs on it: each client holds a share of
+//   libjack's database, which every JACK program of the user shares.
 // A close that never ends keeps the control thread, and with it every later call: JACK then reads as not
 // answering rather than a second client being opened beside the one that could not be closed.
 #include <jack/jack.h>
@@ -58,17 +60,21 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   enum class Answer {
     Done,        // `call` ran and succeeded
     Failed,      // `call` ran and returned false
-    NotRunning,  // no server to open the client on (or its server has gone)
+    NotRunning,  // no server to open the client on (or its server has gone, or the program is ending)
     NoAnswer,    // not done within the deadline, or the server has not answered an earlier call yet
     Ending,      // the program is ending: not waited for
   };
   // Runs `call` with the open client on the control thread (opening the client first) and waits for it up
-  // to `deadline`. When no answer came in time, `undo` runs on the control thread after a `call` that
-  // succeeded late, while the client is still open (to take back what the caller no longer takes);
-  // whatever `call` writes is the caller's to read only when it is answered.
+  // to `deadline`; whatever `call` writes is the caller's to read only when it is answered. A client that no
+  // device holds is closed again right after the call (a listing leaves nothing open).
   static Answer Call(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
-                   std::function<void(jack_client_t*)> undo = nullptr,
-                   std::chrono::milliseconds deadline = kAnswerDeadline);
+                     std::chrono::milliseconds deadline = kAnswerDeadline);
+  // The same for a device's open: when `call` succeeds the device holds the client (with the ports `call`
+  // made) until it drops them with DropPorts. When no answer came in time, `undo` runs on the control
+  // thread after a `call` that succeeded late, while the client is still open, to take back what the
+  // caller no longer takes; the client is closed then unless another device holds it.
+  static Answer Take(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
+                     std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline = kAnswerDeadline);
 
   // Runs `work` in every period from now on; false when every place is taken.
   bool StartWork(PortWork* work);
@@ -76,14 +82,14 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // did not come out in time (a thread that is not let run): `work` is then kept alive for good rather than
   // freed under that period, and so must be whatever it reads.
   bool StopWork(const std::shared_ptr<PortWork>& work);
-  // Takes our ports away, on the control thread; nothing to do once the server has gone. Once no work of
-  // ours runs in the client any more (its last device has closed), the client is closed too: a client left
+  // Takes a device's ports away and lets its hold go, on the control thread (the ports need nothing once the
+  // server has gone). Once no device holds the client any more, the client is closed too: a client left
   // open holds its share of libjack's database, which every JACK program of the user shares, until the
-  // server ends. The next device gets a new one.
+  // server ends. The next call opens it again.
   static void DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports);
 
-  // The server ended or dropped the client, or the client is being closed: no period runs the works any
-  // more, and the client is (or is about to be) closed.
+  // The server ended or dropped the client, or the client was closed for good: no period runs the works
+  // any more, and the client is (or is about to be) closed.
   bool ServerGone() const { return gone_.load(std::memory_order_acquire); }
   // Periods that have ended since the client started, and the cycles the server reported as missed.
   uint64_t Periods() const { return periods_.load(std::memory_order_acquire); }
@@ -91,29 +97,43 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
 
   // Clients of ours that are open now (of any server).
   static int OpenCount();
+  // From now on no client is opened (the program is ending). Whether a client is open, or a call that may
+  // open one has not finished yet: then CloseAllForTheEnd has something to close.
+  static bool StopOpening();
   // Closes every open client, for the end of the run; waits up to `deadline` (not at all while the server
   // does not answer).
   static void CloseAll(std::chrono::milliseconds deadline);
 
   enum class EndClose {
-    Closed,         // no client of ours is open any more (or none was)
-    NotAnswering,   // the server has not answered an earlier call: the close would only wait behind it
-    WaitsOnServer,  // a close waits for its server's answer
+    Closed,          // no client of ours is open any more (or none was)
+    NotAnswering,    // the server has not answered an earlier call: the close would only wait behind it
+    WaitsOnServer,   // a close waits for its server's answer
+    OpenOnServer,    // no client is open, but an open waits for its server's answer (it makes none in time)
     Stalled,        // the closes did not end in time
     LeftOpen,       // a client of a server that has ended could not be closed safely
     NotHere,        // asked on a thread that runs JACK's calls or periods: it cannot wait for them
   };
   // Closes every open client at the program's end, each deactivated first, and waits for the closes: until
   // they end, the control thread has been seen waiting on its server for `onServerAfter`, or `stalledAfter`
-  // has gone by. A close given up on goes on meanwhile.
+  // has gone by. A call still running first ends (a client it opens is closed too); no client is opened
+  // from then on. A close given up on goes on meanwhile.
   static EndClose CloseAllForTheEnd(std::chrono::milliseconds onServerAfter, std::chrono::milliseconds stalledAfter);
 
  private:
   static constexpr size_t kMaxWorks = 8;
 
+  // Call and Take: `holds` when a `call` that succeeds leaves the client held.
+  static Answer Run(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call, bool holds,
+                    std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline);
+
   // On the control thread.
   bool Open();
+  // Closes the client for good (its server has gone, or the program ends).
   void Close();
+  // Closes the client while no device holds it; it may be opened again.
+  void CloseIfUnused();
+  // Deactivates and closes the client.
+  void Shut();
   // Whether libjack's listening thread has gone, so that the client of a gone server can be closed.
   bool ListenerEnded() const;
   // Waits until a period that may be running the works now has ended; false when it did not end in time.
@@ -139,6 +159,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   std::atomic<pid_t> listener_{0};
   std::array<std::atomic<PortWork*>, kMaxWorks> works_{};
   std::atomic<bool> inProcess_{false};
+  // Devices whose open succeeded and that have not dropped their ports yet.
+  std::atomic<int> holds_{0};
   std::atomic<uint64_t> periods_{0};
   std::atomic<uint64_t> xruns_{0};
   std::atomic<bool> gone_{false};

@@ -1,5 +1,6 @@
 #include "platform/jack/JackControl.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kEndingCheck = std::chrono::milliseconds(10);
 
 std::atomic<bool (*)()> gEnding{nullptr};
-// Calls given up on that have not run yet.
+// Calls given up on at their deadline that have not run yet.
 std::atomic<int> gGivenUpWaiting{0};
+// Calls posted that have not finished.
+std::atomic<int> gUnfinished{0};
 thread_local bool tControlThread = false;
 std::atomic<pid_t> gControlThreadId{0};
 
@@ -39,6 +42,7 @@ class ControlThread {
   }
 
   void Post(std::function<void()> job) {
+    gUnfinished.fetch_add(1);
     {
       std::lock_guard<std::mutex> guard(lock_);
       jobs_.push_back(std::move(job));
@@ -50,6 +54,7 @@ class ControlThread {
   ControlThread() { std::thread([this] { Loop(); }).detach(); }
 
   [[noreturn]] void Loop() {
+    pthread_setname_np(pthread_self(), "jack control");
     tControlThread = true;
     gControlThreadId.store(static_cast<pid_t>(syscall(SYS_gettid)));
     for (;;) {
@@ -61,6 +66,8 @@ class ControlThread {
         jobs_.pop_front();
       }
       job();
+      job = nullptr;  // what the call holds goes before it counts as finished
+      gUnfinished.fetch_sub(1);
     }
   }
 
@@ -74,6 +81,7 @@ struct CallState {
   std::condition_variable finished;
   bool done = false;
   bool givenUp = false;
+  bool unanswered = false;  // given up at the deadline: counted in gGivenUpWaiting until it has run
 };
 
 }  // namespace
@@ -87,7 +95,7 @@ CallEnd RunJackCall(std::function<void()> call, std::function<void()> late, std:
     std::lock_guard<std::mutex> guard(state->lock);
     if (state->givenUp) {
       if (late) late();
-      gGivenUpWaiting.fetch_sub(1);
+      if (state->unanswered) gGivenUpWaiting.fetch_sub(1);
       return;
     }
     state->done = true;
@@ -108,8 +116,10 @@ CallEnd RunJackCall(std::function<void()> call, std::function<void()> late, std:
     }
     state->finished.wait_until(guard, std::min(until, now + kEndingCheck));
   }
-  if (end != CallEnd::Done) {
-    state->givenUp = true;
+  if (end != CallEnd::Done) state->givenUp = true;
+  // a caller that stopped waiting because the program ends learnt nothing of the server
+  if (end == CallEnd::NoAnswer) {
+    state->unanswered = true;
     gGivenUpWaiting.fetch_add(1);
   }
   return end;
@@ -120,6 +130,8 @@ void PostJackCall(std::function<void()> call) { ControlThread::Get().Post(std::m
 void EndWaitsEarlyWhen(bool (*ending)()) { gEnding.store(ending); }
 
 bool ServerNotAnswering() { return gGivenUpWaiting.load() > 0; }
+
+bool CallsUnfinished() { return gUnfinished.load() > 0; }
 
 bool OnControlThread() { return tControlThread; }
 

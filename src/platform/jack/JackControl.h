@@ -5,9 +5,10 @@
 // its turn, so a close never overtakes the open before it; whatever such a call touches must be owned by
 // the call itself (captured by value or shared).
 //
-// While a call given up on has not run, the server has not answered it, and every later call waits behind
-// it: those are not waited for at all. So a server that stopped answering holds a caller up once, not once
-// per call, and is used again as soon as it answers.
+// While a call given up on at its deadline has not run, the server has not answered it, and every later call
+// waits behind it: those are not waited for at all. So a server that stopped answering holds a caller up
+// once, not once per call, and is used again as soon as it answers. A call whose caller stopped waiting
+// because the program is ending says nothing of the server.
 #include <sys/types.h>
 
 #include <chrono>
@@ -38,8 +39,11 @@ void PostJackCall(std::function<void()> call);
 // end). Null: they always wait.
 void EndWaitsEarlyWhen(bool (*ending)());
 
-// True while a call given up on has not run yet: the server is not answering.
+// True while a call given up on at its deadline has not run yet: the server is not answering.
 bool ServerNotAnswering();
+
+// True while a call posted to the control thread has not finished (running, or waiting for its turn).
+bool CallsUnfinished();
 
 // Whether the caller is the control thread itself (a call cannot wait for the thread it runs on).
 bool OnControlThread();

@@ -119,7 +119,7 @@ bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<Ja
              const std::string& peer, Direction dir, std::string& error) {
   auto reason = std::make_shared<std::string>();
   const bool in = dir == Direction::In;
-  const JackClient::Answer answer = JackClient::Call(
+  const JackClient::Answer answer = JackClient::Take(
       client,
       [work, peer, in, reason](jack_client_t* jack) {
         jack_port_t* other = jack_port_by_name(jack, peer.c_str());

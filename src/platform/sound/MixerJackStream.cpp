@@ -64,7 +64,7 @@ class JackDevice : public StreamDevice {
       std::vector<std::string> peers;
     };
     auto opened = std::make_shared<Opened>();
-    const auto answer = JackClient::Call(
+    const auto answer = JackClient::Take(
         client_,
         [work, opened, device = driver.name, rate](jack_client_t* jack) {
           // a server restarted at another rate since it was listed is not played at the wrong pitch
