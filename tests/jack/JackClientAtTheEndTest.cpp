@@ -10,13 +10,16 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
+#include "SignalledStart.h"
 #include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackClient.h"
 #include "support/JackServer.h"
+#include "support/PulseServer.h"
 
 namespace {
 
@@ -133,6 +136,137 @@ TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
     EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
     EXPECT_FALSE(peer.ServerHas("Korvil")) << "the program's client outlived it";
     EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run left locks in libjack's database" << log;
+  }
+}
+
+// A run signalled while its start lists JACK or opens the JACK device, at each moment the log tells of (and
+// a millisecond or two after it): the end waits for the call that runs and closes the client it opened, so
+// libjack's database holds as many locks as before, and nothing claims that the server, which answers
+// every call, did not answer.
+TEST_P(JackClientAtTheEnd, ARunSignalledWhileItListsOrOpensJackClosesWhatItOpened) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  MidiPeer peer;
+  ASSERT_TRUE(peer.Open()) << "the test's own client did not open";
+  jackio::JackClient::CloseAll(std::chrono::milliseconds(kHangMs));
+  ProgramFolder pf(GetParam());
+  const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+  const std::vector<std::string> env = {"PULSE_SERVER=unix:/nonexistent"};  // JACK is the device
+  std::vector<SongNote> notes;
+  for (int i = 0; i < 8; ++i) notes.push_back({i * 500, 450, 60 + i});  // 4 s: the start is always signalled
+  WriteSong(pf.Path("song.mid"), notes);
+  EXPECT_EQ(pf.Run({"/console", "/nosave", "/scanwinmm", "0", pf.Path("song.mid")}, kHangMs, env).exitCode, 0)
+      << "libdb's first growth";
+
+  const char* kListing = "[DriverID 2<3: [JACK]";
+  const char* kOpening = "Using DriverID 2,";
+  struct Moment {
+    const char* kind;
+    std::vector<std::string> args;
+    const char* line;
+    int status;
+  };
+  const std::vector<std::string> render = {"/console", "/writewavonly", "[" + pf.Path("take.wav") + "]"};
+  const std::vector<Moment> moments = {
+      {"console run", {"/console"}, kListing, 1},
+      {"console run", {"/console"}, kOpening, 1},
+      {"invisible run", {"/invisible"}, kListing, 1},
+      {"invisible run", {"/invisible"}, kOpening, 1},
+      {"render", render, kListing, 1},
+      {"render", render, kOpening, 1},
+      {"window run", {}, "Scanning for MIDI input devices", 0},
+      {"window run", {}, "Scanning for MIDI output devices", 0},
+      {"window run", {}, kListing, 0},
+      {"window run", {}, kOpening, 0},
+  };
+  for (const Moment& m : moments) {
+    for (const int delayMs : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(m.kind) + ", SIGTERM " + std::to_string(delayMs) + " ms after \"" + m.line + "\"");
+      std::remove(pf.Path("debuglog.txt").c_str());
+      const int before = JackDatabaseLocksHeld();
+      ASSERT_GE(before, 0) << "libjack's database could not be read (db5.3_stat, package db5.3-util)";
+      std::vector<std::string> args = m.args;
+      args.insert(args.end(), {"/nosave", "/scanwinmm", "0", pf.Path("song.mid")});
+      BackgroundRun run(pf, exe, args, "", env);
+      ASSERT_TRUE(LogShows(pf, run, m.line)) << pf.Log() << run.Err();
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      run.Signal(SIGTERM);
+      EXPECT_EQ(run.Wait(kHangMs), m.status) << run.Err() << pf.Log();
+      const std::string log = pf.Log();
+      EXPECT_TRUE(Has(log, "SIGTERM received")) << log;
+      EXPECT_FALSE(Has(log, "has not answered")) << log;
+      EXPECT_FALSE(Has(log, "left open")) << log;
+      EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
+      EXPECT_FALSE(peer.ServerHas("Korvil")) << "the program's client outlived it";
+      EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run left locks in libjack's database" << log;
+    }
+  }
+}
+
+// A run that plays on another device (PulseAudio) with JACK listed beside it, and one whose user refreshes the
+// MIDI input list (JACK's ports) while no JACK device is open, holds no JACK client while it plays: each list
+// closes the client it opened.
+TEST_P(JackClientAtTheEnd, ARunPlayingOnAnotherDeviceHoldsNoJackClient) {
+  if (!PulseServer::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  PulseServer pulse;
+  ASSERT_TRUE(pulse.WaitReady()) << "the PulseAudio server did not come up";
+  MidiPeer peer;
+  ASSERT_TRUE(peer.Open()) << "the test's own client did not open";
+  jackio::JackClient::CloseAll(std::chrono::milliseconds(kHangMs));
+  ProgramFolder program(GetParam());
+  ProgramFolder probe(std::string(KORVIL_PROBE_DIR "/scripted_user_probe_") + ExeLabel(GetParam()));
+  struct Case {
+    const char* name;
+    bool probe;
+    std::vector<std::string> args;
+    const char* user;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"console run", false, {"/console"}, "", 1},
+      {"window run", false, {}, "", 0},
+      {"window run whose user refreshes the MIDI input list", true, {}, "list", 0},
+  };
+  bool warmedUp = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramFolder& pf = c.probe ? probe : program;
+    std::vector<SongNote> notes;
+    for (int i = 0; i < 60; ++i) notes.push_back({i * 500, 450, 60 + i % 12});  // 30 s: ended by the test
+    WriteSong(pf.Path("song.mid"), notes);
+    const std::string exe = c.probe ? pf.Path(std::string("scripted_user_probe_") + ExeLabel(GetParam()))
+                                    : pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
+    std::vector<std::string> env = pulse.ClientEnvironment();
+    if (*c.user) env.push_back(std::string("KORVIL_TEST_USER=") + c.user);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"/nosave", "/scanwinmm", "0", pf.Path("song.mid")});
+    if (!warmedUp) {  // libdb's first growth
+      warmedUp = true;
+      BackgroundRun run(pf, exe, args, "", env);
+      ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
+      run.Signal(SIGTERM);
+      run.Wait(kHangMs);
+    }
+    std::remove(pf.Path("debuglog.txt").c_str());
+    const int before = JackDatabaseLocksHeld();
+    ASSERT_GE(before, 0) << "libjack's database could not be read (db5.3_stat, package db5.3-util)";
+    BackgroundRun run(pf, exe, args, "", env);
+    ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
+    if (*c.user)
+      ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Test user: listed"); }, kHangMs)) << pf.Log() << run.Err();
+    std::string log = pf.Log();
+    ASSERT_TRUE(Has(log, "Using DriverID 0, DeviceID 0.")) << "the run does not play on PulseAudio" << log;
+    ASSERT_TRUE(Has(log, "[DriverID 2<3: [JACK]           ]  1 device can use this driver.")) << log;
+    EXPECT_FALSE(peer.ServerHas("Korvil")) << "the run holds a JACK client that no device uses";
+    EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run holds locks in libjack's database" << log;
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(kHangMs), c.status) << run.Err() << pf.Log();
+    EXPECT_FALSE(Has(pf.Log(), "left open")) << pf.Log();
+    EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run left locks in libjack's database" << pf.Log();
   }
 }
 

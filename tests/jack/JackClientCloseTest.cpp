@@ -2,6 +2,7 @@
 // wherever it is, so the close lets that period end first (a work cut off in the middle could leave a lock
 // held or a message half handed over, and ends the program when it unwinds through a lock's release).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "platform/jack/JackClient.h"
+#include "platform/jack/JackControl.h"
 #include "support/JackServer.h"
 
 namespace {
@@ -70,4 +72,47 @@ TEST(JackClientClose, APeriodRunningAWorkWhenTheClientClosesEndsBeforeTheProcess
   EXPECT_TRUE(work->finished.load()) << "the period was cut off in the middle of the work";
   // no period runs the work any more: it can be freed
   EXPECT_TRUE(client->StopWork(work));
+}
+
+// A call given up on because its server did not answer in time (stopped, as a hung one) still runs once the
+// server goes on: a listing and a device's open that succeed that late close the client they opened, the
+// open after it has given back its port, since nobody holds the client.
+TEST(JackClientClose, ACallGivenUpOnClosesTheClientItOpenedOnceTheServerAnswers) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{server.Pid()};
+  JackClient::CloseAll(kHang);
+  ASSERT_EQ(JackClient::OpenCount(), 0);
+  for (const bool device : {false, true}) {
+    SCOPED_TRACE(device ? "a device's open" : "a listing");
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    auto port = std::make_shared<jack_port_t*>(nullptr);
+    auto undone = std::make_shared<std::atomic<bool>>(false);
+    const auto call = [ran, port, device](jack_client_t* jack) {
+      ran->store(true);
+      if (device) *port = jack_port_register(jack, "late", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      return !device || *port != nullptr;
+    };
+    ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+    const auto shortWait = std::chrono::milliseconds(100);
+    const JackClient::Answer answer =
+        device ? JackClient::Take(
+                     JackClient::Current(), call,
+                     [port, undone](jack_client_t* jack) { undone->store(jack_port_unregister(jack, *port) == 0); },
+                     shortWait)
+               : JackClient::Call(JackClient::Current(), call, shortWait);
+    EXPECT_EQ(answer, JackClient::Answer::NoAnswer);
+    ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);
+    const auto until = std::chrono::steady_clock::now() + kHang;
+    while (jackio::CallsUnfinished() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(jackio::CallsUnfinished()) << "the call given up on never ran";
+    EXPECT_TRUE(ran->load()) << "the call did not run once the server answered";
+    EXPECT_EQ(undone->load(), device) << "the late open kept its port";
+    EXPECT_EQ(JackClient::OpenCount(), 0) << "the client opened late stays open";
+  }
 }

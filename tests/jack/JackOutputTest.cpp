@@ -25,6 +25,7 @@
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/jack/JackClient.h"
+#include "platform/jack/JackControl.h"
 #include "platform/sound/Mixer.h"
 #include "JackSoundStart.h"
 #include "ProgramRun.h"
@@ -166,6 +167,46 @@ TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
   EXPECT_NE(Hub().InfoText.find("The sound device stopped"), std::string::npos);
   FMODShutDown();
   EXPECT_EQ(Hub().FMODSystem, 0);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
+// The user picks another device while the sound plays on JACK, and the server stops (as a hung one) before
+// Apply: the stop and the device given up at its close are told of by the name of the JACK device, not the
+// one picked next. Once the server goes on, the close given up on ends and closes the client.
+TEST(JackOutput, ADeviceGivenUpAtItsCloseIsTheOneNamed) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{server.Pid()};
+  QTemporaryDir dir;
+  FreshHubIn(dir);
+  Hub().LoggingOn = true;
+  ASSERT_NO_FATAL_FAILURE(StartJackWithASine());
+  ctl::ComboBox& list = cbSoundDriverModel();
+  const std::string jackEntry = list.Text();
+  ASSERT_EQ(jackEntry.rfind("[JACK]", 0), 0u) << jackEntry;
+  list.SetListIndex(list.ListCount() - 1);  // "No sound", not applied yet
+  ASSERT_NE(list.Text(), jackEntry);
+  ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+  bool lost = false;
+  EXPECT_TRUE(Eventually([&] {
+    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+    return lost;
+  }));
+  CheckSoundDeviceLost();
+  FMODShutDown();
+  const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");
+  EXPECT_NE(log.find("ERROR: The sound device stopped: '" + jackEntry + "'."), std::string::npos) << log;
+  EXPECT_NE(log.find("WARNING: The sound device did not stop in time and has been given up: '" + jackEntry + "'."),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);
+  EXPECT_TRUE(Eventually([] { return !jackio::CallsUnfinished() && jackio::JackClient::OpenCount() == 0; }))
+      << "the client stays open once the close given up on has ended";
   SetProgramFolderForTests("");
   ResetHub();
 }

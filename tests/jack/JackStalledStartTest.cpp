@@ -72,8 +72,12 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
     bool timedOutBeforeSignal = false;
     if (c.signalWhileWaiting) {
       ASSERT_TRUE(WaitUntil([&] { return WaitingOnTheServer(pf.Log(), c.console); }, 60000)) << pf.Log() << run.Err();
+      // the call has begun on the server (a busy machine may not have begun it yet when the log says so)
+      const char* noAnswer = c.console ? kSoundNoAnswer : kInNoAnswer;
+      ASSERT_TRUE(WaitUntil([&] { return JackCallWaitsOnServer(run.Pid()) || Has(pf.Log(), noAnswer); }, 60000))
+          << pf.Log() << run.Err();
       // a very late look at the log finds the wait over already: the signal then cuts nothing short
-      timedOutBeforeSignal = Has(pf.Log(), c.console ? kSoundNoAnswer : kInNoAnswer);
+      timedOutBeforeSignal = Has(pf.Log(), noAnswer);
       run.Signal(SIGTERM);
     } else if (!c.console) {
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, 120000)) << pf.Log() << run.Err();

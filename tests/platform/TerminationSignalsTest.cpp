@@ -48,12 +48,14 @@ TEST(TerminationSignals, HeldRepeatsWithinAFewSecondsAreOneRequest) {
   Send(p, SIGTERM);
   Send(p, SIGINT);
   Send(p, SIGTERM);
-  // The probe leaves its work and its loop takes the one request.
+  // The probe leaves its work and its loop takes the one request: the first signal's, or SIGINT's when the
+  // probe was not let run between the sends (Linux hands pending signals over lowest number first).
   p.closeWriteChannel();
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 5);
-  EXPECT_EQ(p.readAll().trimmed().toStdString(), "got " + std::to_string(SIGTERM));
+  const std::string got = p.readAll().trimmed().toStdString();
+  EXPECT_TRUE(got == "got " + std::to_string(SIGTERM) || got == "got " + std::to_string(SIGINT)) << got;
 }
 
 TEST(TerminationSignals, AHeldProgramStillEndsWhenTheRepeatComesLater) {

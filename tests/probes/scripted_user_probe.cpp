@@ -5,6 +5,8 @@
 //   away  picks "No sound" in the sound driver list, applies it, and once the sound system runs on it logs
 //         "Test user: switched away"; the run goes on until it is ended
 //   away-then-list  the same, then presses Refresh beside the MIDI input list and logs "Test user: listed"
+//   list  presses Refresh beside the MIDI input list and logs "Test user: listed"; the run goes on until it is
+//         ended
 //   signal-at-box  sends the program SIGTERM as its first message box is to be shown, and answers it
 #include <QCoreApplication>
 #include <QTimer>
@@ -38,6 +40,11 @@ bool PickNoSound() {
   return false;
 }
 
+void RefreshMidiInputs() {
+  SF().Cmd("cmdMIDIInDeviceRefresh").SetValue(true);
+  LogText("Test user: listed");
+}
+
 void Act(const std::string& script, Step& step) {
   MainForm& hub = Hub();
   if (step == Step::WaitForPlay) {
@@ -48,6 +55,9 @@ void Act(const std::string& script, Step& step) {
       LogText("Test user: MIDI input open: " + std::to_string(hub.MIDIInIsOpen ? 1 : 0) +
               ", MIDI output open: " + std::to_string(MIDIOutIsOpen() ? 1 : 0));
       MainWindowCloseRequest();
+      step = Step::Done;
+    } else if (script == "list") {
+      RefreshMidiInputs();
       step = Step::Done;
     } else if (script == "away" || script == "away-then-list") {
       if (!PickNoSound()) {
@@ -62,10 +72,7 @@ void Act(const std::string& script, Step& step) {
   }
   if (step == Step::Applying && !hub.SetMNOQueued && !hub.FMODInitInProgress && hub.FMODSystem != 0) {
     LogText("Test user: switched away");
-    if (script == "away-then-list") {
-      SF().Cmd("cmdMIDIInDeviceRefresh").SetValue(true);
-      LogText("Test user: listed");
-    }
+    if (script == "away-then-list") RefreshMidiInputs();
     step = Step::Done;
   }
 }

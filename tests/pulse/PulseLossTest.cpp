@@ -13,7 +13,7 @@
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 #include "core/TextUtils.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/sound/Mixer.h"
 #include "ProgramRun.h"
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 #include "sound/SoundTestSupport.h"
 #include "support/ScopedEnvironment.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ProgramRun.h"
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 #include "SignalledStart.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 
 namespace {
 

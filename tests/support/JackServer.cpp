@@ -5,6 +5,7 @@
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,30 @@ void JackServer::RemoveLeftovers(const std::string& name) {
   }
   closedir(dir);
   for (const std::string& file : found) unlink(("/dev/shm/" + file).c_str());
+}
+
+bool JackCallWaitsOnServer(pid_t pid) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  DIR* tasks = opendir((process + "/task").c_str());
+  if (tasks == nullptr) return false;
+  std::string control;
+  while (const dirent* entry = readdir(tasks)) {
+    const std::string task = process + "/task/" + entry->d_name;
+    std::ifstream comm(task + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "jack control") control = task;
+  }
+  closedir(tasks);
+  if (control.empty()) return false;
+  // a thread blocked in a system call shows its number and arguments: read(2) on a socket
+  std::ifstream syscall(control + "/syscall");
+  long number = -1;
+  std::string fd;
+  if (!(syscall >> number >> fd) || number != SYS_read) return false;
+  char target[64] = {};
+  const std::string link = process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16));
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  return length > 0 && std::string(target, static_cast<size_t>(length)).rfind("socket:", 0) == 0;
 }
 
 void JackServer::ReclaimStaleTestServers() {

@@ -26,6 +26,10 @@ int JackDatabaseLocksHeld();
 // (never of this one, whose JACK state belongs to the test's server) lists its ports. It is ended afterwards.
 bool ASecondServerComesUp();
 
+// Whether the JACK control thread of process `pid` (the program's thread named "jack control") is blocked
+// reading its server's answer now: a call on a stopped server has begun and waits.
+bool JackCallWaitsOnServer(pid_t pid);
+
 class JackServer {
  public:
   // `period` frames per period at `rate` Hz. A second server of the same test takes a `digit` of its own
