@@ -104,6 +104,7 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
     if (c.signalWhileWaiting && !timedOutBeforeSignal) {
       // the end found the client's open waiting on the server, outside libjack's shared lock: it did not wait
       EXPECT_TRUE(Has(log, "The JACK server has not answered a client's open or close")) << log;
+      EXPECT_FALSE(Has(log, "left open")) << "no client was open" << log;
       // nothing waits on the server once the signal came, and nothing is told but that the run ends
       EXPECT_EQ(Count(log, "did not answer in time"), 0) << log;
       EXPECT_TRUE(Has(log, c.console ? kSoundCutShort : kInCutShort)) << log;
