@@ -97,15 +97,16 @@ JackClient::Answer JackClient::Run(const std::shared_ptr<JackClient>& client, st
   auto answer = std::make_shared<Answer>(Answer::NoAnswer);
   const CallEnd end = RunJackCall(
       [client, call = std::move(call), holds, answer] {
-        if (!client->Open()) {
+        // only a device needs the process thread: a listing leaves the client inactive
+        if (!client->Open() || (holds && !client->Activate())) {
           *answer = Answer::NotRunning;
           return;
         }
         *answer = call(client->client_) ? Answer::Done : Answer::Failed;
         if (holds && *answer == Answer::Done)
           client->holds_.fetch_add(1);
-        else
-          client->CloseIfUnused();
+        else  // closed in its own turn: the caller has its answer meanwhile
+          PostJackCall([client] { client->CloseIfUnused(); });
       },
       // the caller has gone: what the call took is given back, and the client goes with it if nobody holds it
       [client, holds, undo = std::move(undo), answer] {
@@ -254,12 +255,18 @@ bool JackClient::Open() {
   jack_set_xrun_callback(client_, OnXrun, this);
   jack_on_info_shutdown(client_, OnInfoShutDown, this);
   jack_on_shutdown(client_, OnShutDown, this);
+  return true;
+}
+
+bool JackClient::Activate() {
+  if (active_) return true;
   if (jack_activate(client_) != 0) {
     // a server that takes the client but cannot run it: this client is done with
     gone_.store(true, std::memory_order_release);
     Close();
     return false;
   }
+  active_ = true;
   return true;
 }
 
@@ -284,10 +291,11 @@ void JackClient::Shut() {
   ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
   if (!gate.Enter()) return;  // the program is ending: the client goes with the process
   // once deactivated, the callback is never called again
-  jack_deactivate(client_);
+  if (active_) jack_deactivate(client_);
   jack_client_close(client_);
   gate.Leave();
   client_ = nullptr;
+  active_ = false;
   handle_.store(nullptr, std::memory_order_release);
   std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go
   std::lock_guard<std::mutex> guard(Opened().lock);

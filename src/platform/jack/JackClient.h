@@ -69,7 +69,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // device holds is closed again right after the call (a listing leaves nothing open).
   static Answer Call(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
                      std::chrono::milliseconds deadline = kAnswerDeadline);
-  // The same for a device's open: when `call` succeeds the device holds the client (with the ports `call`
+  // The same for a device's open, on the client activated first (its periods run the devices' works): when
+  // `call` succeeds the device holds the client (with the ports `call`
   // made) until it drops them with DropPorts. When no answer came in time, `undo` runs on the control
   // thread after a `call` that succeeded late, while the client is still open, to take back what the
   // caller no longer takes; the client is closed then unless another device holds it.
@@ -128,6 +129,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
 
   // On the control thread.
   bool Open();
+  // Lets the server run the client's periods (a device's ports need them); false when it cannot.
+  bool Activate();
   // Closes the client for good (its server has gone, or the program ends).
   void Close();
   // Closes the client while no device holds it; it may be opened again.
@@ -153,6 +156,7 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   void HeardOfTheEnd();
 
   jack_client_t* client_ = nullptr;  // the control thread's alone
+  bool active_ = false;              // the same
   std::atomic<jack_client_t*> handle_{nullptr};  // the same, for the shutdown calls
   // The thread that listens to the server (the one that tells of its end, other than the process
   // thread); 0 until it has.
