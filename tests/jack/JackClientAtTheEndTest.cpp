@@ -304,10 +304,6 @@ TEST_P(JackClientAtTheEnd, AServerThatStopsAnsweringIsNotWaitedForAndTheLogSaysS
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
-  struct Resume {
-    pid_t pid;
-    ~Resume() { kill(pid, SIGCONT); }
-  } resume{server.Pid()};
   ProgramFolder pf(GetParam());
   WriteSong(pf.Path("song.mid"), {{0, 400, 60}, {30000, 400, 64}});  // 30 s
   BackgroundRun run(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)),

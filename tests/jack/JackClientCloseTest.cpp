@@ -81,10 +81,6 @@ TEST(JackClientClose, ACallGivenUpOnClosesTheClientItOpenedOnceTheServerAnswers)
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
-  struct Resume {
-    pid_t pid;
-    ~Resume() { kill(pid, SIGCONT); }
-  } resume{server.Pid()};
   JackClient::CloseAll(kHang);
   ASSERT_EQ(JackClient::OpenCount(), 0);
   for (const bool device : {false, true}) {

@@ -178,10 +178,6 @@ TEST(JackOutput, ADeviceGivenUpAtItsCloseIsTheOneNamed) {
   JackServer server;
   if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
   ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
-  struct Resume {
-    pid_t pid;
-    ~Resume() { kill(pid, SIGCONT); }
-  } resume{server.Pid()};
   QTemporaryDir dir;
   FreshHubIn(dir);
   Hub().LoggingOn = true;

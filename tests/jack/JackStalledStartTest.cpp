@@ -56,10 +56,6 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
   const std::vector<std::string> env = {"PULSE_SERVER=unix:/nonexistent"};  // no PulseAudio to fall back on
 
   ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
-  struct Resume {
-    pid_t pid;
-    ~Resume() { kill(pid, SIGCONT); }
-  } resume{server.Pid()};
   for (const StalledStartCase& c : {StalledStartCase{"console run, song end", true, false, 0},
                                     StalledStartCase{"console run, SIGTERM", true, true, 1},
                                     StalledStartCase{"window run, SIGTERM", false, true, 0},

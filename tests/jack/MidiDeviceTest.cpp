@@ -851,10 +851,15 @@ TEST_P(MidiDevices, TheJackClientGoesWithTheLastDeviceOnIt) {
   if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "only JACK devices share a client";
   ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
   const std::shared_ptr<jackio::JackClient> client = jackio::JackClient::Current();
+  // once the closes posted meanwhile have run, the client is still open
+  const auto stillOpen = [&client] {
+    return RunEventsUntil([] { return !jackio::CallsUnfinished(); }) && !client->ServerGone() &&
+           jackio::JackClient::OpenCount() == 1;
+  };
   SetBox("chkMIDIOut", false);
-  EXPECT_FALSE(client->ServerGone()) << "closing the MIDI output took the sound and the input with it";
+  EXPECT_TRUE(stillOpen()) << "closing the MIDI output took the sound and the input with it";
   SetBox("chkMIDIIn", false);
-  EXPECT_FALSE(client->ServerGone()) << "closing the MIDI input took the sound with it";
+  EXPECT_TRUE(stillOpen()) << "closing the MIDI input took the sound with it";
   EXPECT_EQ(jackio::JackClient::Current(), client);
   FMODShutDown();
   EXPECT_TRUE(RunEventsUntil([] { return jackio::JackClient::OpenCount() == 0; })) << "the client outlived its last device";

@@ -79,6 +79,7 @@ pid_t SpawnServer(const std::string& name, const std::string& period, const std:
 void StopServer(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
+  kill(pid, SIGCONT);  // one a test stopped (as a hung server) ends as well
   int status = 0;
   for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -193,15 +194,17 @@ bool JackCallWaitsOnServer(pid_t pid) {
   const std::string process = "/proc/" + std::to_string(pid);
   DIR* tasks = opendir((process + "/task").c_str());
   if (tasks == nullptr) return false;
-  std::string control;
+  // libjack's own threads, made by the control thread, inherit its name: the control thread came first
+  long first = 0;
   while (const dirent* entry = readdir(tasks)) {
-    const std::string task = process + "/task/" + entry->d_name;
-    std::ifstream comm(task + "/comm");
+    const long tid = std::atol(entry->d_name);
+    std::ifstream comm(process + "/task/" + entry->d_name + "/comm");
     std::string name;
-    if (std::getline(comm, name) && name == "jack control") control = task;
+    if (tid > 0 && std::getline(comm, name) && name == "jack control" && (first == 0 || tid < first)) first = tid;
   }
   closedir(tasks);
-  if (control.empty()) return false;
+  if (first == 0) return false;
+  const std::string control = process + "/task/" + std::to_string(first);
   // a thread blocked in a system call shows its number and arguments: read(2) on a socket
   std::ifstream syscall(control + "/syscall");
   long number = -1;

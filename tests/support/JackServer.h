@@ -46,8 +46,9 @@ class JackServer {
   // ends at once is started again for a while: the machine allows only a few JACK servers at a time, and
   // other programs may hold them.
   bool WaitReady();
-  // Stops the server as its user would (SIGTERM), waiting for it to end and for the program's JACK
-  // client to be closed; then removes what it left.
+  // Stops the server as its user would (SIGTERM; one the test stopped with SIGSTOP is let go on for it),
+  // waiting for it to end and for the program's JACK client to be closed; then removes what it left. The
+  // destructor does so too.
   void Stop();
   // Waits until the program has closed every JACK client of its own (as it does once their server has
   // gone); false when one is still open after a time only a hang reaches. The test's own clients may be
