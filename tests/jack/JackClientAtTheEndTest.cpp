@@ -122,8 +122,9 @@ TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
       // the run goes on without JACK: its client has gone from the server
       EXPECT_TRUE(WaitUntil([&] { return !peer.ServerHas("Korvil"); }, kHangMs)) << pf.Log();
     }
-    if (std::string(c.user) == "away-then-list")
+    if (std::string(c.user) == "away-then-list") {
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Test user: listed"); }, kHangMs)) << pf.Log() << run.Err();
+    }
     if (c.end == End::Signal) {
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
       run.Signal(SIGTERM);
@@ -131,7 +132,9 @@ TEST_P(JackClientAtTheEnd, EveryKindOfRunLeavesLibjacksDatabaseAsItFoundIt) {
     EXPECT_EQ(run.Wait(kHangMs), c.status) << run.Err() << pf.Log();
     const std::string log = pf.Log();
     ASSERT_TRUE(Has(log, "Using DriverID 2, DeviceID 0.")) << "the run did not play on JACK" << log;
-    if (c.end == End::ByUser) EXPECT_TRUE(Has(log, "Test user: MIDI input open: 1, MIDI output open: 1")) << log;
+    if (c.end == End::ByUser) {
+      EXPECT_TRUE(Has(log, "Test user: MIDI input open: 1, MIDI output open: 1")) << log;
+    }
     EXPECT_FALSE(Has(log, "left open")) << log;
     EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
     EXPECT_FALSE(peer.ServerHas("Korvil")) << "the program's client outlived it";
@@ -256,8 +259,9 @@ TEST_P(JackClientAtTheEnd, ARunPlayingOnAnotherDeviceHoldsNoJackClient) {
     ASSERT_GE(before, 0) << "libjack's database could not be read (db5.3_stat, package db5.3-util)";
     BackgroundRun run(pf, exe, args, "", env);
     ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
-    if (*c.user)
+    if (*c.user) {
       ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Test user: listed"); }, kHangMs)) << pf.Log() << run.Err();
+    }
     std::string log = pf.Log();
     ASSERT_TRUE(Has(log, "Using DriverID 0, DeviceID 0.")) << "the run does not play on PulseAudio" << log;
     ASSERT_TRUE(Has(log, "[DriverID 2<3: [JACK]           ]  1 device can use this driver.")) << log;

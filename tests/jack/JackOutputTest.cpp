@@ -130,6 +130,15 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   ResetHub();
 }
 
+// Waits until the sound system takes its device for lost; false when only a hang would take so long.
+bool DeviceTakenForLost() {
+  return Eventually([] {
+    bool lost = false;
+    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+    return lost;
+  });
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -150,11 +159,7 @@ TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
   mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
   EXPECT_FALSE(lost);
   server.Stop();
-  Eventually([&] {
-    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
-    return lost;
-  });
-  ASSERT_TRUE(lost);
+  ASSERT_TRUE(DeviceTakenForLost());
   // the mixer goes on without the device: half a second of blocks more
   const int64_t before = BlocksMixed();
   EXPECT_TRUE(Eventually([&] { return BlocksMixed() - before >= 500; }));
@@ -188,11 +193,7 @@ TEST(JackOutput, ADeviceGivenUpAtItsCloseIsTheOneNamed) {
   list.SetListIndex(list.ListCount() - 1);  // "No sound", not applied yet
   ASSERT_NE(list.Text(), jackEntry);
   ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
-  bool lost = false;
-  EXPECT_TRUE(Eventually([&] {
-    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
-    return lost;
-  }));
+  EXPECT_TRUE(DeviceTakenForLost());
   CheckSoundDeviceLost();
   FMODShutDown();
   const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");

@@ -5,7 +5,6 @@
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/jack/ClientOpenCloseGate.h"
 #include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackClient.h"
 #include "platform/sound/Mixer.h"
@@ -203,17 +203,8 @@ bool JackCallWaitsOnServer(pid_t pid) {
     if (tid > 0 && std::getline(comm, name) && name == "jack control" && (first == 0 || tid < first)) first = tid;
   }
   closedir(tasks);
-  if (first == 0) return false;
-  const std::string control = process + "/task/" + std::to_string(first);
-  // a thread blocked in a system call shows its number and arguments: read(2) on a socket
-  std::ifstream syscall(control + "/syscall");
-  long number = -1;
-  std::string fd;
-  if (!(syscall >> number >> fd) || number != SYS_read) return false;
-  char target[64] = {};
-  const std::string link = process + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16));
-  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-  return length > 0 && std::string(target, static_cast<size_t>(length)).rfind("socket:", 0) == 0;
+  // blocked in read(2) on a socket, as a call waiting for its server's answer
+  return first > 0 && jackio::ThreadWaitsOnSocket(pid, static_cast<pid_t>(first));
 }
 
 void JackServer::ReclaimStaleTestServers() {

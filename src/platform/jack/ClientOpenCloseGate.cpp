@@ -80,10 +80,13 @@ ClientOpenCloseGate::EndWait ClientOpenCloseGate::WaitWhile(std::unique_lock<std
   return EndWait::Ended;
 }
 
-bool ThreadWaitsOnSocket(pid_t tid) {
+bool ThreadWaitsOnSocket(pid_t tid) { return ThreadWaitsOnSocket(getpid(), tid); }
+
+bool ThreadWaitsOnSocket(pid_t process, pid_t tid) {
   if (tid <= 0) return false;
+  const std::string folder = "/proc/" + std::to_string(process);
   // While a thread is blocked in a system call, the kernel shows the call's number and arguments here.
-  const std::string task = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  const std::string task = folder + "/task/" + std::to_string(tid) + "/syscall";
   FILE* file = std::fopen(task.c_str(), "re");
   if (!file) return false;
   std::array<char, 256> line{};
@@ -96,7 +99,7 @@ bool ThreadWaitsOnSocket(pid_t tid) {
   if (end == line.data() || number != SYS_read) return false;
   const unsigned long fd = std::strtoul(end, nullptr, 16);  // the first argument, in hexadecimal
   std::array<char, 64> target{};
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const std::string link = folder + "/fd/" + std::to_string(fd);
   const ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
   return length > 0 && std::string(target.data(), static_cast<size_t>(length)).rfind("socket:", 0) == 0;
 }

@@ -79,5 +79,7 @@ class ClientOpenCloseGate {
 // Whether thread `tid` of this process is blocked in read(2) on a socket (a libjack call waiting for its
 // server's answer). False when it cannot be told.
 bool ThreadWaitsOnSocket(pid_t tid);
+// The same for thread `tid` of process `process`.
+bool ThreadWaitsOnSocket(pid_t process, pid_t tid);
 
 }  // namespace jackio

@@ -70,10 +70,10 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   static Answer Call(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
                      std::chrono::milliseconds deadline = kAnswerDeadline);
   // The same for a device's open, on the client activated first (its periods run the devices' works): when
-  // `call` succeeds the device holds the client (with the ports `call`
-  // made) until it drops them with DropPorts. When no answer came in time, `undo` runs on the control
-  // thread after a `call` that succeeded late, while the client is still open, to take back what the
-  // caller no longer takes; the client is closed then unless another device holds it.
+  // `call` succeeds the device holds the client (with the ports `call` made) until it drops them with
+  // DropPorts. When no answer came in time, `undo` runs on the control thread after a `call` that succeeded
+  // late, while the client is still open, to take back what the caller no longer takes; the client is
+  // closed then unless another device holds it.
   static Answer Take(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
                      std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline = kAnswerDeadline);
 
@@ -110,9 +110,9 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
     NotAnswering,    // the server has not answered an earlier call: the close would only wait behind it
     WaitsOnServer,   // a close waits for its server's answer
     OpenOnServer,    // no client is open, but an open waits for its server's answer (it makes none in time)
-    Stalled,        // the closes did not end in time
-    LeftOpen,       // a client of a server that has ended could not be closed safely
-    NotHere,        // asked on a thread that runs JACK's calls or periods: it cannot wait for them
+    Stalled,         // the closes did not end in time
+    LeftOpen,        // a client of a server that has ended could not be closed safely
+    NotHere,         // asked on a thread that runs JACK's calls or periods: it cannot wait for them
   };
   // Closes every open client at the program's end, each deactivated first, and waits for the closes: until
   // they end, the control thread has been seen waiting on its server for `onServerAfter`, or `stalledAfter`
