@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -70,6 +71,11 @@ std::vector<std::string> PortNames(jack_client_t* jack, const char* type, unsign
   for (size_t i = 0; ports && ports[i]; ++i) names.emplace_back(ports[i]);
   jack_free(ports);
   return names;
+}
+
+bool Connect(jack_client_t* jack, const char* source, const char* destination) {
+  const int result = jack_connect(jack, source, destination);
+  return result == 0 || result == EEXIST;
 }
 
 std::shared_ptr<JackClient> JackClient::Current() {

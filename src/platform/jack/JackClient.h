@@ -37,6 +37,11 @@ inline constexpr const char* kClientName = "Korvil";
 // order; on the control thread, with an open client.
 std::vector<std::string> PortNames(jack_client_t* jack, const char* type, unsigned long flags);
 
+// Connects port `source` to port `destination`; on the control thread, with an open client. A connection that
+// is made already counts as made: a patchbay or session manager of the user's may connect our ports the moment
+// they appear, before we do.
+bool Connect(jack_client_t* jack, const char* source, const char* destination);
+
 // What a device of ours does in each period, on JACK's thread: it never waits and never allocates.
 class PortWork {
  public:

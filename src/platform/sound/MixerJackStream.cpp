@@ -101,7 +101,7 @@ class JackDevice : public StreamDevice {
     const auto answer = JackClient::Call(client_, [work = work_, peers = peers_](jack_client_t* jack) {
       for (size_t i = 0; i < 2; ++i) {
         const std::string& peer = peers[std::min(i, peers.size() - 1)];
-        if (jack_connect(jack, jack_port_name(work->ports_[i]), peer.c_str()) != 0) return false;
+        if (!jackio::Connect(jack, jack_port_name(work->ports_[i]), peer.c_str())) return false;
       }
       return true;
     });
