@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -165,32 +166,37 @@ namespace {
 // whose server hung stays prompt.
 constexpr std::chrono::milliseconds kCloseNotAnsweredAfter{400};
 
-// Closes what the run opened on JACK; true when a JACK call was seen waiting on a server that does not
-// answer (then an open or close still running waits on it too).
-bool CloseJackClients() {
+// How the closes at the end went.
+struct JackCloseEnd {
+  bool toldLeftOpen = false;  // a client is left open, and the log has said so
+  bool serverSilent = false;  // a JACK call was seen waiting on a server that does not answer
+};
+
+// Closes what the run opened on JACK.
+JackCloseEnd CloseJackClients() {
   using jackio::JackClient;
-  if (!JackClient::StopOpening()) return false;
+  if (!JackClient::StopOpening()) return {};
   LogText("Closing the JACK client...");
   switch (JackClient::CloseAllForTheEnd(kCloseNotAnsweredAfter, jackio::ClientOpenCloseGate::kStalledAfter)) {
     case JackClient::EndClose::Closed:
-      return false;
+      return {};
     case JackClient::EndClose::NotAnswering:
     case JackClient::EndClose::WaitsOnServer:
       LogText("The JACK server has not answered - the JACK client is left open.");
-      return true;
+      return {true, true};
     case JackClient::EndClose::OpenOnServer:
-      return true;  // no client is open: the open that waits is told of below
+      return {false, true};  // no client is open: the open that waits is told of with the gate's wait
     case JackClient::EndClose::Stalled:
       LogText("WARNING: Closing the JACK client did not end in time - it is left open.");
-      return false;
+      return {true, false};
     case JackClient::EndClose::LeftOpen:
       LogText("WARNING: The JACK client of a server that has ended could not be closed - it is left open.");
-      return false;
+      return {true, false};
     case JackClient::EndClose::NotHere:
       LogText("The JACK client is left open: the program ends on one of JACK's own threads.");
-      return false;
+      return {true, false};
   }
-  return false;
+  return {};
 }
 
 }  // namespace
@@ -198,18 +204,36 @@ bool CloseJackClients() {
 void FinishJackClientOpensAndCloses() {
   using EndWait = jackio::ClientOpenCloseGate::EndWait;
   using jackio::ClientOpenCloseGate;
+  // Said once per run: a run-time error reported during the end (or on another thread meanwhile) only lets an
+  // open or close still running finish.
+  static std::atomic<bool> begun{false};
+  if (begun.exchange(true)) {
+    ClientOpenCloseGate::Process().CloseAndWait();
+    return;
+  }
+  const JackCloseEnd closed = CloseJackClients();
   // a call already seen on a silent server's socket is judged at the first look
-  const bool serverSilent = CloseJackClients();
-  const auto onServerAfter = serverSilent ? std::chrono::milliseconds(0) : ClientOpenCloseGate::kOnServerAfter;
-  switch (ClientOpenCloseGate::Process().CloseAndWait(ClientOpenCloseGate::kStalledAfter, onServerAfter)) {
+  const auto onServerAfter = closed.serverSilent ? std::chrono::milliseconds(0) : ClientOpenCloseGate::kOnServerAfter;
+  const EndWait wait = ClientOpenCloseGate::Process().CloseAndWait(ClientOpenCloseGate::kStalledAfter, onServerAfter);
+  // An open or close left running holds its client's share of libjack's database, as an open client does:
+  // the client is left open, and the log says so once.
+  const char* leftOpen = closed.toldLeftOpen ? "." : ", and the JACK client is left open.";
+  switch (wait) {
     case EndWait::NoneRunning:
     case EndWait::Ended:
+      // an open that ended after the closes (its server answered late) made a client that nothing closes now
+      if (!closed.toldLeftOpen && jackio::JackClient::OpenCount() > 0)
+        LogText("The JACK client opened as the program ended is left open.");
       return;
     case EndWait::WaitsOnServer:
-      LogText("The JACK server has not answered a client's open or close - the program ends without waiting for it.");
+      LogText(std::string("The JACK server has not answered a client's open or close - the program ends without "
+                          "waiting for it") +
+              leftOpen);
       return;
     case EndWait::Stalled:
-      LogText("WARNING: A JACK client's open or close did not end in time - the program ends while it runs.");
+      LogText(std::string("WARNING: A JACK client's open or close did not end in time - the program ends while it "
+                          "runs") +
+              leftOpen);
       return;
   }
 }

@@ -265,8 +265,11 @@ TEST_P(JackClientAtTheEnd, ARunPlayingOnAnotherDeviceHoldsNoJackClient) {
     std::string log = pf.Log();
     ASSERT_TRUE(Has(log, "Using DriverID 0, DeviceID 0.")) << "the run does not play on PulseAudio" << log;
     ASSERT_TRUE(Has(log, "[DriverID 2<3: [JACK]           ]  1 device can use this driver.")) << log;
-    EXPECT_FALSE(peer.ServerHas("Korvil")) << "the run holds a JACK client that no device uses";
-    EXPECT_EQ(JackDatabaseLocksHeld(), before) << "the run holds locks in libjack's database" << log;
+    // a list's client is closed in its own turn, after the list has its answer
+    EXPECT_TRUE(WaitUntil([&] { return !peer.ServerHas("Korvil"); }, kHangMs))
+        << "the run holds a JACK client that no device uses";
+    EXPECT_TRUE(WaitUntil([&] { return JackDatabaseLocksHeld() == before; }, kHangMs))
+        << "the run holds locks in libjack's database" << log;
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(kHangMs), c.status) << run.Err() << pf.Log();
     EXPECT_FALSE(Has(pf.Log(), "left open")) << pf.Log();
@@ -320,6 +323,7 @@ TEST_P(JackClientAtTheEnd, AServerThatStopsAnsweringIsNotWaitedForAndTheLogSaysS
   const std::string log = pf.Log();
   ASSERT_TRUE(Has(log, "Using DriverID 2, DeviceID 0.")) << "the run did not play on JACK" << log;
   EXPECT_TRUE(Has(log, "The JACK server has not answered - the JACK client is left open.")) << log;
+  EXPECT_EQ(Count(log, "left open"), 1) << log;
   EXPECT_FALSE(Has(log, "did not end in time")) << log;
   EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
 }

@@ -100,7 +100,6 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
     if (c.signalWhileWaiting && !timedOutBeforeSignal) {
       // the end found the client's open waiting on the server, outside libjack's shared lock: it did not wait
       EXPECT_TRUE(Has(log, "The JACK server has not answered a client's open or close")) << log;
-      EXPECT_FALSE(Has(log, "left open")) << "no client was open" << log;
       // nothing waits on the server once the signal came, and nothing is told but that the run ends
       EXPECT_EQ(Count(log, "did not answer in time"), 0) << log;
       EXPECT_TRUE(Has(log, c.console ? kSoundCutShort : kInCutShort)) << log;
@@ -111,6 +110,8 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
       EXPECT_TRUE(Has(log, kNoDevice)) << log;
     }
     EXPECT_FALSE(Has(log, "Using DriverID 2,")) << log;
+    // the open that waits on the server already holds the client's share of libjack's database: said once
+    EXPECT_EQ(Count(log, "the JACK client is left open"), 1) << log;
     EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
   }
 
