@@ -48,20 +48,33 @@ std::deque<Pending>& Queue() {
   return queue;
 }
 
+// The window's close, or a signal, has asked the run to end (the signal perhaps not yet taken by the loop).
+bool EndAsked() { return Hub().ProgramIsEnding || SignalAskedTheEnd(); }
+
+// A command line that was handed over but will not run because the program ends: the start that sent it has
+// ended, so the log names its song.
+void NameDroppedLine(const CopyDataRecord& record) {
+  std::string line, fileName;
+  if (record.dwData != 0 || !Utf16LEToCommandLine(record.lpData, line).empty()) return;
+  GetCommandLineFileName(line, false, fileName);
+  FpTrapGuard handler;
+  LogText("The program is ending - the song passed by another instance is not opened: " + fileName);
+}
+
 // The command line's work waits until no frame is being drawn and the start-up has finished.
 void RunQueuedHandOffs() {
   MainForm& hub = Hub();
-  if (hub.GUIRedrawInProgress || hub.ProgramIsStarting) {
+  if (!EndAsked() && (hub.GUIRedrawInProgress || hub.ProgramIsStarting)) {
     QTimer::singleShot(kRetryWhileBusyMs, RunQueuedHandOffs);
     return;
   }
   while (!Queue().empty()) {
-    if (hub.ProgramIsEnding) {
-      Queue().clear();
-      return;
-    }
     Pending p = std::move(Queue().front());
     Queue().pop_front();
+    if (EndAsked()) {
+      NameDroppedLine(p.record);
+      continue;
+    }
     FpTrapGuard handler;
     ReceiveRemoteMessage(p.senderPid, p.record);
   }
@@ -71,7 +84,12 @@ void OnRefused(const std::string& why);
 
 bool AcceptsFrame(const handoff::Received& r) {
   const MainForm& hub = Hub();
-  if (hub.ProgramIsEnding) return false;
+  // A window on its way out opens no song: the start that sent it plays it itself.
+  if (EndAsked()) {
+    FpTrapGuard handler;
+    LogText("Refused a command line passed by another instance while the program ends: it starts on its own.");
+    return false;
+  }
   // A damaged command line is not acknowledged: the start that sent it runs on its own.
   std::string line;
   if (std::string why = r.dwData == 0 ? Utf16LEToCommandLine(r.data, line) : ""; !why.empty()) {
@@ -88,6 +106,10 @@ bool AcceptsFrame(const handoff::Received& r) {
 }
 
 void OnFrame(const handoff::Received& r) {
+  if (EndAsked()) {
+    NameDroppedLine(CopyDataRecord{r.dwData, r.data});
+    return;
+  }
   // The running instance comes to the front, restored if minimised.
   if (Activator()) {
     FpTrapSuspend qtWork;
@@ -277,6 +299,12 @@ void StartHandOffReceiver() {
 void StopHandOffReceiver() {
   if (RetryTimer()) RetryTimer()->stop();
   if (TheReceiver()) TheReceiver()->Close();
+  // What was handed over and is still queued (the close may add a line whose start had already ended) is
+  // not opened any more: the log names it.
+  while (!Queue().empty()) {
+    NameDroppedLine(Queue().front().record);
+    Queue().pop_front();
+  }
 }
 
 void SetHandOffWindowActivator(std::function<void()> activate) { Activator() = std::move(activate); }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -254,6 +255,65 @@ TEST_F(HandOffSocket, AFrameItsSenderWithdrewIsNotActedOn) {
     if (when != When::BeforeSending) {
       ASSERT_EQ(refusals_.size(), 1u) << at;
       EXPECT_EQ(refusals_[0], "the start that sent it was ended by a signal and withdrew it") << at;
+    }
+  }
+}
+
+// Listening stops (the program ends) while a start has the acknowledgement: an answer that has already come
+// is acted on (the start has ended, its line is the receiver's), whether or not the receiver has read it yet;
+// without one the line is refused, and the start, which finds the socket shut, runs on its own.
+TEST_F(HandOffSocket, AnAnswerThatCameBeforeListeningStopsIsActedOn) {
+  struct Case {
+    const char* what;
+    bool answers;
+  } cases[] = {{"answered, not read yet", true}, {"answering too late", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    offered_ = 0;
+    frames_.clear();
+    refusals_.clear();
+    handoff::Receiver receiver = MakeReceiver();
+    ASSERT_EQ(receiver.Listen(path_), "");
+    std::atomic<bool> acknowledged{false}, go{false};
+    bool answerTaken = false;
+    std::thread start([&] {
+      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strcpy(addr.sun_path, path_.c_str());
+      const char frame[10] = {0, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
+      char ack[4];
+      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && write(fd, frame, 10) == 10 &&
+          read(fd, ack, 4) == 4) {
+        acknowledged = true;
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const char answer[4] = {1, 0, 0, 0};
+        answerTaken = send(fd, answer, 4, MSG_NOSIGNAL) == 4;
+      }
+      close(fd);
+    });
+    WaitServing([&] { return acknowledged.load(); });
+    // the receiver serves nothing from here on, as a window on its way out; the start answers before it
+    // stops listening, or only after
+    if (c.answers) {
+      go = true;
+      start.join();
+    }
+    receiver.Close();
+    if (!c.answers) {
+      go = true;
+      start.join();
+    }
+    ASSERT_TRUE(acknowledged);
+    EXPECT_EQ(answerTaken, c.answers);
+    if (c.answers) {
+      ASSERT_EQ(frames_.size(), 1u) << "the line of a start that has ended is lost";
+      EXPECT_EQ(frames_[0].data, std::string("a\0", 2));
+      EXPECT_TRUE(refusals_.empty());
+    } else {
+      EXPECT_TRUE(frames_.empty());
+      ASSERT_EQ(refusals_.size(), 1u);
+      EXPECT_EQ(refusals_[0], "listening stopped before the start that sent it answered, and that start runs on its own");
     }
   }
 }

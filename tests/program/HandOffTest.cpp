@@ -21,6 +21,7 @@
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
+#include "core/HandOff.h"
 
 namespace {
 
@@ -318,6 +319,88 @@ TEST(HandOff, ASignalEndsTheWaitForTheWindowAndWithdrawsTheSong) {
       EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
     }
     EXPECT_TRUE(judged) << row.name << ": never signalled before the start's own give-up";
+  }
+}
+
+// A window that a signal ends opens no more songs, and loses none. A start whose song reaches it as the signal
+// comes is refused and plays the song itself; a start that had the acknowledgement and answers only as the
+// signal comes has ended already: the window names its song in the log instead of opening it.
+TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
+  using Clock = std::chrono::steady_clock;
+  enum class Start { WaitingForTheWindow, AnsweringAsTheSignalComes };
+  for (const Start kind : {Start::WaitingForTheWindow, Start::AnsweringAsTheSignalComes}) {
+    const bool waiting = kind == Start::WaitingForTheWindow;
+    SCOPED_TRACE(waiting ? "a start waiting for the window" : "a start answering as the signal comes");
+    // A start that gave up waiting before the window went on (a machine too busy to let the test go on in
+    // time) plays its song itself whatever the window does: it is made again.
+    bool judged = false;
+    for (int attempt = 0; attempt < 4 && !judged; ++attempt) {
+      TwoBuilds t;
+      auto first = StartFirst(t, t.Opt());
+      const std::string song = t.pf.Path("songs/tune.mid");
+      std::unique_ptr<BackgroundRun> start;
+      int raw = -1;
+      Clock::time_point sent;
+      if (waiting) {
+        // the window is stopped while the start sends its song: the signal and the song wait for it together
+        first->Signal(SIGSTOP);
+        start = std::make_unique<BackgroundRun>(t.pf, t.Opt(), std::vector<std::string>{song});
+        ASSERT_TRUE(t.WaitLogged("Passing command line to old instance")) << t.pf.Log() << start->Err();
+        sent = Clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return WaitsInPoll(start->Pid()); }, kHangMs)) << t.pf.Log();
+        first->Signal(SIGTERM);
+      } else {
+        // a start of the test's own: it has the acknowledgement, and the window is stopped before its answer
+        raw = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, t.Socket().c_str());
+        ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const std::string text = CommandLineToUtf16LE("\"" + song + "\"");
+        std::string frame(8, '\0');
+        frame[4] = char(text.size() & 0xFF);
+        frame[5] = char(text.size() >> 8 & 0xFF);
+        frame += text;
+        ASSERT_EQ(write(raw, frame.data(), frame.size()), ssize_t(frame.size()));
+        char ack[4];
+        ASSERT_EQ(read(raw, ack, 4), 4);
+        first->Signal(SIGSTOP);
+        first->Signal(SIGTERM);
+        const char answer[4] = {1, 0, 0, 0};
+        ASSERT_EQ(send(raw, answer, 4, MSG_NOSIGNAL), 4);
+      }
+      const bool late = waiting && Clock::now() - sent >= kStartGivesUpAfter;
+      first->Signal(SIGCONT);
+      EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err() << t.pf.Log();
+      if (raw >= 0) close(raw);
+      if (late) {
+        start->Signal(SIGTERM);
+        start->Wait(kHangMs);
+        continue;
+      }
+      judged = true;
+      const std::string opened = "LoadNewMIDI(" + song + ")";
+      if (waiting) {
+        ASSERT_TRUE(t.WaitLogged(opened)) << t.pf.Log();
+        const std::string log = t.pf.Log();
+        EXPECT_TRUE(Has(log, "Refused a command line passed by another instance while the program ends: it starts "
+                             "on its own."))
+            << log;
+        EXPECT_TRUE(Has(log, "The running instance did not accept the command line - starting as a new instance."))
+            << log;
+        EXPECT_EQ(Count(log, opened), 1) << log;
+        EXPECT_EQ(start->Wait(0), -1) << "the start runs as its own instance";
+        start->Signal(SIGTERM);
+        EXPECT_EQ(start->Wait(kHangMs), 0) << start->Err();
+      } else {
+        const std::string log = t.pf.Log();
+        EXPECT_TRUE(Has(log, "The program is ending - the song passed by another instance is not opened: " + song))
+            << log;
+        EXPECT_EQ(Count(log, opened), 0) << log;
+        EXPECT_NE(t.pf.LastLogLine().find(kLastLogLine), std::string::npos) << t.pf.LastLogLine();
+      }
+    }
+    EXPECT_TRUE(judged) << "the start always gave up before the window went on";
   }
 }
 

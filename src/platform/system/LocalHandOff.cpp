@@ -11,12 +11,15 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace handoff {
 
@@ -242,8 +245,13 @@ struct Receiver::Impl {
     Received frame;
   };
 
+  // The connections that may still be waiting for an answer, to settle them when listening stops.
+  std::vector<std::pair<QPointer<QLocalSocket>, std::shared_ptr<Connection>>> open;
+
   void Accept(QLocalSocket* socket) {
     auto c = std::make_shared<Connection>();
+    std::erase_if(open, [](const auto& o) { return !o.first || o.second->step == Step::Done; });
+    open.emplace_back(socket, c);
     if (!PeerIsSameUser(int(socket->socketDescriptor()), &c->pid)) {
       Refuse(socket, *c, "a process of another user connected");
       return;
@@ -309,6 +317,27 @@ struct Receiver::Impl {
     socket->disconnectFromServer();
   }
 
+  // Listening stops while a sender has the acknowledgement and its answer has not been read. The socket stops
+  // taking data at once: the answer is either here already (and acted on as always), or the sender finds
+  // the socket shut when it answers and runs on its own. Either way the line is not lost between the two.
+  void SettleAtClose(QLocalSocket* socket, Connection& c) {
+    if (c.step != Step::Answer) return;
+    const int fd = int(socket->socketDescriptor());
+    if (fd >= 0) ::shutdown(fd, SHUT_RD);
+    if (socket->bytesAvailable() > 0) c.buffer += socket->readAll();
+    char bytes[16];
+    ssize_t n;
+    while (fd >= 0 && ((n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0 || (n < 0 && errno == EINTR)))
+      if (n > 0) c.buffer.append(bytes, qsizetype(n));
+    c.step = Step::Done;
+    if (c.buffer.size() >= 4 && GetU32(c.buffer.constData()) == kAnswerEnds)
+      onFrame(c.frame);
+    else if (onRefused)
+      onRefused(c.buffer.size() >= 4 && GetU32(c.buffer.constData()) == kAnswerWithdrawn
+                    ? "the start that sent it was ended by a signal and withdrew it"
+                    : "listening stopped before the start that sent it answered, and that start runs on its own");
+  }
+
   void Refuse(QLocalSocket* socket, Connection& c, const std::string& why) {
     if (c.step == Step::Done) return;
     c.step = Step::Done;
@@ -367,6 +396,9 @@ std::string Receiver::Listen(const std::string& path) {
 
 void Receiver::Close() {
   if (!impl_ || !impl_->server) return;
+  auto open = std::move(impl_->open);
+  for (auto& [socket, c] : open)
+    if (socket) impl_->SettleAtClose(socket, *c);
   impl_->server->close();  // removes the socket file
   impl_->server.reset();
   impl_->path.clear();
