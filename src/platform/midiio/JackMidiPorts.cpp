@@ -136,7 +136,9 @@ bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<Ja
           return false;
         }
         const std::string own = jack_port_name(port);
-        if (!(in ? jackio::Connect(jack, peer.c_str(), own.c_str()) : jackio::Connect(jack, own.c_str(), peer.c_str()))) {
+        const bool connected =
+            in ? jackio::Connect(jack, peer.c_str(), own.c_str()) : jackio::Connect(jack, own.c_str(), peer.c_str());
+        if (!connected) {
           jack_port_unregister(jack, port);
           *reason = "The port '" + peer + "' could not be connected";
           return false;
