@@ -5,11 +5,9 @@
 #include <jack/jack.h>
 
 #include <QTemporaryDir>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,11 +15,11 @@
 #include <vector>
 
 #include "BackgroundRun.h"
+#include "JackSoundStart.h"
 #include "ProgramRun.h"
 #include "core/PathHelpers.h"
 #include "engine/UpdateTick.h"
 #include "hub/MainForm.h"
-#include "config/SoundSystemTab.h"
 #include "output/SoundSystem.h"
 #include "platform/controls/Controls.h"
 #include "platform/jack/ClientOpenInTurn.h"
@@ -90,9 +88,8 @@ class Patchbay {
   void ConnectAtRegistration(std::vector<Rule> rules) {
     std::lock_guard<std::mutex> guard(gRegisteredLock);
     gOnRegistered = [this, rules](jack_port_t* port) {
-      for (const Rule& r : rules)
-        if (r.source == jack_port_name(port) || r.destination == jack_port_name(port))
-          made_.push_back(jack_connect(client_, r.source.c_str(), r.destination.c_str()));
+      std::lock_guard<std::mutex> guard(lock_);
+      ConnectFor(jack_port_name(port), rules);
     };
   }
 
@@ -111,9 +108,7 @@ class Patchbay {
         if (stop_) return;
         const std::string name = pending_.front();
         pending_.pop_front();
-        for (const Rule& r : rules_)
-          if (r.source == name || r.destination == name)
-            made_.push_back(jack_connect(client_, r.source.c_str(), r.destination.c_str()));
+        ConnectFor(name, rules_);
       }
     });
   }
@@ -148,6 +143,13 @@ class Patchbay {
   }
 
  private:
+  // Makes the connections of the rules that name port `name`; with lock_ held.
+  void ConnectFor(const std::string& name, const std::vector<Rule>& rules) {
+    for (const Rule& r : rules)
+      if (r.source == name || r.destination == name)
+        made_.push_back(jack_connect(client_, r.source.c_str(), r.destination.c_str()));
+  }
+
   static void OnRegistration(jack_port_id_t id, int registered, void* self) {
     auto* bay = static_cast<Patchbay*>(self);
     jack_port_t* port = registered ? jack_port_by_id(bay->client_, id) : nullptr;
@@ -203,11 +205,8 @@ TEST(ConnectedFirst, ADeviceWhosePortAPeerConnectedFirstOpens) {
       {"sound device",
        {{"Korvil:outport 0", "system:playback_1"}, {"Korvil:outport 1", "system:playback_2"}},
        [] {
-         cbSoundDriverModel().Clear();
-         Hub().MaxNumOscs = 8;
-         Hub().MaxOscIndex = 7;
-         int32_t driver = kDriverJACK, device = 0;
-         return !FMODInit(driver, device) && Hub().FMODSystem != 0;
+         StartSoundOnJack();
+         return Hub().FMODSystem != 0;
        },
        [] { FMODShutDown(); }},
       {"MIDI input",

@@ -7,6 +7,7 @@
 #include "config/SoundSystemTab.h"
 #include "hub/MainForm.h"
 #include "output/SoundSystem.h"
+#include "platform/controls/Controls.h"
 
 // Lists the sound drivers afresh and starts the sound system on the JACK entry with eight voices.
 inline void StartSoundOnJack() {

@@ -61,6 +61,22 @@ void WaitServing(const std::function<bool()>& condition) {
   }
 }
 
+// A start of the test's own, past the acknowledgement: connected, its two-byte frame sent and acknowledged.
+// Its socket, or -1 when it got no acknowledgement.
+int AcknowledgedRawStart(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  const char frame[10] = {0, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
+  char ack[4];
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && write(fd, frame, 10) == 10 &&
+      read(fd, ack, 4) == 4)
+    return fd;
+  close(fd);
+  return -1;
+}
+
 // A socket file whose listener has gone.
 void LeaveStaleSocket(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -165,17 +181,10 @@ TEST_F(HandOffSocket, AFrameIsActedOnOnlyWhenItsSenderHadTheAcknowledgement) {
   // A raw sender that reads the acknowledgement but answers something else is not acted on either.
   refusals_.clear();
   std::thread odd([&] {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, path_.c_str());
-    const char frame[10] = {0, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
-    char ack[4];
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && write(fd, frame, 10) == 10 &&
-        read(fd, ack, 4) == 4) {
-      const char answer[4] = {0, 0, 0, 0};
-      if (write(fd, answer, 4) != 4) {
-      }
+    const int fd = AcknowledgedRawStart(path_);
+    if (fd < 0) return;
+    const char answer[4] = {0, 0, 0, 0};
+    if (write(fd, answer, 4) != 4) {
     }
     close(fd);
   });
@@ -277,19 +286,12 @@ TEST_F(HandOffSocket, AnAnswerThatCameBeforeListeningStopsIsActedOn) {
     std::atomic<bool> acknowledged{false}, go{false};
     bool answerTaken = false;
     std::thread start([&] {
-      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un addr{};
-      addr.sun_family = AF_UNIX;
-      std::strcpy(addr.sun_path, path_.c_str());
-      const char frame[10] = {0, 0, 0, 0, 2, 0, 0, 0, 'a', 0};
-      char ack[4];
-      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && write(fd, frame, 10) == 10 &&
-          read(fd, ack, 4) == 4) {
-        acknowledged = true;
-        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const char answer[4] = {1, 0, 0, 0};
-        answerTaken = send(fd, answer, 4, MSG_NOSIGNAL) == 4;
-      }
+      const int fd = AcknowledgedRawStart(path_);
+      if (fd < 0) return;
+      acknowledged = true;
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const char answer[4] = {1, 0, 0, 0};
+      answerTaken = send(fd, answer, 4, MSG_NOSIGNAL) == 4;
       close(fd);
     });
     WaitServing([&] { return acknowledged.load(); });

@@ -307,6 +307,12 @@ struct Receiver::Impl {
     }
     // No time limit here: giving up while the sender may still answer could lose the line.
     if (c.step != Step::Answer || c.buffer.size() < 4) return;
+    TakeAnswer(c);
+    socket->disconnectFromServer();
+  }
+
+  // Acts on the sender's answer, the first four bytes in the buffer.
+  void TakeAnswer(Connection& c) {
     const uint32_t answer = GetU32(c.buffer.constData());
     c.step = Step::Done;
     if (answer == kAnswerEnds)
@@ -314,7 +320,6 @@ struct Receiver::Impl {
     else if (onRefused)
       onRefused(answer == kAnswerWithdrawn ? "the start that sent it was ended by a signal and withdrew it"
                                            : "the start that sent it did not answer the acknowledgement");
-    socket->disconnectFromServer();
   }
 
   // Listening stops while a sender has the acknowledgement and its answer has not been read. The socket stops
@@ -329,13 +334,13 @@ struct Receiver::Impl {
     ssize_t n;
     while (fd >= 0 && ((n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0 || (n < 0 && errno == EINTR)))
       if (n > 0) c.buffer.append(bytes, qsizetype(n));
+    if (c.buffer.size() >= 4) {
+      TakeAnswer(c);
+      return;
+    }
     c.step = Step::Done;
-    if (c.buffer.size() >= 4 && GetU32(c.buffer.constData()) == kAnswerEnds)
-      onFrame(c.frame);
-    else if (onRefused)
-      onRefused(c.buffer.size() >= 4 && GetU32(c.buffer.constData()) == kAnswerWithdrawn
-                    ? "the start that sent it was ended by a signal and withdrew it"
-                    : "listening stopped before the start that sent it answered, and that start runs on its own");
+    if (onRefused)
+      onRefused("listening stopped before the start that sent it answered, and that start runs on its own");
   }
 
   void Refuse(QLocalSocket* socket, Connection& c, const std::string& why) {
