@@ -8,6 +8,7 @@
 #include "core/CommandLine.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/Instrument.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -363,6 +364,8 @@ void CommandLineProcess(const std::string& StrCommand) {
   if (StrCommand.empty()) return;
   MainForm& hub = Hub();
   LogText("Processing command line: " + StrCommand);
+  // A line handed over meanwhile runs after this one has done all it asks (its song played, its options set).
+  const HandOffsHeld handOffsWait;
 
   Options o;
   o.autoPlay = AutoPlayValue();
@@ -385,9 +388,11 @@ void CommandLineProcess(const std::string& StrCommand) {
     openingFailed = LoadNewMIDI(fileName);
     hub.UsingDoEvents = true;
     if (autoPlayHeld) ReleaseAutoPlay();
-    if (hub.DurationMs == 0) {
+    if (hub.DurationMs == 0 && !HandOffsWaiting()) {
       // Nothing could be opened: the run cannot do what it was asked. A window that a signal closed
       // meanwhile (its box of the failure then not shown) ends as closed, whatever the moment of the signal.
+      // A window that later starts have handed songs to (a file manager opening several files at once) opens
+      // those instead.
       if (hub.RunningInvisible || !SignalAskedTheEnd()) hub.ExitStatus = 1;
       DoShutdownStuff();
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -16,12 +17,21 @@
 #include "platform/qtview/WindowActivation.h"
 #include "platform/system/FpTraps.h"
 #include "platform/system/LocalHandOff.h"
+#include "platform/system/MonotonicClock.h"
 
 namespace {
 
 constexpr int kAcknowledgeTimeoutMs = 5000;
-constexpr int kRetryWhileBusyMs = 1;
+constexpr int kRetryWhileBusyMs = 10;
 constexpr int kRetryListenMs = 500;
+// How often a start looks again for the window that another start at the same moment is about to open.
+constexpr int kLookForListenerMs = 5;
+
+// Openings and command lines under way that hold lines handed over back.
+int& HeldCount() {
+  static int held = 0;
+  return held;
+}
 
 std::unique_ptr<handoff::Receiver>& TheReceiver() {
   static std::unique_ptr<handoff::Receiver> receiver;
@@ -61,10 +71,11 @@ void NameDroppedLine(const CopyDataRecord& record) {
   LogText("The program is ending - the song passed by another instance is not opened: " + fileName);
 }
 
-// The command line's work waits until no frame is being drawn and the start-up has finished.
+// The command line's work waits until no frame is being drawn, the start-up has finished and no other song is
+// being opened (the window's own command line first).
 void RunQueuedHandOffs() {
   MainForm& hub = Hub();
-  if (!EndAsked() && (hub.GUIRedrawInProgress || hub.ProgramIsStarting)) {
+  if (!EndAsked() && (hub.GUIRedrawInProgress || hub.ProgramIsStarting || HeldCount() > 0)) {
     QTimer::singleShot(kRetryWhileBusyMs, RunQueuedHandOffs);
     return;
   }
@@ -239,21 +250,47 @@ std::string Utf16LEToCommandLine(const std::string& text, std::string& bytes) {
   return "";
 }
 
+namespace {
+
+// "" once this instance listens for the command lines of later starts; else why not.
+std::string ListenForLaterStarts() {
+  auto& receiver = TheReceiver();
+  if (receiver && receiver->Listening()) return "";
+  if (!receiver) receiver = std::make_unique<handoff::Receiver>(AcceptsFrame, OnFrame, OnRefused);
+  return receiver->Listen(handoff::SocketPath());
+}
+
+}  // namespace
+
 void PassCommandLineToOldInstance(const std::string& commandLine) {
   std::string fileName;
   GetCommandLineFileName(commandLine, false, fileName);
   if (fileName.empty()) return;  // a start without a file never hands over
   if (CommandLineAsksForNewInstance(commandLine)) return;
 
+  // The wait for a window that is about to listen counts towards the wait for its acknowledgement.
+  const int64_t deadline = MonotonicMs() + kAcknowledgeTimeoutMs;
   handoff::Sender sender;
-  if (!sender.Connect(handoff::SocketPath())) return;  // no earlier instance
+  while (!sender.Connect(handoff::SocketPath())) {
+    // No window listens yet. This start becomes the window unless another start has just taken that place (a
+    // file manager starts one per file, all at once): then this one hands its line to that one.
+    if (ListenForLaterStarts() != handoff::kAnotherListens) return;
+    if (SignalAskedTheEnd()) EndSignalledStartNow();
+    if (MonotonicMs() >= deadline) {
+      LogText("WARNING: Another start is about to take command lines but does not listen - starting as a new "
+              "instance.");
+      return;
+    }
+    usleep(kLookForListenerMs * 1000);
+  }
   LogText("Passing command line to old instance (hWnd=" + std::to_string(sender.PeerPid()) + "). " +
           "NOTE: All following lines are written by the old instance. All previous lines are " +
           "written by this new instance, which is now terminating.");
   const std::string absolute = WithCommandLineFileName(commandLine, AbsolutePath(fileName));
   // A signal ends the wait for the running instance: the user stopped this start, so its song is not
   // played there either.
-  switch (sender.Send(0, CommandLineToUtf16LE(absolute), kAcknowledgeTimeoutMs, &SignalAskedTheEnd)) {
+  const int left = int(std::max<int64_t>(deadline - MonotonicMs(), 1));
+  switch (sender.Send(0, CommandLineToUtf16LE(absolute), left, &SignalAskedTheEnd)) {
     case handoff::Sender::Sent::HandedOver:
       std::fflush(nullptr);
       _exit(0);
@@ -274,9 +311,7 @@ void ReceiveRemoteMessage(int64_t, const CopyDataRecord& record) {
 }
 
 void StartHandOffReceiver() {
-  auto& receiver = TheReceiver();
-  if (!receiver) receiver = std::make_unique<handoff::Receiver>(AcceptsFrame, OnFrame, OnRefused);
-  const std::string why = receiver->Listen(handoff::SocketPath());
+  const std::string why = ListenForLaterStarts();
   if (why.empty()) return;
   LogText("WARNING: Not listening for command lines of later starts: " + why + ".");
   if (Hub().RenderOnlyRun) return;  // it would refuse every line and ends after its file anyway
@@ -306,5 +341,11 @@ void StopHandOffReceiver() {
     Queue().pop_front();
   }
 }
+
+bool HandOffsWaiting() { return !Queue().empty(); }
+
+HandOffsHeld::HandOffsHeld() { ++HeldCount(); }
+
+HandOffsHeld::~HandOffsHeld() { --HeldCount(); }
 
 void SetHandOffWindowActivator(std::function<void()> activate) { Activator() = std::move(activate); }

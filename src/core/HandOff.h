@@ -7,6 +7,8 @@
 
 // The sending side, early in the start-up: returns when no hand-off is due (no file, "/new", no running
 // instance, or the running instance did not accept the line); otherwise hands over and ends the process.
+// Of window starts at the same moment (a file manager opening several files), the first to listen becomes
+// the window: it listens from here on, and the others hand their lines to it while it is still starting.
 void PassCommandLineToOldInstance(const std::string& commandLine);
 
 // A received message as the main window's hook gets it: the kind (0 = a command line) and the bytes,
@@ -19,9 +21,25 @@ struct CopyDataRecord {
 // sender's process id (not used).
 void ReceiveRemoteMessage(int64_t wParam, const CopyDataRecord& record);
 
-// Window runs listen for hand-offs from here on; the shutdown stops listening.
+// Window runs listen for hand-offs from here on (a start that already listens goes on doing so); the shutdown
+// stops listening, and names in the log every song handed over that will not be opened.
 void StartHandOffReceiver();
 void StopHandOffReceiver();
+
+// Whether lines handed over wait to be carried out: a window whose own song could not be opened opens theirs
+// instead of ending.
+bool HandOffsWaiting();
+
+// While one lives (a song being opened, a command line being carried out), lines handed over wait for it to
+// end: the boxes and status lines of an opening let messages run, and a line opened in between would be
+// undone by what the first opening does after them.
+class HandOffsHeld {
+ public:
+  HandOffsHeld();
+  ~HandOffsHeld();
+  HandOffsHeld(const HandOffsHeld&) = delete;
+  HandOffsHeld& operator=(const HandOffsHeld&) = delete;
+};
 
 // How the window is restored and brought to the front when a hand-off arrives; without one, the shown
 // window whose title holds " - Korvil-tan".

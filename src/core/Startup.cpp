@@ -78,8 +78,10 @@ std::string TickFreqText(int64_t freq) {
   return s;
 }
 
-// Ends the process at once, without the shutdown sequence.
+// Ends the process at once, without the shutdown sequence. A song another start handed over meanwhile is named
+// in the log: that start has ended.
 [[noreturn]] void EndProcessNow(int code) {
+  StopHandOffReceiver();
   ConsoleEndOutput();
   std::fflush(nullptr);
   _exit(code);
@@ -201,7 +203,7 @@ void LoadFromSub(const std::string& rawCommandLine) {
     MainWindow().mnuGUIGenWriteWAV.Click = mnuGUIGenWriteWAV_Click;
     MainWindow().mnuGUIGenWriteOGG.Click = mnuGUIGenWriteOGG_Click;
     SetUpInstMenuOwnerDraw();
-    StartHandOffReceiver();  // with the main window's hook: later starts hand their command lines here
+    StartHandOffReceiver();  // later starts hand their command lines here (a start with a file already listens)
     StartupStatus("Subclassing main picturebox...");
     HookMainPicture();
     HookAllCombos();

@@ -7,6 +7,7 @@
 #include "config/SettingsForm.h"
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -80,6 +81,8 @@ void SetOpenFileDialogForTests(std::function<std::string(const std::string&, con
 bool LoadNewMIDI(const std::string& path) {
   MainForm& H = Hub();
   MainWindowModel& W = MainWindow();
+  // A song handed over by another start while this one's boxes are up is opened after it, not undone by it.
+  const HandOffsHeld handOffsWait;
   LogText("LoadNewMIDI(" + path + ")");
   if (H.UsingConsole && !H.ConsoleShowInfo) {
     ConsoleStartLine();

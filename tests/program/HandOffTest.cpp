@@ -139,6 +139,52 @@ TEST(HandOff, AWindowStartedBesideTheListenerTakesOverWhenItEnds) {
   EXPECT_EQ(second.Wait(kHangMs), 0) << second.Err();
 }
 
+// A file manager opens a selection of files by starting the program once per file, all at the same moment, each
+// here from a program folder of its own: one start becomes the window, the others hand their files to it while
+// it is still starting, and it opens every one of them.
+TEST(HandOff, StartsAtTheSameMomentMakeOneWindowThatOpensEveryFile) {
+  for (const std::string& exe : BothExecutables()) {
+    SCOPED_TRACE(ExeLabel(exe));
+    constexpr int kStarts = 3;
+    std::vector<std::unique_ptr<ProgramFolder>> folders;
+    for (int i = 0; i < kStarts; ++i) folders.push_back(std::make_unique<ProgramFolder>(exe));
+    const std::string runtime = "XDG_RUNTIME_DIR=" + folders[0]->RuntimeDir();
+    std::vector<std::string> songs;
+    for (int i = 0; i < kStarts; ++i) {
+      songs.push_back(folders[0]->Path("song" + std::to_string(i) + ".mid"));
+      WriteSong(songs.back(), {{0, 200, 60 + i}});
+    }
+    std::vector<std::unique_ptr<BackgroundRun>> starts;
+    for (int i = 0; i < kStarts; ++i) {
+      const ProgramFolder& pf = *folders[size_t(i)];
+      const std::string name = exe.substr(exe.rfind('/') + 1);
+      starts.push_back(std::make_unique<BackgroundRun>(pf, pf.Path(name), std::vector<std::string>{songs[size_t(i)]},
+                                                       "", std::vector<std::string>{runtime}));
+    }
+    auto opened = [&](const std::string& song) {
+      for (const auto& pf : folders)
+        if (Has(pf->Log(), "LoadNewMIDI(" + song + ")")) return true;
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return opened(songs[0]) && opened(songs[1]) && opened(songs[2]); }, kHangMs));
+
+    int windows = 0;
+    for (int i = 0; i < kStarts; ++i) {
+      const std::string log = folders[size_t(i)]->Log();
+      if (!Has(log, "PROGRAM STARTING")) {
+        EXPECT_TRUE(Has(log, "Passing command line to old instance")) << log;
+        EXPECT_EQ(starts[size_t(i)]->Wait(kHangMs), 0) << starts[size_t(i)]->Err();
+        continue;
+      }
+      ++windows;
+      for (const std::string& song : songs) EXPECT_EQ(Count(log, "LoadNewMIDI(" + song + ")"), 1) << song << log;
+      starts[size_t(i)]->Signal(SIGTERM);
+      EXPECT_EQ(starts[size_t(i)]->Wait(kHangMs), 0) << starts[size_t(i)]->Err();
+    }
+    EXPECT_EQ(windows, 1);
+  }
+}
+
 // The running instance is stopped until the new start has given up waiting: the start plays the song
 // and the running instance, once it runs again, drops the late line instead of opening it too.
 TEST(HandOff, ALineTheSenderGaveUpOnIsNotOpenedAgain) {

@@ -6,13 +6,18 @@
 #include <QString>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "SongFixture.h"
+#include "core/CommandLineOptions.h"
 #include "core/HandOff.h"
+#include "engine/SongLoader.h"
+#include "ui/main/MainWindowModel.h"
 #include "platform/system/LocalHandOff.h"
 
 namespace {
@@ -87,6 +92,52 @@ TEST_F(HandOffReceive, TheLineWaitsForTheFrameToEndAndThenOpensTheFile) {
   Hub().GUIRedrawInProgress = false;
   EXPECT_TRUE(ServeUntil([&] { return Logged("Processing command line:  \"" + PathOf("handed.mid") + "\""); }));
   EXPECT_EQ(Hub().MIDIFilePath, PathOf("handed.mid"));
+}
+
+// The box that says a chosen file could not be opened lets messages run: a song handed over while it is up is
+// opened once the failed opening is over, and what that opening does after its box leaves the song alone.
+TEST_F(HandOffReceive, ASongHandedOverWhileAFailedOpeningsBoxIsUpIsOpenedAfterIt) {
+  ASSERT_FALSE(Load(ControllerSong({{0, 1, 5}}, 480), "playing.mid"));
+  std::ofstream(PathOf("notes.mid")) << "these are not MIDI bytes\n";
+  ASSERT_TRUE(ControllerSong({{0, 1, 5}, {480, 7, 100}}, 960).Save(PathOf("handed.mid")));
+  SetOpenFileDialogForTests([&](const std::string&, const std::string&) { return PathOf("notes.mid"); });
+  int boxes = 0;
+  SetMsgBoxAnswerHook([&](const MsgBoxRequest&) {
+    if (++boxes == 1) {
+      // the user looks at the box while another start hands its song over
+      EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf("handed.mid") + "\"")));
+      EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
+      QCoreApplication::processEvents();
+    }
+    return 1;
+  });
+  BrowseForMIDI();
+  EXPECT_EQ(boxes, 1);
+  ASSERT_TRUE(ServeUntil([&] { return Logged("LoadNewMIDI(" + PathOf("handed.mid") + ")"); }));
+  EXPECT_EQ(Hub().MIDIFilePath, PathOf("handed.mid"));
+  EXPECT_GT(Hub().EventCount, 0);
+  EXPECT_EQ(MainWindow().Caption(), "handed - Korvil-tan");
+}
+
+// A command line is carried out whole before a line handed over meanwhile: its song starts playing as asked,
+// after the box about its unusable words, and only then is the next song opened.
+TEST_F(HandOffReceive, ALineHandedOverWhileACommandLinesBoxIsUpRunsAfterIt) {
+  ASSERT_TRUE(ControllerSong({{0, 1, 5}, {480, 7, 100}}, 960).Save(PathOf("own.mid")));
+  ASSERT_TRUE(ControllerSong({{0, 1, 5}, {480, 7, 100}}, 960).Save(PathOf("handed.mid")));
+  SetMsgBoxAnswerHook([&](const MsgBoxRequest&) {
+    EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" \"" + PathOf("handed.mid") + "\"")));
+    EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
+    QCoreApplication::processEvents();
+    return 1;
+  });
+  CommandLineProcess("/playnow 1 /unknownword \"" + PathOf("own.mid") + "\"");
+  SetMsgBoxAnswerHook(nullptr);
+  ASSERT_TRUE(ServeUntil([&] { return Logged("LoadNewMIDI(" + PathOf("handed.mid") + ")"); }));
+  const std::vector<std::string> lines = LogLines();
+  const auto at = [&](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_LT(at("Starting playback..."), at("Processing command line:  \"" + PathOf("handed.mid")));
 }
 
 TEST_F(HandOffReceive, BadFramesAreLoggedAndOtherKindsDropped) {

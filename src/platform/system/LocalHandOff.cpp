@@ -86,8 +86,6 @@ bool IsOwnSocketFile(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
 }
 
-constexpr char kBusy[] = "another instance is listening";
-
 // The lock beside the socket that one receiver at a time holds while it listens, or -1 with why.
 // The file stays when the receiver ends: removing it could let two receivers lock different files.
 int TakeListenLock(const std::string& socketPath, std::string& why) {
@@ -109,7 +107,7 @@ int TakeListenLock(const std::string& socketPath, std::string& why) {
     r = flock(fd, LOCK_EX | LOCK_NB);
   } while (r != 0 && errno == EINTR);
   if (r != 0) {
-    why = errno == EWOULDBLOCK ? kBusy : "\"" + path + "\" could not be locked (" + std::strerror(errno) + ")";
+    why = errno == EWOULDBLOCK ? kAnotherListens : "\"" + path + "\" could not be locked (" + std::strerror(errno) + ")";
     close(fd);
     return -1;
   }
@@ -378,7 +376,7 @@ std::string Receiver::Listen(const std::string& path) {
       if (fd >= 0) {
         bool ours = PeerIsSameUser(fd, nullptr);
         close(fd);
-        if (ours) return fail(kBusy);
+        if (ours) return fail(kAnotherListens);
       }
     }
     // Left by an instance that has gone, or not this user's: it must not swallow a start.

@@ -20,6 +20,9 @@ namespace handoff {
 inline constexpr uint32_t kMaxDataBytes = 1024 * 1024;
 // How often a sender's wait asks whether it is to stop.
 inline constexpr int kStopCheckMs = 10;
+// Why Receiver::Listen fails when another receiver holds the lock: one that listens already, or one that took
+// the lock a moment ago and is about to listen.
+inline constexpr char kAnotherListens[] = "another instance is listening";
 
 // The folder the socket lives in: $XDG_RUNTIME_DIR, else korvil-UID under the temporary folder (made
 // 0700, used only when it is a real folder owned by this user). "" when neither is usable.
@@ -78,8 +81,8 @@ class Receiver {
   Receiver& operator=(const Receiver&) = delete;
 
   // Listens on the path. A socket file left by a dead instance or owned by another user is removed
-  // first; a live socket of this user, or another receiver holding the lock, is left alone ("another
-  // instance is listening"). "" on success, else why it failed; calling it again retries.
+  // first; a live socket of this user, or another receiver holding the lock, is left alone
+  // (kAnotherListens). "" on success, else why it failed; calling it again retries.
   std::string Listen(const std::string& path);
   // Stops listening, removes the socket file and lets the lock go.
   void Close();
