@@ -35,7 +35,7 @@ TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
   }
 }
 
-// Sent back back to back to a program busy outside its loop (a blocking read): none ends it, and once it is
+// Sent back to back to a program busy outside its loop (a blocking read): none ends it, and once it is
 // back in its loop it takes the request; within a stretch that must not be cut none is kept back for its end.
 TEST(TerminationSignals, SignalsSentTogetherAreOneRequest) {
   struct Row {
