@@ -21,7 +21,10 @@ void StartProbe(QProcess& p, const char* mode) {
   ASSERT_EQ(p.readLine().trimmed(), "ready");
 }
 
-void Send(const QProcess& p, int number) { ::kill(pid_t(p.processId()), number); }
+// Only to a probe that still runs: pid 0 would signal the test's whole process group.
+void Send(const QProcess& p, int number) {
+  if (p.processId() > 0) ::kill(pid_t(p.processId()), number);
+}
 
 TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
   for (int number : {SIGTERM, SIGINT, SIGHUP}) {
