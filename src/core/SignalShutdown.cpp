@@ -110,8 +110,8 @@ void InstallSignalShutdown() {
   });
   mixer::SetWaitsEndEarlyWhen(&TerminationAsked);
   jackio::EndWaitsEarlyWhen(&TerminationAsked);
-  // Ctrl+C pressed twice never ends the process inside a JACK client's open or close (see
-  // ClientOpenCloseGate): the repeat ends it right after.
+  // A repeat that finds the program stuck never ends the process inside a JACK client's open or close (see
+  // ClientOpenCloseGate): it ends it right after.
   jackio::ClientOpenCloseGate& gate = jackio::ClientOpenCloseGate::Process();
   gate.SetAfterLeave(&EndForKeptBackSignal);
   KeepRepeatsBackWhile([] { return jackio::ClientOpenCloseGate::Process().Running(); });

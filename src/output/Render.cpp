@@ -116,17 +116,11 @@ class ConsoleProgress {
 };
 
 // From the opening of the output file until it is whole (a WAV header that gives its length, an OGG stream
-// with its end): the end of the program waits for it, and Ctrl+C pressed twice is one request.
+// with its end): the end of the program waits for it.
 class OutputFileBusy {
  public:
-  OutputFileBusy() {
-    Hub().RenderFileBusy = true;
-    HoldRepeatedSignals(true);
-  }
-  ~OutputFileBusy() {
-    HoldRepeatedSignals(false);
-    Hub().RenderFileBusy = false;
-  }
+  OutputFileBusy() { Hub().RenderFileBusy = true; }
+  ~OutputFileBusy() { Hub().RenderFileBusy = false; }
   OutputFileBusy(const OutputFileBusy&) = delete;
   OutputFileBusy& operator=(const OutputFileBusy&) = delete;
 };

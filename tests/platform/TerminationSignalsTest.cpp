@@ -1,14 +1,18 @@
-// SIGTERM, SIGINT and SIGHUP reach the program's event loop as a call there, never inside the handler;
-// a second signal while the first still waits ends a program stuck outside its loop, unless the program
-// holds repeats while it finishes a file (Ctrl+C pressed twice is one request), and then only for a while;
-// a repeat that comes inside a stretch that must not be cut ends the program right after the stretch.
+// SIGTERM, SIGINT and SIGHUP reach the program's event loop as a call there, never inside the handler.
+// Signals sent together (a session's end, a closed terminal, Ctrl+C pressed twice) are one request, also
+// while the program is away from its loop for a moment; a repeat after a few seconds, with the first still
+// not taken, ends a program stuck outside its loop, and one inside a stretch that must not be cut ends the
+// program right after the stretch.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QProcess>
-#include <QThread>
+#include <vector>
 
 namespace {
+
+// Longer than repeats count as sent together: the program had time to react, and did not.
+constexpr int kPastTheRequestMs = 6000;
 
 // Starts the probe in one of its modes and waits until its signal route is installed.
 void StartProbe(QProcess& p, const char* mode) {
@@ -17,7 +21,10 @@ void StartProbe(QProcess& p, const char* mode) {
   ASSERT_EQ(p.readLine().trimmed(), "ready");
 }
 
-void Send(const QProcess& p, int number) { ::kill(pid_t(p.processId()), number); }
+// Only to a probe that still runs: pid 0 would signal the test's whole process group.
+void Send(const QProcess& p, int number) {
+  if (p.processId() > 0) ::kill(pid_t(p.processId()), number);
+}
 
 TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
   for (int number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -31,52 +38,58 @@ TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
   }
 }
 
-TEST(TerminationSignals, ASecondSignalEndsAProgramStuckOutsideItsLoop) {
+// Sent back to back to a program busy outside its loop (a blocking read): none ends it, and once it is
+// back in its loop it takes the request; within a stretch that must not be cut none is kept back for its end.
+TEST(TerminationSignals, SignalsSentTogetherAreOneRequest) {
+  struct Row {
+    const char* mode;
+    std::vector<int> sent;
+    int status;  // 5: the loop took one; 6: the stretch ended with no repeat kept back
+  } rows[] = {
+      {"block", {SIGTERM, SIGHUP}, 5}, {"block", {SIGHUP, SIGTERM}, 5},         {"block", {SIGINT, SIGTERM}, 5},
+      {"block", {SIGINT, SIGINT}, 5},  {"block", {SIGTERM, SIGINT, SIGHUP}, 5}, {"busy", {SIGTERM, SIGINT}, 6},
+  };
+  for (const Row& row : rows) {
+    std::string name = row.mode;
+    for (int number : row.sent) name += " " + std::to_string(number);
+    SCOPED_TRACE(name);
+    QProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(p, row.mode));
+    for (int number : row.sent) Send(p, number);
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
+    EXPECT_EQ(p.exitCode(), row.status);
+    if (row.status != 5) continue;
+    // the first one sent, or the lowest when the probe was not let run between the sends (Linux hands
+    // pending signals over lowest number first)
+    const std::string got = p.readAll().trimmed().toStdString();
+    bool known = false;
+    for (int number : row.sent) known = known || got == "got " + std::to_string(number);
+    EXPECT_TRUE(known) << got;
+  }
+}
+
+TEST(TerminationSignals, ARepeatAfterAFewSecondsEndsAProgramStuckOutsideItsLoop) {
   QProcess p;
   ASSERT_NO_FATAL_FAILURE(StartProbe(p, "block"));
   Send(p, SIGTERM);
-  EXPECT_FALSE(p.waitForFinished(300)) << "the first one waits for the loop";
-  Send(p, SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_FALSE(p.waitForFinished(kPastTheRequestMs)) << "the first one waits for the loop";
+  Send(p, SIGHUP);
+  ASSERT_TRUE(p.waitForFinished(10000)) << "the repeat did not end a stuck program";
   EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(p.exitCode(), SIGHUP);
   p.closeWriteChannel();
 }
 
-TEST(TerminationSignals, HeldRepeatsWithinAFewSecondsAreOneRequest) {
-  QProcess p;
-  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "held"));
-  Send(p, SIGTERM);
-  Send(p, SIGINT);
-  Send(p, SIGTERM);
-  // The probe leaves its work and its loop takes the one request: the first signal's, or SIGINT's when the
-  // probe was not let run between the sends (Linux hands pending signals over lowest number first).
-  p.closeWriteChannel();
-  ASSERT_TRUE(p.waitForFinished(10000));
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p.exitCode(), 5);
-  const std::string got = p.readAll().trimmed().toStdString();
-  EXPECT_TRUE(got == "got " + std::to_string(SIGTERM) || got == "got " + std::to_string(SIGINT)) << got;
-}
-
-TEST(TerminationSignals, AHeldProgramStillEndsWhenTheRepeatComesLater) {
-  QProcess p;
-  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "held"));
-  Send(p, SIGTERM);
-  // Past the time a request is held for: the program is stuck, and the user's repeat ends it.
-  QThread::msleep(6000);
-  Send(p, SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(10000));
-  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-  p.closeWriteChannel();
-}
-
-// A stretch that must not be cut (a JACK client's open) keeps a repeat back: the process ends for it once
-// the stretch is over, and not before.
+// A stretch that must not be cut (a JACK client's open) keeps a late repeat back: the process ends for it
+// once the stretch is over, and not before.
 TEST(TerminationSignals, ARepeatDuringAStretchThatMustNotBeCutEndsTheProgramRightAfterIt) {
   QProcess p;
   ASSERT_NO_FATAL_FAILURE(StartProbe(p, "busy"));
   Send(p, SIGTERM);
-  Send(p, SIGINT);  // of another kind: two of one kind sent at once may arrive as one
+  EXPECT_FALSE(p.waitForFinished(kPastTheRequestMs)) << "the first one waits for the loop";
+  Send(p, SIGINT);
   EXPECT_FALSE(p.waitForFinished(300)) << "the repeat ended the stretch";
   p.closeWriteChannel();
   ASSERT_TRUE(p.waitForFinished(10000));
@@ -90,11 +103,13 @@ TEST(TerminationSignals, AStretchThatDoesNotEndStillEndsAtARepeatAfterAFewSecond
   QProcess p;
   ASSERT_NO_FATAL_FAILURE(StartProbe(p, "busy"));
   Send(p, SIGTERM);
+  EXPECT_FALSE(p.waitForFinished(kPastTheRequestMs)) << "the first one waits for the loop";
   Send(p, SIGINT);
-  QThread::msleep(6000);
+  EXPECT_FALSE(p.waitForFinished(kPastTheRequestMs)) << "the repeat ended the stretch";
   Send(p, SIGHUP);
   ASSERT_TRUE(p.waitForFinished(10000)) << "no repeat ends a stretch that never ends";
   EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(p.exitCode(), SIGHUP);
   p.closeWriteChannel();
 }
 

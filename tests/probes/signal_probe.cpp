@@ -1,11 +1,11 @@
 // Child process for the termination-signal tests: installs the signal route as the program does.
 //   signal_probe_<flavour> loop    runs the event loop; a signal prints "got N" and ends with status 5
-//   signal_probe_<flavour> block   blocks in a read outside the event loop
-//   signal_probe_<flavour> held    the same with repeated signals held; runs the event loop once the read ends
+//   signal_probe_<flavour> block   blocks in a read outside the event loop; runs the event loop once the read
+//                                  ends
 //   signal_probe_<flavour> busy    blocks in a read inside a stretch that must not be cut; when the read ends,
 //                                  the stretch ends and so does the process for a repeat kept back meanwhile
 //                                  (status 6 when none was)
-// Each prints "ready" once the route is installed (and repeats held).
+// Each prints "ready" once the route is installed.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -26,8 +26,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     _exit(5);
   });
-  const bool held = argc > 1 && std::strcmp(argv[1], "held") == 0;
-  if (held) HoldRepeatedSignals(true);
   const bool busy = argc > 1 && std::strcmp(argv[1], "busy") == 0;
   if (busy) {
     gBusy = true;
@@ -35,7 +33,7 @@ int main(int argc, char** argv) {
   }
   std::printf("ready\n");
   std::fflush(stdout);
-  if (held || busy || (argc > 1 && std::strcmp(argv[1], "block") == 0)) {
+  if (busy || (argc > 1 && std::strcmp(argv[1], "block") == 0)) {
     char c;
     while (read(0, &c, 1) != 0) {
     }
@@ -44,8 +42,6 @@ int main(int argc, char** argv) {
       EndForKeptBackSignal();
       return 6;
     }
-    if (!held) return 0;
-    HoldRepeatedSignals(false);
   }
   return app.exec();
 }

@@ -139,8 +139,8 @@ TEST(RunEdges, AWindowRunSignalledAsItsSongFailsEndsAsClosed) {
 
 // One signal or two back to back (Ctrl+C pressed twice, or Ctrl+C and a kill), while the run starts or
 // once the render has begun its file: the user's old file is left as it was, or the render's file is
-// shorter and whole. The run ends with status 1 (two signals before the start has taken the first may
-// end it the default way), and a window run keeps the user's looping in its settings.
+// shorter and whole. Two are one request: the run ends with status 1, and a window run keeps the user's
+// looping in its settings.
 TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
   struct Row {
     bool window;
@@ -184,15 +184,7 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
     const int second = signal == SIGTERM ? SIGINT : SIGTERM;
     run.Signal(signal);
     if (r.signals == 2) run.Signal(second);
-    const int status = run.Wait(kHangMs);
-    // While the start has not yet taken the first, the second ends it the default way, before anything
-    // of the user's has been touched; once the file is begun, both are one request.
-    if (r.signals == 2 && !r.begun && (status == 128 + signal || status == 128 + second)) {
-      EXPECT_EQ(ReadFileBytes(pf.Path(out)), oldBytes) << label;
-      EXPECT_EQ(ReadFileBytes(pf.Path("startup.cfg")), kUserSettings) << label;
-      continue;
-    }
-    EXPECT_EQ(status, 1) << label << run.Err() << pf.Log();
+    EXPECT_EQ(run.Wait(kHangMs), 1) << label << run.Err() << pf.Log();
 
     const std::string bytes = ReadFileBytes(pf.Path(out));
     if (!r.begun) {

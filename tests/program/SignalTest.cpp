@@ -55,24 +55,28 @@ TEST(SignalShutdown, AConsoleQuestionWaitingForAKeyDoesNotHoldTheSignalBack) {
   close(in[1]);
 }
 
+// One signal, or two sent together (a session's end): one request either way.
 TEST(SignalShutdown, ARenderClosesItsWavFileShorterButWhole) {
-  ProgramFolder pf(KORVIL_BIN_OPT);
-  WriteLongSong(pf.Path("long.mid"), 1800);
-  BackgroundRun run(pf, pf.Path("korvil"), {"/invisible", "/writewavonly", "[out.wav]", pf.Path("long.mid")});
-  ASSERT_TRUE(WaitUntil([&] { return LogHas(pf, "starting playback to file"); }, 30000)) << pf.Log() << run.Err();
-  usleep(300000);
-  run.Signal(SIGTERM);
-  EXPECT_EQ(run.Wait(60000), 1) << run.Err();
-  EXPECT_TRUE(LogHas(pf, "Rendering stopped on request - the file ends here.")) << pf.Log();
-  EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos);
+  for (const std::vector<int>& sent : {std::vector<int>{SIGTERM}, std::vector<int>{SIGTERM, SIGHUP}}) {
+    SCOPED_TRACE(sent.size() == 1 ? "SIGTERM" : "SIGTERM and SIGHUP");
+    ProgramFolder pf(KORVIL_BIN_OPT);
+    WriteLongSong(pf.Path("long.mid"), 1800);
+    BackgroundRun run(pf, pf.Path("korvil"), {"/invisible", "/writewavonly", "[out.wav]", pf.Path("long.mid")});
+    ASSERT_TRUE(WaitUntil([&] { return LogHas(pf, "starting playback to file"); }, 30000)) << pf.Log() << run.Err();
+    usleep(300000);
+    for (int number : sent) run.Signal(number);
+    EXPECT_EQ(run.Wait(60000), 1) << run.Err();
+    EXPECT_TRUE(LogHas(pf, "Rendering stopped on request - the file ends here.")) << pf.Log();
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos);
 
-  const WavData wav = ReadWav(pf.Path("out.wav"));
-  ASSERT_TRUE(wav.valid);
-  const uint64_t bytes = ReadFileBytes(pf.Path("out.wav")).size();
-  EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes) << "the header's sizes are those of the data written";
-  EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
-  EXPECT_GT(wav.left.size(), 0u);
-  EXPECT_LT(wav.left.size(), size_t(1800) * 44100) << "the render stopped early";
+    const WavData wav = ReadWav(pf.Path("out.wav"));
+    ASSERT_TRUE(wav.valid);
+    const uint64_t bytes = ReadFileBytes(pf.Path("out.wav")).size();
+    EXPECT_EQ(uint64_t(wav.dataSize) + 44, bytes) << "the header's sizes are those of the data written";
+    EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
+    EXPECT_GT(wav.left.size(), 0u);
+    EXPECT_LT(wav.left.size(), size_t(1800) * 44100) << "the render stopped early";
+  }
 }
 
 TEST(SignalShutdown, ARenderGivesTheOggEncoderEndOfFile) {

@@ -13,19 +13,17 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::function<void(int)>* g_callback = nullptr;
 
-// Set by the handler, cleared when the event loop has taken the signal. A second signal while the first
-// still waits (the program is stuck outside its event loop, say in a blocking read) ends the process
-// the default way.
+// Set by the handler, cleared when the event loop has taken the signal.
 volatile sig_atomic_t g_waiting = 0;
 volatile sig_atomic_t g_waitingNumber = 0;  // the signal that waits
-// While held, the program looks for a waiting signal itself (a render, between its blocks): a repeat
-// within kHeldRepeatSeconds of the one still waiting is the same request (Ctrl+C pressed twice), not a
-// sign of a program stuck outside its loop.
-volatile sig_atomic_t g_held = 0;
-volatile sig_atomic_t g_waitingSince = 0;  // monotonic seconds at the waiting signal's arrival
-constexpr int kHeldRepeatSeconds = 5;
-// A repeat that comes while `g_busy` says a stretch must not be cut is kept back (for as long as a held
-// repeat) and ends the process once the stretch is over.
+volatile sig_atomic_t g_waitingSince = 0;   // monotonic seconds at its arrival
+// A repeat within this time of the signal that still waits was sent together with it (a session's end sends
+// SIGTERM and SIGHUP at once, a closed terminal SIGHUP twice, Ctrl+C pressed twice) and is the same request:
+// the loop takes the first one. A repeat after it finds the program stuck outside its loop (say in a
+// blocking read) and ends the process the default way. Whole seconds: at least four of them pass first.
+constexpr int kSameRequestSeconds = 5;
+// A repeat that would end the process while `g_busy` says a stretch must not be cut is kept back (for as
+// long again) and ends the process once the stretch is over.
 bool (*volatile g_busy)() = nullptr;
 volatile sig_atomic_t g_keptBack = 0;       // the signal kept back; 0: none
 volatile sig_atomic_t g_keptBackSince = 0;  // monotonic seconds at its arrival
@@ -44,14 +42,14 @@ void EndTheDefaultWay(int number) {
 void OnSignal(int number) {
   if (g_waiting) {
     const sig_atomic_t now = MonotonicSeconds();
-    if (g_held && now - g_waitingSince < kHeldRepeatSeconds) return;
+    if (now - g_waitingSince < kSameRequestSeconds) return;
     bool (*busy)() = g_busy;
     if (busy != nullptr && busy()) {
       if (!g_keptBack) {
         g_keptBackSince = now;
         g_keptBack = number;
       }
-      if (now - g_keptBackSince < kHeldRepeatSeconds) return;
+      if (now - g_keptBackSince < kSameRequestSeconds) return;
     }
     EndTheDefaultWay(number);
     return;
@@ -71,8 +69,6 @@ void OnSignal(int number) {
 bool TerminationSignalWaiting() { return g_waiting != 0; }
 
 int WaitingTerminationSignal() { return g_waiting != 0 ? int(g_waitingNumber) : 0; }
-
-void HoldRepeatedSignals(bool hold) { g_held = hold ? 1 : 0; }
 
 void KeepRepeatsBackWhile(bool (*busy)()) { g_busy = busy; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP delivered on the thread that runs the Qt event loop: the signal handler only
-// writes the signal number into a pipe, and a socket notifier reads it there. A second signal that comes
-// before the event loop has taken the first ends the process the default way.
+// writes the signal number into a pipe, and a socket notifier reads it there. Signals that come while the
+// first still waits for the event loop are the same request, for five seconds (senders send two at once: a
+// session's end, a closed terminal, Ctrl+C pressed twice); a repeat after that, with the first still not
+// taken, ends the process the default way, as the program is stuck outside its loop.
 #include <functional>
 
 // Installs the handlers once (later calls replace the callback). Needs a Qt application object.
@@ -13,14 +15,9 @@ bool TerminationSignalWaiting();
 // The number of that signal; 0 when none waits.
 int WaitingTerminationSignal();
 
-// For a stretch of work that looks for a waiting signal itself and must not be cut off in the middle (a
-// render closing its file): a second signal within a few seconds of the first, while that one still waits,
-// does not end the process. Later repeats still do, so a program that hangs there can be ended.
-void HoldRepeatedSignals(bool hold);
-
 // While `busy` returns true (a stretch that must not be cut: a library call holding a lock that other
-// programs share), a repeat that would end the process the default way is kept back, for as long as a held
-// repeat; EndForKeptBackSignal, called when the stretch is over, ends the process for it. `busy` runs in the
+// programs share), a repeat that would end the process the default way is kept back, for five seconds more;
+// EndForKeptBackSignal, called when the stretch is over, ends the process for it. `busy` runs in the
 // signal handler: it may only read atomics. Null: nothing is kept back.
 void KeepRepeatsBackWhile(bool (*busy)());
 // Ends the process the default way when a repeat was kept back; else does nothing.
