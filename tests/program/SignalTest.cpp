@@ -3,6 +3,7 @@
 // SIGTERM is in HandOffTest.)
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,27 @@ TEST(SignalShutdown, ARenderGivesTheOggEncoderEndOfFile) {
   ASSERT_GE(ogg.size(), 4u);
   EXPECT_EQ(ogg.substr(0, 4), "OggS");
   // The encoder's own checker reads it whole.
+  const std::string check = "ogginfo '" + pf.Path("out.ogg") + "' >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(check.c_str())), 0);
+}
+
+// A window render closed by a signal finishes its OGG file before the program ends, however long the cutter
+// takes over it (a busy machine): the file is cut to what was rendered, and nothing half-made is left.
+TEST(SignalShutdown, AWindowRenderEndedByASignalCutsItsOggFileBeforeTheEnd) {
+  ProgramFolder pf(KORVIL_BIN_OPT);
+  WriteLongSong(pf.Path("long.mid"), 1800);
+  ASSERT_EQ(unlink(pf.Path("tools/vcut").c_str()), 0);
+  ASSERT_TRUE(WriteFileBytes(pf.Path("tools/vcut"), "#!/bin/sh\nsleep 1\nexec vcut \"$@\"\n"));
+  ASSERT_EQ(chmod(pf.Path("tools/vcut").c_str(), 0755), 0);
+  BackgroundRun run(pf, pf.Path("korvil"), {"/writeoggonly", "2", "[out.ogg]", pf.Path("long.mid")});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(pf, "starting playback to file"); }, 30000)) << pf.Log() << run.Err();
+  usleep(300000);
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(60000), 1) << run.Err();
+  EXPECT_TRUE(LogHas(pf, "Rendering stopped on request")) << pf.Log();
+  EXPECT_FALSE(LogHas(pf, "trailing padding")) << pf.Log();
+  EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
+  for (const std::string& name : ListDir(pf.Dir())) EXPECT_EQ(name.find(".cut-"), std::string::npos) << name;
   const std::string check = "ogginfo '" + pf.Path("out.ogg") + "' >/dev/null 2>&1";
   EXPECT_EQ(WEXITSTATUS(std::system(check.c_str())), 0);
 }
