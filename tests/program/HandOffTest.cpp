@@ -424,8 +424,18 @@ TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
         start->Wait(kHangMs);
         continue;
       }
-      judged = true;
       const std::string opened = "LoadNewMIDI(" + song + ")";
+      const std::string named = "The program is ending - the song passed by another instance is not opened: " + song;
+      if (waiting && !t.Logged("Refused a command line passed by another instance while the program ends")) {
+        // The song and the signal reach the window together when it goes on, and the signal may be taken on
+        // another of its threads a moment after its loop took the song: the window then opened the song or named
+        // it, and the start ended as one that handed it over. That says nothing of the refusal: made again.
+        const std::string log = t.pf.Log();
+        EXPECT_EQ(Count(log, opened) + Count(log, named), 1) << log;
+        EXPECT_EQ(start->Wait(kHangMs), 0) << start->Err();
+        continue;
+      }
+      judged = true;
       if (waiting) {
         ASSERT_TRUE(t.WaitLogged(opened)) << t.pf.Log();
         const std::string log = t.pf.Log();
@@ -440,13 +450,12 @@ TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
         EXPECT_EQ(start->Wait(kHangMs), 0) << start->Err();
       } else {
         const std::string log = t.pf.Log();
-        EXPECT_TRUE(Has(log, "The program is ending - the song passed by another instance is not opened: " + song))
-            << log;
+        EXPECT_TRUE(Has(log, named)) << log;
         EXPECT_EQ(Count(log, opened), 0) << log;
         EXPECT_NE(t.pf.LastLogLine().find(kLastLogLine), std::string::npos) << t.pf.LastLogLine();
       }
     }
-    EXPECT_TRUE(judged) << "the start always gave up before the window went on";
+    EXPECT_TRUE(judged) << "the start always gave up before the window went on, or the window never refused it";
   }
 }
 
