@@ -17,21 +17,6 @@
 
 namespace {
 
-// Waits for a child's end up to a time only a hang reaches; its exit status, or -1 (it was killed then).
-int WaitForExit(pid_t pid) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Starts the probe against the server named `server`.
 pid_t StartProbe(const std::string& server, int count) {
   ScopedEnvironment environment({"JACK_DEFAULT_SERVER=" + server});
@@ -58,6 +43,7 @@ TEST(JackClientOpen, TwoProgramsOpeningOnTwoServersAtOnceEachHearTheirOwnServer)
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
   // 0: every client opened and heard its server; 1: an open failed; 2: a client never heard its server
-  EXPECT_EQ(WaitForExit(a), 0);
-  EXPECT_EQ(WaitForExit(b), 0);
+  // 150 opens each: on a busy machine they take a while
+  EXPECT_EQ(WaitForTool(a, "jack_open_probe", std::chrono::minutes(4)), 0);
+  EXPECT_EQ(WaitForTool(b, "jack_open_probe", std::chrono::minutes(4)), 0);
 }

@@ -88,19 +88,23 @@ TEST(JackClientClose, ACallGivenUpOnClosesTheClientItOpenedOnceTheServerAnswers)
     auto ran = std::make_shared<std::atomic<bool>>(false);
     auto port = std::make_shared<jack_port_t*>(nullptr);
     auto undone = std::make_shared<std::atomic<bool>>(false);
-    const auto call = [ran, port, device](jack_client_t* jack) {
+    const std::shared_ptr<JackClient> client = JackClient::Current();
+    const auto call = [ran, port, device, client](jack_client_t*) {
       ran->store(true);
-      if (device) *port = jack_port_register(jack, "late", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      if (device) *port = client->TakePort("late", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
       return !device || *port != nullptr;
     };
     ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
     const auto shortWait = std::chrono::milliseconds(100);
     const JackClient::Answer answer =
         device ? JackClient::Take(
-                     JackClient::Current(), call,
-                     [port, undone](jack_client_t* jack) { undone->store(jack_port_unregister(jack, *port) == 0); },
+                     client, call,
+                     [port, undone, client](jack_client_t*) {
+                       client->ReleasePort(*port);
+                       undone->store(*port != nullptr);
+                     },
                      shortWait)
-               : JackClient::Call(JackClient::Current(), call, shortWait);
+               : JackClient::Call(client, call, shortWait);
     EXPECT_EQ(answer, JackClient::Answer::NoAnswer);
     ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);
     const auto until = std::chrono::steady_clock::now() + kHang;

@@ -9,11 +9,13 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "config/SettingsForm.h"
@@ -71,20 +73,30 @@ TEST(JackOutput, PlaysThroughDriverType2AndTheCallbackNeverWaitsForTheMixer) {
   int jackEntries = 0;
   for (int i = 0; i < list.ListCount(); ++i) jackEntries += list.ItemData(i) / 256 == kDriverJACK;
   EXPECT_EQ(jackEntries, 1);
-  // left into the device's first input, right into its second
-  std::vector<std::string> links[2];
-  const auto answer = jackio::JackClient::Call(jackio::JackClient::Current(), [&links](jack_client_t* jack) {
-    for (int i = 0; i < 2; ++i) {
-      jack_port_t* port = jack_port_by_name(jack, (std::string("Korvil:outport ") + char('0' + i)).c_str());
-      const char** peers = port ? jack_port_get_all_connections(jack, port) : nullptr;
-      for (size_t p = 0; peers && peers[p]; ++p) links[i].emplace_back(peers[p]);
-      jack_free(peers);
-    }
-    return true;
-  });
-  ASSERT_EQ(answer, jackio::JackClient::Answer::Done);
-  EXPECT_EQ(links[0], std::vector<std::string>{"system:playback_1"});
-  EXPECT_EQ(links[1], std::vector<std::string>{"system:playback_2"});
+  // left into the device's first input, right into its second (the server shows a connection from the period
+  // after it was made)
+  using Links = std::array<std::vector<std::string>, 2>;
+  Links links;
+  const auto readLinks = [&links] {
+    auto read = std::make_shared<Links>();  // a call given up on may still write it
+    const auto answer = jackio::JackClient::Call(jackio::JackClient::Current(), [read](jack_client_t* jack) {
+      for (int i = 0; i < 2; ++i) {
+        jack_port_t* port = jack_port_by_name(jack, (std::string("Korvil:outport ") + char('0' + i)).c_str());
+        const char** peers = port ? jack_port_get_all_connections(jack, port) : nullptr;
+        for (size_t p = 0; peers && peers[p]; ++p) (*read)[i].emplace_back(peers[p]);
+        jack_free(peers);
+      }
+      return true;
+    });
+    if (answer == jackio::JackClient::Answer::Done) links = *read;
+    return answer;
+  };
+  const std::vector<std::string> left{"system:playback_1"}, right{"system:playback_2"};
+  EXPECT_TRUE(Eventually([&] {
+    return readLinks() == jackio::JackClient::Answer::Done && links[0] == left && links[1] == right;
+  }));
+  EXPECT_EQ(links[0], left);
+  EXPECT_EQ(links[1], right);
 
   SetEffectDSPsActive(true);
   StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.5f);
@@ -208,12 +220,11 @@ TEST(JackOutput, ADeviceGivenUpAtItsCloseIsTheOneNamed) {
   ResetHub();
 }
 
-// Runs a program to its end with its output discarded; its exit status, or -1.
-int RunQuietly(std::vector<std::string> args) {
-  const pid_t pid = SpawnQuietly(std::move(args));
-  int status = -1;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Records `seconds` of the program's left output port into `wav` with jack_rec; its exit status, or -1. The
+// server is the test's own: jack_rec never starts one of its own.
+int Record(const std::string& wav, int seconds) {
+  return RunQuietly({"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_rec", "-f", wav, "-d",
+                     std::to_string(seconds), "-b", "32", "Korvil:outport 0"});
 }
 
 // The samples of a 32-bit PCM WAV file's data chunk, as -1..1.
@@ -252,7 +263,7 @@ TEST(JackOutput, EightBitMixingQuantisesWhatTheDevicePlays) {
     SF().Chk("chk8BitMix").SetValue(eightBit ? ctl::vbChecked : ctl::vbUnchecked);
     ASSERT_NO_FATAL_FAILURE(StartJackWithASine());
     const std::string wav = dir.path().toStdString() + (eightBit ? "/8.wav" : "/16.wav");
-    EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "1", "-b", "32", "Korvil:outport 0"}), 0);
+    EXPECT_EQ(Record(wav, 1), 0);
     FMODShutDown();
     SF().Chk("chk8BitMix").SetValue(ctl::vbUnchecked);
     const std::vector<double> samples = ReadWav32(wav);
@@ -288,7 +299,7 @@ TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
   ASSERT_GE(list.ListIndex(), 0);
   EXPECT_EQ(list.ItemData(list.ListIndex()), kDriverJACK * 256);
   const std::string wav = dir.path().toStdString() + "/48k.wav";
-  EXPECT_EQ(RunQuietly({"/usr/bin/jack_rec", "-f", wav, "-d", "2", "-b", "32", "Korvil:outport 0"}), 0);
+  EXPECT_EQ(Record(wav, 2), 0);
   int64_t blocks = 0, underruns = 0, errors = 0, xruns = 0;
   mixer::SystemGetOutputStats(Hub().FMODSystem, blocks, underruns, errors, xruns);
   EXPECT_EQ(errors, 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int RunWithSquatter(const ChildPlan& plan, Squatter squatter, bool& squatterKept
   if (pipe(report) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);  // a run that hangs is ended with it
     close(report[0]);
     if (!PrivateMounts(plan) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
@@ -99,12 +101,12 @@ int RunWithSquatter(const ChildPlan& plan, Squatter squatter, bool& squatterKept
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
   close(report[1]);
+  // the answer waits in the pipe once the child has ended
+  const int status = WaitForTool(pid, "the run with a squatter in the lock file's place");
   char answer = 0;
-  squatterKept = read(report[0], &answer, 1) == 1 && answer == 'k';
+  squatterKept = status >= 0 && read(report[0], &answer, 1) == 1 && answer == 'k';
   close(report[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 class JackTurnFile : public ::testing::TestWithParam<std::string> {};

@@ -58,6 +58,19 @@
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
 
+// Every jack_port_unregister of this test program passes here (the link wraps it, see tests/CMakeLists.txt), to
+// be counted.
+extern "C" int __real_jack_port_unregister(jack_client_t* client, jack_port_t* port);
+
+namespace {
+std::atomic<int> gUnregisters{0};
+}  // namespace
+
+extern "C" int __wrap_jack_port_unregister(jack_client_t* client, jack_port_t* port) {
+  gUnregisters.fetch_add(1);
+  return __real_jack_port_unregister(client, port);
+}
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -267,6 +280,55 @@ class JackXrunWatch {
  private:
   jack_client_t* client_ = nullptr;
   std::atomic<int> count_{0};
+};
+
+// A JACK client of the test's own that records the loudest sample its audio input has got, and counts its
+// periods. Its callback touches nothing but atomics, so libjack may stop it anywhere.
+class JackRecorder {
+ public:
+  JackRecorder() {
+    jack_status_t status{};
+    client_ = jackio::OpenClientInTurn("test recorder", JackNoStartServer, &status);
+    if (!client_) return;
+    input_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(client_, Process, this);
+    jack_activate(client_);
+  }
+  ~JackRecorder() {
+    if (client_) jack_client_close(client_);
+  }
+  bool Listen(const std::string& source) {
+    return client_ && input_ && jack_connect(client_, source.c_str(), jack_port_name(input_)) == 0;
+  }
+  // Forgets what was heard and waits for `periods` periods more; false when only a hang takes so long.
+  bool Hear(uint64_t periods) {
+    peak_.store(0);
+    const uint64_t from = periods_.load();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (periods_.load() < from + periods)
+      if (std::chrono::steady_clock::now() > until) return false;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
+  float Peak() const { return peak_.load(); }
+  // Whether a port of that full name is there now.
+  bool PortExists(const std::string& name) const { return client_ && jack_port_by_name(client_, name.c_str()); }
+
+ private:
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<JackRecorder*>(arg);
+    const auto* in = static_cast<const float*>(jack_port_get_buffer(self->input_, frames));
+    float peak = self->peak_.load();
+    for (jack_nframes_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(in[i]));
+    self->peak_.store(peak);
+    self->periods_.fetch_add(1);
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* input_ = nullptr;
+  std::atomic<float> peak_{0};
+  std::atomic<uint64_t> periods_{0};
 };
 
 // The list entry whose text contains `part`, or -1.
@@ -863,6 +925,47 @@ TEST_P(MidiDevices, TheJackClientGoesWithTheLastDeviceOnIt) {
   EXPECT_EQ(jackio::JackClient::Current(), client);
   FMODShutDown();
   EXPECT_TRUE(RunEventsUntil([] { return jackio::JackClient::OpenCount() == 0; })) << "the client outlived its last device";
+}
+
+// A device's ports stay with the client, idle, when the device closes while others keep the client open:
+// libjack walks a client's list of ports on its own thread whenever the server works out latencies again (after
+// any change of the graph, by any program), and taking a port out of it meanwhile crashes the program. An idle
+// output plays silence, not its last period again; the ports go with the client.
+TEST_P(MidiDevices, APortStaysIdleUntilTheClientClosesAndAnIdleOutputIsSilent) {
+  if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "JACK's ports";
+  MainForm& H = Hub();
+  SetEffectDSPsActive(true);
+  StartGraphVoice(0, 0, mixer::OSC_SINE, 441, 0.9f);
+  const int unregisters = gUnregisters.load();
+  JackRecorder recorder;
+  ASSERT_TRUE(recorder.Listen("Korvil:outport 0"));
+  ASSERT_TRUE(recorder.Hear(20));
+  EXPECT_GT(recorder.Peak(), 0.1f) << "the sound does not reach the recorder";
+  // every device closed and opened again while another holds the client
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
+    ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
+    SetBox("chkMIDIOut", false);
+    SetBox("chkMIDIIn", false);
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
+  ASSERT_TRUE(RunEventsUntil([] { return !jackio::CallsUnfinished(); }));
+  EXPECT_EQ(gUnregisters.load(), unregisters) << "a port was unregistered while its client was open";
+  // the sound closes while the MIDI ports hold the client: its ports stay, silent whoever listens
+  FMODShutDown();
+  ASSERT_TRUE(RunEventsUntil([] { return !jackio::CallsUnfinished(); }));
+  ASSERT_EQ(jackio::JackClient::OpenCount(), 1);
+  ASSERT_TRUE(recorder.PortExists("Korvil:outport 0")) << "the sound's port went while its client stayed";
+  ASSERT_TRUE(recorder.Listen("Korvil:outport 0"));
+  ASSERT_TRUE(recorder.Hear(20));
+  EXPECT_EQ(recorder.Peak(), 0.0f) << "the idle port plays its last period again";
+  EXPECT_EQ(gUnregisters.load(), unregisters) << "a port was unregistered while its client was open";
+  // the last device closes the client, and its ports go with it
+  SetBox("chkMIDIOut", false);
+  SetBox("chkMIDIIn", false);
+  EXPECT_TRUE(RunEventsUntil([] { return jackio::JackClient::OpenCount() == 0; })) << "the client outlived its devices";
+  EXPECT_FALSE(recorder.PortExists("Korvil:outport 0"));
+  EXPECT_FALSE(recorder.PortExists("Korvil:Korvil out"));
 }
 
 TEST_P(MidiDevices, EchoSendsLiveInputOnAtOnce) {

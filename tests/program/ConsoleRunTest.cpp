@@ -1,4 +1,5 @@
 // A console run plays the song and ends by itself; an invisible run without a file ends at once.
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <regex>
 
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 #include "core/TextUtils.h"
 
 namespace {
@@ -98,7 +101,17 @@ TEST_P(ConsoleRun, OnATerminalTheOutputEndsItsLastLine) {
   }
   std::string out;
   char buf[4096];
+  // only a hang takes so long: the run is then ended
+  const auto until = std::chrono::steady_clock::now() + kToolHangsAfter;
+  bool hung = false;
   for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, 100);
+    if (polled <= 0) {
+      hung = std::chrono::steady_clock::now() > until;
+      if (hung) break;
+      continue;
+    }
     ssize_t n = ::read(master, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, size_t(n));
@@ -110,10 +123,9 @@ TEST_P(ConsoleRun, OnATerminalTheOutputEndsItsLastLine) {
       break;  // the program ended (EIO on the master)
     }
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = WaitForTool(child, "the run on a terminal", hung ? std::chrono::milliseconds(0) : kToolHangsAfter);
   ::close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("Releasing effect processors..."), std::string::npos) << out;
   EXPECT_TRUE(EndsWith(out, "\n")) << out;
 }

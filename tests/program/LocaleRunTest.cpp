@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -13,8 +14,9 @@ class CommaLocaleRun : public ::testing::TestWithParam<std::string> {};
 // Builds de_DE.UTF-8 into a folder of the test's own; empty when the machine has no locale sources.
 std::string MakeCommaLocale(const std::string& dir) {
   if (!PathExists("/usr/share/i18n/locales/de_DE")) return "";
-  const std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0 && !PathExists(dir + "/de_DE.UTF-8")) return "";
+  if (RunQuietly({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"}) != 0 &&
+      !PathExists(dir + "/de_DE.UTF-8"))
+    return "";
   return dir;
 }
 

@@ -182,8 +182,17 @@ RunResult ProgramFolder::Run(const std::vector<std::string>& args, int timeoutMs
   }
   for (auto& f : fds)
     if (f.fd >= 0) close(f.fd);
+  // a run that closed its output but does not end is a hang too
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (NowMs() > deadline) {
+      r.timedOut = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(10000);
+  }
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
 }

@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ std::string LinkTarget(const std::string& path) {
 // Frames of an OGG file, as oggdec decodes them.
 size_t OggFrames(const ProgramFolder& pf, const std::string& ogg) {
   const std::string raw = pf.Path("decoded.raw");
-  const std::string cmd = "oggdec -Q -R -o '" + raw + "' '" + ogg + "'";
-  if (std::system(cmd.c_str()) != 0) return 0;
+  if (RunQuietly({"/usr/bin/oggdec", "-Q", "-R", "-o", raw, ogg}) != 0) return 0;
   return ReadFileBytes(raw).size() / 4;
 }
 
@@ -228,8 +228,8 @@ bool RunWithoutReadOverride(ProgramFolder& pf, const std::string& exeName, std::
   const std::string probe = pf.Path("probe");
   if (!WriteFileBytes(probe, "x") || chmod(probe.c_str(), 0) != 0) return why = "no probe file", false;
   const std::string drop = "setpriv --inh-caps=-all --bounding-set=-all -- ";
-  if (std::system((drop + "true 2>/dev/null").c_str()) != 0) return why = "setpriv cannot drop capabilities", false;
-  if (std::system((drop + "cat '" + probe + "' >/dev/null 2>&1").c_str()) == 0)
+  if (RunShellQuietly(drop + "true") != 0) return why = "setpriv cannot drop capabilities", false;
+  if (RunShellQuietly(drop + "cat '" + probe + "'") == 0)
     return why = "permissions do not hold without the capabilities", false;
   const std::string exe = pf.Path(exeName);
   if (rename(exe.c_str(), (exe + ".run").c_str()) != 0) return why = "the executable cannot be moved", false;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 #include "support/SmfWriter.h"
 
 namespace {
@@ -142,8 +143,7 @@ TEST_P(Render, OggDecodesToTheSameFramesAsTheWavAndLeavesNothingBehind) {
   ASSERT_GT(ogg.size(), 4u);
   EXPECT_EQ(ogg.substr(0, 4), "OggS");
   std::string raw = pf.Path("decoded.raw");
-  std::string cmd = "oggdec -Q -R -o '" + raw + "' '" + pf.Path("s.ogg") + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(RunQuietly({"/usr/bin/oggdec", "-Q", "-R", "-o", raw, pf.Path("s.ogg")}), 0);
   EXPECT_EQ(ReadFileBytes(raw).size(), w.left.size() * 4);
 }
 

@@ -13,6 +13,7 @@
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -190,13 +191,9 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
     if (!r.begun) {
       EXPECT_EQ(bytes, oldBytes) << label << ": the render had not begun";
     } else if (r.ogg) {
-      const std::string check = "ogginfo '" + pf.Path(out) + "' 2>&1";
-      std::string said;
-      if (FILE* p = popen(check.c_str(), "r")) {
-        char buf[4096];
-        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, got);
-        EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << label << said;
-      }
+      const ToolEnd info = RunTool({"/usr/bin/ogginfo", pf.Path(out)}, ToolOutput::Kept);
+      const std::string& said = info.output;
+      EXPECT_EQ(info.status, 0) << label << said;
       EXPECT_FALSE(Has(said, "WARNING")) << label << said;
     } else {
       const WavData wav = ReadWav(pf.Path(out));

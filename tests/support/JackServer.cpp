@@ -1,10 +1,8 @@
 #include "support/JackServer.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +21,6 @@
 #include "platform/jack/JackClient.h"
 #include "platform/sound/Mixer.h"
 
-extern char** environ;
-
 namespace {
 void Quiet(const char*) {}
 }  // namespace
@@ -36,35 +32,6 @@ JackServer::JackServer(int period, int rate, char digit)
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
   Spawn();
-}
-
-pid_t SpawnQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;  // the test: the child's pid, or -1
-  // the child, with only async-signal-safe calls until exec: it gets SIGTERM when the thread that started
-  // it ends, however that ends (a crash, a kill, a timeout), so that nothing it runs outlives the test (a
-  // server signs off from JACK's registry then)
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigaction(SIGTERM, &standard, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    dup2(null, 1);
-    dup2(null, 2);
-  }
-  // nothing else of the test's own: a pipe the test reads to its end (a death test's status pipe) would
-  // otherwise wait for the program too
-  close_range(3, ~0U, 0);
-  execve(argv[0], argv.data(), environ);
-  _exit(127);
 }
 
 namespace {
@@ -104,45 +71,18 @@ void ClearWedgedJackMetadata() {
 
 }  // namespace
 
-namespace {
-
-// Runs a program quietly to its end: its exit status, or -1 when it has not ended in 30 s (it is killed).
-int RunQuietly(std::vector<std::string> args) {
-  const pid_t child = SpawnQuietly(std::move(args));
-  if (child <= 0) return -1;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-}  // namespace
-
 bool JackMetadataUsable() {
   // a client that needs no server still opens the database first
-  return RunQuietly({"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s",
-                     "korvil-test-no-such-server"}) != -1;
+  return !RunTool({"/usr/bin/env", "JACK_NO_START_SERVER=1", "/usr/bin/jack_lsp", "-s", "korvil-test-no-such-server"},
+                  ToolOutput::Discarded, ToolHang::IsTheAnswer)
+              .hung;
 }
 
 int JackDatabaseLocksHeld() {
-  char out[] = "/tmp/korvil-db-stat-XXXXXX";
-  const int fd = mkstemp(out);
-  if (fd < 0) return -1;
-  close(fd);
   const std::string folder = "/dev/shm/jack_db-" + std::to_string(getuid());
-  const int status =
-      RunQuietly({"/bin/sh", "-c", "exec db5.3_stat -x -h \"$0\" >\"$1\"", folder, std::string(out)});
-  std::ifstream in(out);
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  unlink(out);
-  if (status != 0) return -1;
+  const ToolEnd end = RunTool({"/usr/bin/db5.3_stat", "-x", "-h", folder}, ToolOutput::Kept);
+  if (end.status != 0) return -1;
+  const std::string& stat = end.output;
   // lines of "<count><TAB><what>"
   const auto count = [&stat](const std::string& what) {
     std::smatch m;

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-// Starts a program (args[0] is its path) with its standard output and error discarded; its pid, or -1.
-// The program gets SIGTERM when the calling thread ends (the test process crashing or being killed
-// included), so call it from the thread that lives as long as the program should (the test's own).
-pid_t SpawnQuietly(std::vector<std::string> args);
+#include "support/ToolRun.h"
 
 // Whether a JACK client gets past libjack's metadata database shared by every JACK program of the user (a
 // process that ended while holding the lock inside its files leaves every later client and server waiting
-// for good): a client that needs no server is started and must end within a time only a hang reaches.
+// for good): a client that needs no server is started and must end within a time only a hang reaches (its
+// hang is the answer, not a failure of the test).
 bool JackMetadataUsable();
 // The locks in use in libjack's database that handles hold: every JACK client that is open takes some, and a
 // process that ends with one open leaves them taken until the server ends (when the region is full, no JACK

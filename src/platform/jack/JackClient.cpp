@@ -4,8 +4,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <jack/midiport.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -130,6 +133,38 @@ JackClient::Answer JackClient::Run(const std::shared_ptr<JackClient>& client, st
   return Answer::NoAnswer;
 }
 
+jack_port_t* JackClient::TakePort(const char* name, const char* type, unsigned long flags) {
+  if (!client_) return nullptr;
+  for (KeptPort& kept : kept_) {
+    if (kept.name != name) continue;
+    if (kept.inUse) return nullptr;
+    kept.inUse = true;
+    return kept.port;
+  }
+  const bool output = (flags & JackPortIsOutput) != 0;
+  ClearedOutput* cleared = nullptr;
+  for (ClearedOutput& slot : outputs_)
+    if (!cleared && slot.port.load() == nullptr) cleared = &slot;
+  if (kept_.size() >= kMaxPorts || (output && !cleared)) return nullptr;
+  jack_port_t* port = jack_port_register(client_, name, type, flags, 0);
+  if (!port) return nullptr;
+  kept_.push_back({port, name, true});
+  if (output) {
+    cleared->midi.store(std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) == 0);
+    cleared->port.store(port, std::memory_order_release);
+  }
+  return port;
+}
+
+void JackClient::ReleasePort(jack_port_t* port) {
+  if (!client_ || !port) return;
+  for (KeptPort& kept : kept_) {
+    if (kept.port != port || !kept.inUse) continue;
+    jack_port_disconnect(client_, port);
+    kept.inUse = false;
+  }
+}
+
 bool JackClient::StartWork(PortWork* work) {
   for (auto& slot : works_) {
     PortWork* empty = nullptr;
@@ -161,17 +196,23 @@ bool JackClient::RunningPeriodEnded() const {
   return true;
 }
 
-void JackClient::DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports) {
-  RunJackCall(
+JackClient::Answer JackClient::DropPorts(const std::shared_ptr<JackClient>& client,
+                                        std::vector<jack_port_t*> ports) {
+  const CallEnd end = RunJackCall(
       [client, ports = std::move(ports)] {
         client->holds_.fetch_sub(1);
         if (!client->client_ || client->ServerGone()) return;  // closed once libjack's own thread is done with it
-        for (jack_port_t* port : ports)
-          if (port) jack_port_unregister(client->client_, port);
+        for (jack_port_t* port : ports) client->ReleasePort(port);
       },
       nullptr, kCloseDeadline);
   // closed in its turn, after every call made on it so far, unless another device of ours holds it by then
   PostJackCall([client] { client->CloseIfUnused(); });
+  switch (end) {
+    case CallEnd::Done: return Answer::Done;
+    case CallEnd::NoAnswer: return Answer::NoAnswer;
+    case CallEnd::Ending: return Answer::Ending;
+  }
+  return Answer::NoAnswer;
 }
 
 int JackClient::OpenCount() {
@@ -302,6 +343,9 @@ void JackClient::Shut() {
   gate.Leave();
   client_ = nullptr;
   active_ = false;
+  // its ports went with it: a client opened again registers its own
+  kept_.clear();
+  for (ClearedOutput& slot : outputs_) slot.port.store(nullptr);
   handle_.store(nullptr, std::memory_order_release);
   std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go
   std::lock_guard<std::mutex> guard(Opened().lock);
@@ -340,6 +384,16 @@ int JackClient::OnProcess(jack_nframes_t frames, void* self) {
   auto* client = static_cast<JackClient*>(self);
   tPeriodThread = true;
   client->inProcess_.store(true);
+  // an output port no work writes to plays silence, not the last period again
+  for (const ClearedOutput& output : client->outputs_) {
+    jack_port_t* port = output.port.load(std::memory_order_acquire);
+    if (!port) continue;
+    void* buffer = jack_port_get_buffer(port, frames);
+    if (output.midi.load())
+      jack_midi_clear_buffer(buffer);
+    else
+      std::memset(buffer, 0, frames * sizeof(jack_default_audio_sample_t));
+  }
   if (!client->gone_.load())
     for (auto& slot : client->works_)
       if (PortWork* work = slot.load()) work->Process(frames);

@@ -13,7 +13,11 @@
 //   for the caller), which first closes every client whose server has gone;
 // - a client whose server has gone is never opened again: the next user gets a new one;
 // - a client is open only while a device holds it or a call runs on it: each client holds a share of
-//   libjack's database, which every JACK program of the user shares.
+//   libjack's database, which every JACK program of the user shares;
+// - a port, once registered, stays until its client closes, idle between the devices that use it: libjack's
+//   listening thread walks the client's list of ports, unlocked, whenever the server works out latencies
+//   again (after any change of the graph, by any program), and an unregister takes the port out of that
+//   list under its feet. An idle output port plays silence.
 // A close that never ends keeps the control thread, and with it every later call: JACK then reads as not
 // answering rather than a second client being opened beside the one that could not be closed.
 #include <jack/jack.h>
@@ -82,17 +86,26 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   static Answer Take(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call,
                      std::function<void(jack_client_t*)> undo, std::chrono::milliseconds deadline = kAnswerDeadline);
 
+  // The client's port `name` of `type` (`flags`: JackPortIsInput or JackPortIsOutput) for a device: the one
+  // kept from an earlier device, or one registered now. Null when JACK refuses it, when a device uses it
+  // already, or when no more can be kept. On the control thread, in a call on this client.
+  jack_port_t* TakePort(const char* name, const char* type, unsigned long flags);
+  // Disconnects a port TakePort gave from every other and keeps it, idle, for the next device. On the
+  // control thread, in a call on this client.
+  void ReleasePort(jack_port_t* port);
+
   // Runs `work` in every period from now on; false when every place is taken.
   bool StartWork(PortWork* work);
   // Stops running `work`: once this returns true no period runs it. False when a period that was running it
   // did not come out in time (a thread that is not let run): `work` is then kept alive for good rather than
   // freed under that period, and so must be whatever it reads.
   bool StopWork(const std::shared_ptr<PortWork>& work);
-  // Takes a device's ports away and lets its hold go, on the control thread (the ports need nothing once the
-  // server has gone). Once no device holds the client any more, the client is closed too: a client left
-  // open holds its share of libjack's database, which every JACK program of the user shares, until the
-  // server ends. The next call opens it again.
-  static void DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports);
+  // Releases a device's ports and lets its hold go, on the control thread (the ports need nothing once the
+  // server has gone). Once no device holds the client any more, the client is closed too, and its ports
+  // with it: a client left open holds its share of libjack's database, which every JACK program of the user
+  // shares, until the server ends. The next call opens it again. NoAnswer when the server did not answer in
+  // time (the ports are released once it does).
+  static Answer DropPorts(const std::shared_ptr<JackClient>& client, std::vector<jack_port_t*> ports);
 
   // The server ended or dropped the client, or the client was closed for good: no period runs the works
   // any more, and the client is (or is about to be) closed.
@@ -127,6 +140,19 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
 
  private:
   static constexpr size_t kMaxWorks = 8;
+  static constexpr size_t kMaxPorts = 8;
+
+  // A port registered on the client, kept until it closes.
+  struct KeptPort {
+    jack_port_t* port = nullptr;
+    std::string name;
+    bool inUse = false;
+  };
+  // An output port whose buffer each period clears before the works run (so an idle one plays silence).
+  struct ClearedOutput {
+    std::atomic<jack_port_t*> port{nullptr};
+    std::atomic<bool> midi{false};
+  };
 
   // Call and Take: `holds` when a `call` that succeeds leaves the client held.
   static Answer Run(const std::shared_ptr<JackClient>& client, std::function<bool(jack_client_t*)> call, bool holds,
@@ -167,6 +193,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // thread); 0 until it has.
   std::atomic<pid_t> listener_{0};
   std::array<std::atomic<PortWork*>, kMaxWorks> works_{};
+  std::vector<KeptPort> kept_;                     // the control thread's alone
+  std::array<ClearedOutput, kMaxPorts> outputs_{};  // filled on the control thread, emptied once closed
   std::atomic<bool> inProcess_{false};
   // Devices whose open succeeded and that have not dropped their ports yet.
   std::atomic<int> holds_{0};

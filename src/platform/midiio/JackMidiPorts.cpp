@@ -113,15 +113,15 @@ class JackOutputPort : public JackPortWork {
   jack_ringbuffer_t* queue_;
 };
 
-// Makes our port ("Korvil in" for In, "Korvil out" for Out), connects it to `peer` and starts running `work`
-// in every period. False with a reason; nothing stays then.
+// Takes our port ("Korvil in" for In, "Korvil out" for Out), connects it to `peer` and starts running `work`
+// in every period. False with a reason; the port is left idle then.
 bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<JackPortWork>& work,
              const std::string& peer, Direction dir, std::string& error) {
   auto reason = std::make_shared<std::string>();
   const bool in = dir == Direction::In;
   const JackClient::Answer answer = JackClient::Take(
       client,
-      [work, peer, in, reason](jack_client_t* jack) {
+      [client = client.get(), work, peer, in, reason](jack_client_t* jack) {
         jack_port_t* other = jack_port_by_name(jack, peer.c_str());
         if (!other || (jack_port_flags(other) & (in ? JackPortIsOutput : JackPortIsInput)) == 0 ||
             std::string(jack_port_type(other)) != JACK_DEFAULT_MIDI_TYPE) {
@@ -129,8 +129,7 @@ bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<Ja
           return false;
         }
         const char* name = in ? kOwnInPortName : kOwnOutPortName;
-        jack_port_t* port =
-            jack_port_register(jack, name, JACK_DEFAULT_MIDI_TYPE, in ? JackPortIsInput : JackPortIsOutput, 0);
+        jack_port_t* port = client->TakePort(name, JACK_DEFAULT_MIDI_TYPE, in ? JackPortIsInput : JackPortIsOutput);
         if (!port) {
           *reason = std::string("JACK refused the port '") + name + "'";
           return false;
@@ -139,14 +138,14 @@ bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<Ja
         const bool connected =
             in ? jackio::Connect(jack, peer.c_str(), own.c_str()) : jackio::Connect(jack, own.c_str(), peer.c_str());
         if (!connected) {
-          jack_port_unregister(jack, port);
+          client->ReleasePort(port);
           *reason = "The port '" + peer + "' could not be connected";
           return false;
         }
         work->SetPort(port);
         return true;
       },
-      [work](jack_client_t* jack) { jack_port_unregister(jack, work->Port()); });
+      [client = client.get(), work](jack_client_t*) { client->ReleasePort(work->Port()); });
   switch (answer) {
     case JackClient::Answer::Done: break;
     case JackClient::Answer::Failed: error = *reason; return false;
@@ -160,7 +159,7 @@ bool AddPort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<Ja
   return false;
 }
 
-// Stops running the port's work (it may be freed after this) and takes the port away.
+// Stops running the port's work (it may be freed after this) and leaves the port idle.
 void RemovePort(const std::shared_ptr<JackClient>& client, const std::shared_ptr<JackPortWork>& work) {
   client->StopWork(work);
   JackClient::DropPorts(client, {work->Port()});

@@ -66,24 +66,23 @@ class JackDevice : public StreamDevice {
     auto opened = std::make_shared<Opened>();
     const auto answer = JackClient::Take(
         client_,
-        [work, opened, device = driver.name, rate](jack_client_t* jack) {
+        [client = client_.get(), work, opened, device = driver.name, rate](jack_client_t* jack) {
           // a server restarted at another rate since it was listed is not played at the wrong pitch
           if (static_cast<int32_t>(jack_get_sample_rate(jack)) != rate) return false;
           opened->peers = InputsOf(jack, device);
           if (opened->peers.empty()) return false;
           for (int i = 0; i < 2; ++i) {
-            work->ports_[i] = jack_port_register(jack, kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+            work->ports_[i] = client->TakePort(kPortNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
             if (work->ports_[i] == nullptr) {
-              for (jack_port_t*& port : work->ports_)
-                if (port) jack_port_unregister(jack, port), port = nullptr;
+              for (jack_port_t*& port : work->ports_) client->ReleasePort(port), port = nullptr;
               return false;
             }
           }
           opened->period = jack_get_buffer_size(jack);
           return true;
         },
-        [work](jack_client_t* jack) {
-          for (jack_port_t* port : work->ports_) jack_port_unregister(jack, port);
+        [client = client_.get(), work](jack_client_t*) {
+          for (jack_port_t* port : work->ports_) client->ReleasePort(port);
         });
     if (answer == JackClient::Answer::NoAnswer || answer == JackClient::Answer::Ending) return OpenResult::GivenUp;
     if (answer != JackClient::Answer::Done) return OpenResult::Failed;
@@ -113,7 +112,9 @@ class JackDevice : public StreamDevice {
     if (started_) {
       if (!client_->StopWork(work_)) return CloseResult::LetGo;
     }
-    JackClient::DropPorts(client_, {work_->ports_[0], work_->ports_[1]});
+    // a server that does not answer the close leaves the device given up, however long the close was waited for
+    if (JackClient::DropPorts(client_, {work_->ports_[0], work_->ports_[1]}) == JackClient::Answer::NoAnswer)
+      return CloseResult::LetGo;
     return CloseResult::Closed;
   }
 
