@@ -9,6 +9,7 @@
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -94,8 +95,7 @@ TEST(SignalShutdown, ARenderGivesTheOggEncoderEndOfFile) {
   ASSERT_GE(ogg.size(), 4u);
   EXPECT_EQ(ogg.substr(0, 4), "OggS");
   // The encoder's own checker reads it whole.
-  const std::string check = "ogginfo '" + pf.Path("out.ogg") + "' >/dev/null 2>&1";
-  EXPECT_EQ(WEXITSTATUS(std::system(check.c_str())), 0);
+  EXPECT_EQ(RunQuietly({"/usr/bin/ogginfo", pf.Path("out.ogg")}), 0);
 }
 
 // A window render closed by a signal finishes its OGG file before the program ends, however long the cutter
@@ -115,8 +115,7 @@ TEST(SignalShutdown, AWindowRenderEndedByASignalCutsItsOggFileBeforeTheEnd) {
   EXPECT_FALSE(LogHas(pf, "trailing padding")) << pf.Log();
   EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
   for (const std::string& name : ListDir(pf.Dir())) EXPECT_EQ(name.find(".cut-"), std::string::npos) << name;
-  const std::string check = "ogginfo '" + pf.Path("out.ogg") + "' >/dev/null 2>&1";
-  EXPECT_EQ(WEXITSTATUS(std::system(check.c_str())), 0);
+  EXPECT_EQ(RunQuietly({"/usr/bin/ogginfo", pf.Path("out.ogg")}), 0);
 }
 
 }  // namespace
