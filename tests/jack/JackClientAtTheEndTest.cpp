@@ -19,6 +19,7 @@
 #include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackClient.h"
 #include "support/JackServer.h"
+#include "support/ProcessStop.h"
 #include "support/PulseServer.h"
 
 namespace {
@@ -317,7 +318,7 @@ TEST_P(JackClientAtTheEnd, AServerThatStopsAnsweringIsNotWaitedForAndTheLogSaysS
                     {"/console", "/nosave", "/scanwinmm", "0", pf.Path("song.mid")}, "",
                     {"PULSE_SERVER=unix:/nonexistent"});
   ASSERT_TRUE(WaitUntil([&] { return Has(pf.Log(), "Starting playback"); }, kHangMs)) << pf.Log() << run.Err();
-  ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(StopWholly(server.Pid())) << "the JACK server did not stop";
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait(kHangMs), 1) << run.Err() << pf.Log();
   const std::string log = pf.Log();

@@ -12,6 +12,7 @@
 #include "platform/jack/JackClient.h"
 #include "platform/jack/JackControl.h"
 #include "support/JackServer.h"
+#include "support/ProcessStop.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(JackClientClose, ACallGivenUpOnClosesTheClientItOpenedOnceTheServerAnswers)
       if (device) *port = client->TakePort("late", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
       return !device || *port != nullptr;
     };
-    ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(StopWholly(server.Pid())) << "the JACK server did not stop";
     const auto shortWait = std::chrono::milliseconds(100);
     const JackClient::Answer answer =
         device ? JackClient::Take(

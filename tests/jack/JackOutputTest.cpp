@@ -33,6 +33,7 @@
 #include "ProgramRun.h"
 #include "sound/SoundTestSupport.h"
 #include "support/JackServer.h"
+#include "support/ProcessStop.h"
 
 extern char** environ;
 
@@ -204,7 +205,7 @@ TEST(JackOutput, ADeviceGivenUpAtItsCloseIsTheOneNamed) {
   ASSERT_EQ(jackEntry.rfind("[JACK]", 0), 0u) << jackEntry;
   list.SetListIndex(list.ListCount() - 1);  // "No sound", not applied yet
   ASSERT_NE(list.Text(), jackEntry);
-  ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(StopWholly(server.Pid())) << "the JACK server did not stop";
   EXPECT_TRUE(DeviceTakenForLost());
   CheckSoundDeviceLost();
   FMODShutDown();

@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "SignalledStart.h"
 #include "support/JackServer.h"
+#include "support/ProcessStop.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
   server.windowListingCut = "The program is ending - 'JACK' is left out of the MIDI input devices.";
   server.listed = server.listing + "  1 device can use this driver.";
   server.opening = "Using DriverID 2, DeviceID 0.";
-  server.pause = [&] { kill(jack_.Pid(), SIGSTOP); };
+  server.pause = [&] { StopWholly(jack_.Pid()); };
   server.resume = [&] { kill(jack_.Pid(), SIGCONT); };
   RunSignalledStartTable(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)), server);
   // runs ended while they opened their client left libjack's shared database usable
@@ -59,7 +60,7 @@ TEST_P(JackSignalledStart, ABoxOfTheStartClosesAtASignal) {
     BackgroundRun run(pf, exe, {"/scanwinmm", "0", pf.Path("song.mid")}, "", {"PULSE_SERVER=unix:/nonexistent"});
     ASSERT_TRUE(LogShows(pf, run, "[DriverID 2<3: [JACK]           ]  1 device can use this driver.")) << pf.Log();
     kill(run.Pid(), SIGSTOP);
-    kill(jack_.Pid(), SIGSTOP);
+    ASSERT_TRUE(StopWholly(jack_.Pid())) << "the JACK server did not stop";
     kill(run.Pid(), SIGCONT);
     ASSERT_TRUE(WaitUntil(
         [&] {

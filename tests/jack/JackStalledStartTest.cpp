@@ -12,6 +12,7 @@
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
 #include "support/JackServer.h"
+#include "support/ProcessStop.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_P(JackStalledStart, AServerStoppedBeforeTheStartIsWaitedForOnceLeftOutAndPl
   const std::string exe = pf.Path(GetParam().substr(GetParam().rfind('/') + 1));
   const std::vector<std::string> env = {"PULSE_SERVER=unix:/nonexistent"};  // no PulseAudio to fall back on
 
-  ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(StopWholly(server.Pid())) << "the JACK server did not stop";
   for (const StalledStartCase& c : {StalledStartCase{"console run, song end", true, false, 0},
                                     StalledStartCase{"console run, SIGTERM", true, true, 1},
                                     StalledStartCase{"window run, SIGTERM", false, true, 0},

@@ -54,6 +54,7 @@
 #include "platform/sound/Mixer.h"
 #include "sound/SoundTestSupport.h"
 #include "support/JackServer.h"
+#include "support/ProcessStop.h"
 #include "support/SmfWriter.h"
 #include "support/TestFolder.h"
 #include "ui/main/MainWindowModel.h"
@@ -789,7 +790,7 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
   ASSERT_NO_FATAL_FAILURE(OpenKeyboardAndSynth());
   ASSERT_TRUE(H.MIDIInIsOpen && H.MIDIOutIsOpen);
 
-  ASSERT_EQ(kill(server_.Pid(), SIGSTOP), 0);
+  ASSERT_TRUE(StopWholly(server_.Pid())) << "the JACK server did not stop";
   struct Resume {
     pid_t pid;
     ~Resume() { kill(pid, SIGCONT); }

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ProcessStop.h"
+
 namespace {
 constexpr const char* kDaemon = "/usr/bin/pulseaudio";
 
@@ -96,7 +98,7 @@ bool PulseServer::WaitReady() {
 
 void PulseServer::Pause() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGSTOP);
+  StopWholly(pid_);
   paused_ = true;
 }
 

@@ -1,0 +1,54 @@
+#include "support/ProcessStop.h"
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::minutes kStopHangsAfter{2};
+
+// The state letter of a thread (/proc/PID/task/TID/stat: "tid (comm) S ..."; comm may hold spaces and
+// parentheses, the state follows the last ')'), or 0.
+char ThreadState(const std::string& statPath) {
+  std::ifstream in(statPath);
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return 0;
+  return line[close + 2];
+}
+
+// True when every thread of `pid` is stopped; false while one still runs, or when none is seen.
+bool EveryThreadStopped(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return false;
+  int seen = 0;
+  bool stopped = true;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    ++seen;
+    const char state = ThreadState(tasks + "/" + entry->d_name + "/stat");
+    // a thread gone meanwhile (no state) is no running one
+    if (state != 0 && state != 'T' && state != 't') stopped = false;
+  }
+  closedir(dir);
+  return seen > 0 && stopped;
+}
+
+}  // namespace
+
+bool StopWholly(pid_t pid) {
+  if (pid <= 0 || kill(pid, SIGSTOP) != 0) return false;
+  const auto until = std::chrono::steady_clock::now() + kStopHangsAfter;
+  while (!EveryThreadStopped(pid)) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
