@@ -22,6 +22,7 @@
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
 #include "core/HandOff.h"
+#include "support/ProcessStop.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST(HandOff, StartsAtTheSameMomentMakeOneWindowThatOpensEveryFile) {
 TEST(HandOff, ALineTheSenderGaveUpOnIsNotOpenedAgain) {
   TwoBuilds t;
   auto first = StartFirst(t, t.Opt());
-  first->Signal(SIGSTOP);
+  ASSERT_TRUE(StopWholly(first->Pid())) << "the window did not stop";
   const std::string song = t.pf.Path("songs/tune.mid");
   BackgroundRun start(t.pf, t.Opt(), {song});
   const bool gaveUp =
@@ -305,7 +306,7 @@ TEST(HandOff, ASignalEndsTheWaitForTheWindowAndWithdrawsTheSong) {
       if (row.window == Unanswering::StoppedWindow) {
         first = StartFirst(t, t.Opt());
         window = first->Pid();
-        first->Signal(SIGSTOP);
+        ASSERT_TRUE(StopWholly(first->Pid())) << "the window did not stop";
       } else {
         holder = std::make_unique<HoldingListener>(t.Socket());
         ASSERT_TRUE(holder->Ok());
@@ -389,7 +390,7 @@ TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
       Clock::time_point sent;
       if (waiting) {
         // the window is stopped while the start sends its song: the signal and the song wait for it together
-        first->Signal(SIGSTOP);
+        ASSERT_TRUE(StopWholly(first->Pid())) << "the window did not stop";
         start = std::make_unique<BackgroundRun>(t.pf, t.Opt(), std::vector<std::string>{song});
         ASSERT_TRUE(t.WaitLogged("Passing command line to old instance")) << t.pf.Log() << start->Err();
         sent = Clock::now();
@@ -410,7 +411,7 @@ TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
         ASSERT_EQ(write(raw, frame.data(), frame.size()), ssize_t(frame.size()));
         char ack[4];
         ASSERT_EQ(read(raw, ack, 4), 4);
-        first->Signal(SIGSTOP);
+        ASSERT_TRUE(StopWholly(first->Pid())) << "the window did not stop";
         first->Signal(SIGTERM);
         const char answer[4] = {1, 0, 0, 0};
         ASSERT_EQ(send(raw, answer, 4, MSG_NOSIGNAL), 4);
