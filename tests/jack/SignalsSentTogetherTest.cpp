@@ -192,6 +192,9 @@ TEST_P(SignalsSentTogether, TwoSignalsBackToBackEndARunAsOneDoes) {
       {"window run", {}, SIGINT, SIGTERM, 0},          {"console run", {"/console"}, SIGTERM, SIGHUP, 1},
       {"console run", {"/console"}, SIGHUP, SIGTERM, 1}, {"console run", {"/console"}, SIGINT, SIGTERM, 1},
       {"invisible run", {"/invisible"}, SIGTERM, SIGHUP, 1},
+      // the same signal twice (a closed terminal; Ctrl+C pressed twice)
+      {"window run", {}, SIGHUP, SIGHUP, 0},           {"console run", {"/console"}, SIGINT, SIGINT, 1},
+      {"invisible run", {"/invisible"}, SIGHUP, SIGHUP, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.kind) + ", " + SignalName(row.first) + " and " + SignalName(row.second));

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,7 +63,10 @@ int BackgroundRun::Wait(int timeoutMs) {
 std::string BackgroundRun::Err() const { return ReadFileBytes(errPath_); }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 20) {
+  // the deadline is on the clock: a condition that takes long to look at (an outside tool on a busy machine)
+  // does not stretch it
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < until) {
     if (condition()) return true;
     usleep(20000);
   }

@@ -33,6 +33,18 @@ QString WaitForWindow(const std::string& display, const QString& title) {
   return id;
 }
 
+// Answers the box `id` with Return; true once no box is shown. A key pressed before the box had the focus is
+// lost: one box still up a while after the key is answered again (never sooner, or a second Return could reach
+// the main window after the box).
+bool AnswerBox(const std::string& display, const QString& id) {
+  const auto boxGone = [&] { return Xdotool(display, {"search", "--onlyvisible", "--name", "^MIDI file$"}).isEmpty(); };
+  for (int press = 0; press < 10; ++press) {
+    Xdotool(display, {"windowfocus", "--sync", id, "key", "Return"});
+    if (WaitUntil(boxGone, 10000)) return true;
+  }
+  return false;
+}
+
 TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
   const auto& [path, failed] = GetParam();
   const std::string exe = path.substr(path.rfind('/') + 1);
@@ -63,10 +75,7 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
   BackgroundRun handing(pf, pf.Path(exe), {pf.Path("handed.mid")}, "", env);
   EXPECT_EQ(handing.Wait(kHangMs), 0) << handing.Err();
 
-  Xdotool(x.Display(), {"windowfocus", "--sync", box, "key", "Return"});
-  ASSERT_TRUE(WaitUntil([&] { return Xdotool(x.Display(), {"search", "--onlyvisible", "--name", "^MIDI file$"}).isEmpty(); },
-                        kHangMs))
-      << "the box was not answered";
+  ASSERT_TRUE(AnswerBox(x.Display(), box)) << "the box was not answered";
   const std::string opened = "LoadNewMIDI(" + pf.Path("handed.mid") + ")";
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -88,7 +97,7 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
       << "the handed song is no longer loaded: "
       << Xdotool(x.Display(), {"search", "--name", "Korvil-tan", "getwindowname", "%@"}).toStdString();
 
-  Xdotool(x.Display(), {"windowfocus", "--sync", second, "key", "Return"});
+  EXPECT_TRUE(AnswerBox(x.Display(), second)) << "the second box was not answered";
   window.Signal(SIGTERM);
   EXPECT_EQ(window.Wait(kHangMs), 0) << window.Err();
 }
