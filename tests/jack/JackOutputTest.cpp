@@ -308,18 +308,22 @@ TEST(JackOutput, AServerAt48000HzPlaysAtTheRightPitch) {
   const std::vector<double> samples = ReadWav32(wav);
   ASSERT_GT(samples.size(), 90000u);
   // the length of a cycle in the recording, as the median of the distances between upward zero
-  // crossings (a callback that ran short on a busy machine only adds an outlier)
-  std::vector<size_t> cycles;
+  // crossings of a wave that went well below zero first: a callback that ran short on a busy machine only
+  // adds an outlier, and the faint ringing of the effects after such a gap is no cycle
   double peak = 0;
+  for (double sample : samples) peak = std::max(peak, std::fabs(sample));
+  EXPECT_GT(peak, 0.3);
+  std::vector<size_t> cycles;
   size_t last = 0;
+  bool wentLow = false;
   for (size_t i = 1; i < samples.size(); ++i) {
-    peak = std::max(peak, std::fabs(samples[i]));
-    if (samples[i - 1] < 0 && samples[i] >= 0) {
+    if (samples[i] < -peak / 4) wentLow = true;
+    if (wentLow && samples[i - 1] < 0 && samples[i] >= 0) {
       if (last > 0) cycles.push_back(i - last);
       last = i;
+      wentLow = false;
     }
   }
-  EXPECT_GT(peak, 0.3);
   ASSERT_GT(cycles.size(), 400u);
   std::nth_element(cycles.begin(), cycles.begin() + std::ptrdiff_t(cycles.size() / 2), cycles.end());
   // 48000 / 441 = 108.8 samples; played unresampled it would be 100
