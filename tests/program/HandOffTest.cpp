@@ -436,6 +436,12 @@ TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
         EXPECT_EQ(start->Wait(kHangMs), 0) << start->Err();
         continue;
       }
+      if (!waiting && !Has(t.pf.Log(), named)) {
+        // the answer and the signal reach the window together too: its loop may take the answer first, and
+        // the window then opened the song (once). Made again.
+        EXPECT_EQ(Count(t.pf.Log(), opened), 1) << t.pf.Log();
+        continue;
+      }
       judged = true;
       if (waiting) {
         ASSERT_TRUE(t.WaitLogged(opened)) << t.pf.Log();
