@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "BackgroundRun.h"
+#include "support/ProcStat.h"
 
 namespace {
 
@@ -20,9 +22,8 @@ const char kOldTake[] = "the user's earlier take";
 
 // Whether the process has ended (a zombie not yet waited for counts).
 bool Ended(pid_t pid) {
-  const std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
-  const size_t name = stat.rfind(')');
-  return name == std::string::npos || stat.compare(name, 3, ") Z") == 0;
+  const std::vector<std::string> fields = ProcStatFields(ProcStatPath(pid));
+  return fields.empty() || fields[0] == "Z";
 }
 
 const char* KindName(RunKind kind) {

@@ -5,14 +5,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
+#include "support/ProcStat.h"
 #include "support/PulseServer.h"
 #include "core/TextUtils.h"
 
@@ -20,19 +20,10 @@ namespace {
 
 // CPU time (user and system) the process has used so far, in clock ticks; -1 when it cannot be read.
 long CpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');  // the command name may hold blanks
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  // after the name: state is field 3, utime field 14 and stime field 15
-  for (int n = 3; n <= 15 && fields >> field; ++n) {
-    if (n == 14) utime = std::stol(field);
-    if (n == 15) stime = std::stol(field);
-  }
-  return utime + stime;
+  const std::vector<std::string> fields = ProcStatFields(ProcStatPath(pid));
+  // utime is field 14, stime field 15
+  if (fields.size() < 13) return -1;
+  return std::stol(fields[11]) + std::stol(fields[12]);
 }
 
 // No JACK server answers to this name, so a run sees only the sound servers a test gives it.

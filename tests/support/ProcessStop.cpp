@@ -4,23 +4,20 @@
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "support/ProcStat.h"
 
 namespace {
 
 constexpr std::chrono::minutes kStopHangsAfter{2};
 
-// The state letter of a thread (/proc/PID/task/TID/stat: "tid (comm) S ..."; comm may hold spaces and
-// parentheses, the state follows the last ')'), or 0.
+// The state letter of a thread (/proc/PID/task/TID/stat), or 0 when it is gone.
 char ThreadState(const std::string& statPath) {
-  std::ifstream in(statPath);
-  std::string line;
-  if (!std::getline(in, line)) return 0;
-  const size_t close = line.rfind(')');
-  if (close == std::string::npos || close + 2 >= line.size()) return 0;
-  return line[close + 2];
+  const std::vector<std::string> fields = ProcStatFields(statPath);
+  return fields.empty() ? 0 : fields[0][0];
 }
 
 // True when every thread of `pid` is stopped; false while one still runs, or when none is seen.

@@ -16,6 +16,7 @@
 #include "platform/jack/ClientOpenCloseGate.h"
 #include "platform/jack/ClientOpenInTurn.h"
 #include "platform/jack/JackControl.h"
+#include "platform/jack/ListeningThread.h"
 
 namespace jackio {
 
@@ -290,8 +291,10 @@ bool JackClient::Open() {
   jack_set_error_function(Quiet);
   jack_set_info_function(Quiet);
   jack_status_t status{};
+  const std::vector<pid_t> before = ThreadsNamedAsThisOne();
   jack_client_t* client = OpenClientInTurn(kClientName, JackNoStartServer, &status);
   if (!client) return false;
+  started_ = ThreadsStartedBetween(before, ThreadsNamedAsThisOne());
   client_ = client;
   handle_.store(client, std::memory_order_release);
   {
@@ -339,12 +342,15 @@ void JackClient::Shut() {
   if (!gate.Enter()) return;  // the program is ending: the client goes with the process
   // once deactivated, the callback is never called again
   if (active_) jack_deactivate(client_);
+  // a listening thread that heard the server's end has gone already
+  if (!serverEnded_.load(std::memory_order_acquire)) WaitForIdleListener(started_, kCallbackDeadline);
   jack_client_close(client_);
   gate.Leave();
   client_ = nullptr;
   active_ = false;
   // its ports went with it: a client opened again registers its own
   kept_.clear();
+  started_.clear();
   for (ClearedOutput& slot : outputs_) slot.port.store(nullptr);
   handle_.store(nullptr, std::memory_order_release);
   std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go

@@ -18,6 +18,7 @@
 //   listening thread walks the client's list of ports, unlocked, whenever the server works out latencies
 //   again (after any change of the graph, by any program), and an unregister takes the port out of that
 //   list under its feet. An idle output port plays silence.
+// - a client is closed once its listening thread is idle (see ListeningThread.h).
 // A close that never ends keeps the control thread, and with it every later call: JACK then reads as not
 // answering rather than a second client being opened beside the one that could not be closed.
 #include <jack/jack.h>
@@ -192,6 +193,8 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // The thread that listens to the server (the one that tells of its end, other than the process
   // thread); 0 until it has.
   std::atomic<pid_t> listener_{0};
+  // The threads libjack started as the client opened (its listening thread among them).
+  std::vector<pid_t> started_;  // the control thread's alone
   std::array<std::atomic<PortWork*>, kMaxWorks> works_{};
   std::vector<KeptPort> kept_;                     // the control thread's alone
   std::array<ClearedOutput, kMaxPorts> outputs_{};  // filled on the control thread, emptied once closed
