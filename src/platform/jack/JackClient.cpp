@@ -1,6 +1,5 @@
 #include "platform/jack/JackClient.h"
 
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -365,10 +364,7 @@ void JackClient::Shut() {
 
 bool JackClient::ListenerEnded() const {
   const pid_t listener = listener_.load(std::memory_order_acquire);
-  if (listener == 0) return false;
-  // a thread that has ended leaves the process's task list at once
-  struct stat st {};
-  return stat(("/proc/self/task/" + std::to_string(listener)).c_str(), &st) != 0;
+  return listener != 0 && ThreadEnded(listener);
 }
 
 bool JackClient::CloseClientsOfGoneServers() {

@@ -23,13 +23,13 @@ std::string ThreadName(const std::string& tid) {
   return name;
 }
 
-// A thread that has ended leaves the process's task list at once.
+}  // namespace
+
 bool ThreadEnded(pid_t tid) {
+  // a thread that has ended leaves the process's task list at once
   struct stat st {};
   return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &st) != 0;
 }
-
-}  // namespace
 
 std::vector<pid_t> ThreadsNamedAsThisOne() {
   const std::string self = ThreadName(std::to_string(syscall(SYS_gettid)));
@@ -41,7 +41,6 @@ std::vector<pid_t> ThreadsNamedAsThisOne() {
     if (ThreadName(entry->d_name) == self) threads.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
   }
   closedir(tasks);
-  std::sort(threads.begin(), threads.end());
   return threads;
 }
 

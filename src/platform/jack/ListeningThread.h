@@ -10,6 +10,9 @@
 
 namespace jackio {
 
+// Whether thread `tid` of this process has ended.
+bool ThreadEnded(pid_t tid);
+
 // The threads of this process that bear the calling thread's name: libjack's threads started from it take
 // its name.
 std::vector<pid_t> ThreadsNamedAsThisOne();
