@@ -69,7 +69,7 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
     EXPECT_EQ(failing->Wait(kHangMs), 0) << failing->Err();
   }
   const QString box = WaitForWindow(x.Display(), "MIDI file");
-  ASSERT_FALSE(box.isEmpty()) << "no box" << pf.Log();
+  ASSERT_FALSE(box.isEmpty()) << "no box\n" << pf.Log() << "\nthe window's standard error:\n" << window.Err();
 
   // While it is up, another start hands over a good song: it has handed it over and ends.
   BackgroundRun handing(pf, pf.Path(exe), {pf.Path("handed.mid")}, "", env);
