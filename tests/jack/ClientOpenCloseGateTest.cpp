@@ -3,6 +3,7 @@
 // after the end has begun. A thread stands for the call: it enters the gate and blocks where it is told.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,19 +29,36 @@ using EndWait = ClientOpenCloseGate::EndWait;
 constexpr auto kHang = std::chrono::milliseconds(std::chrono::hours(1));
 
 // A call inside the gate, blocked until let go: in a read of one end of a socket pair or of a pipe, or (with
-// neither) in a wait of its own.
+// neither) in a wait of its own. Such a call may start a thread of the library's (an event loop, as
+// PipeWire's libjack does) that polls for input, or one that works.
 class CallInside {
  public:
   enum class Blocks { OnSocket, OnPipe, OnItsOwn };
+  enum class Starts { Nothing, PollingLoop, WorkingThread };
 
-  CallInside(ClientOpenCloseGate& gate, Blocks blocks) : blocks_(blocks) {
+  CallInside(ClientOpenCloseGate& gate, Blocks blocks, Starts starts = Starts::Nothing) : blocks_(blocks) {
     if (blocks == Blocks::OnSocket) {
       EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_), 0);
     } else if (blocks == Blocks::OnPipe) {
       EXPECT_EQ(pipe2(fds_, O_CLOEXEC), 0);
     }
-    thread_ = std::thread([this, &gate] {
+    thread_ = std::thread([this, &gate, starts] {
       if (!gate.Enter()) return;
+      if (starts == Starts::PollingLoop) {
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, loopFds_), 0);
+        library_ = std::thread([this] {
+          libraryTid_.store(gettid());
+          pollfd in{loopFds_[0], POLLIN, 0};
+          while (poll(&in, 1, -1) < 0) {
+          }
+        });
+      } else if (starts == Starts::WorkingThread) {
+        library_ = std::thread([this] {
+          libraryTid_.store(gettid());
+          while (!libraryEnds_.load()) {
+          }
+        });
+      }
       tid_.store(gettid());
       if (blocks_ == Blocks::OnItsOwn) {
         std::unique_lock<std::mutex> guard(lock_);
@@ -50,12 +69,16 @@ class CallInside {
       }
       gate.Leave();
     });
-    while (tid_.load() == 0) std::this_thread::sleep_for(1ms);
+    while (tid_.load() == 0 || (starts != Starts::Nothing && libraryTid_.load() == 0))
+      std::this_thread::sleep_for(1ms);
   }
   ~CallInside() {
     LetGo();
     thread_.join();
-    for (int fd : fds_)
+    libraryEnds_.store(true);
+    if (loopFds_[1] >= 0) (void)!write(loopFds_[1], "x", 1);
+    if (library_.joinable()) library_.join();
+    for (int fd : {fds_[0], fds_[1], loopFds_[0], loopFds_[1]})
       if (fd >= 0) close(fd);
   }
   void LetGo() {
@@ -69,10 +92,15 @@ class CallInside {
     }
   }
   pid_t Tid() const { return tid_.load(); }
+  pid_t LibraryTid() const { return libraryTid_.load(); }
 
  private:
   Blocks blocks_;
   int fds_[2] = {-1, -1};
+  int loopFds_[2] = {-1, -1};
+  std::thread library_;
+  std::atomic<pid_t> libraryTid_{0};
+  std::atomic<bool> libraryEnds_{false};
   std::thread thread_;
   std::atomic<pid_t> tid_{0};
   std::mutex lock_;
@@ -91,6 +119,16 @@ bool BlockedInRead(pid_t tid) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(1ms);
   }
+}
+
+// Waits (up to a hang) until `done` holds.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
 }
 
 TEST(ClientOpenCloseGate, TheEndWaitsForACallThatRunsAndNoneStartsAfterIt) {
@@ -129,6 +167,45 @@ TEST(ClientOpenCloseGate, ACallWaitingOnItsServersSocketIsNotWaitedForAndOneThat
     CallInside call(gate, CallInside::Blocks::OnItsOwn);
     EXPECT_EQ(gate.CloseAndWait(100ms), EndWait::Stalled);
     EXPECT_TRUE(gate.Running());
+  }
+}
+
+TEST(ClientOpenCloseGate, ACallThatSleepsWhileTheLoopItStartedPollsWaitsOnTheServerButNotOneBehindAThreadThatWorks) {
+  {
+    // PipeWire's libjack: the call waits on a condition, its loop waits for the server's next message
+    ClientOpenCloseGate gate;
+    CallInside call(gate, CallInside::Blocks::OnItsOwn, CallInside::Starts::PollingLoop);
+    EXPECT_EQ(gate.CloseAndWait(kHang), EndWait::WaitsOnServer);
+    EXPECT_TRUE(gate.Running());
+  }
+  {
+    // a thread of the library still works: the call waits for it, not for the server
+    ClientOpenCloseGate gate;
+    CallInside call(gate, CallInside::Blocks::OnItsOwn, CallInside::Starts::WorkingThread);
+    EXPECT_EQ(gate.CloseAndWait(100ms), EndWait::Stalled);
+    EXPECT_TRUE(gate.Running());
+  }
+  {
+    // the threads a close's client already had are the library's too
+    ClientOpenCloseGate gate;
+    CallInside loop(gate, CallInside::Blocks::OnSocket, CallInside::Starts::PollingLoop);
+    loop.LetGo();  // its call is over; its loop goes on, as a client's does between calls
+    ASSERT_TRUE(WaitUntil([&] { return !gate.Running(); }));
+    std::atomic<bool> leave{false};
+    std::atomic<pid_t> closing{0};
+    std::thread close([&] {
+      const bool entered = gate.Enter({loop.LibraryTid()});
+      closing.store(entered ? gettid() : -1);
+      while (!leave.load()) std::this_thread::sleep_for(1ms);
+      if (entered) gate.Leave();
+    });
+    while (closing.load() == 0) std::this_thread::sleep_for(1ms);
+    ASSERT_GT(closing.load(), 0) << "the gate is closed";
+    EXPECT_TRUE(WaitUntil([&] { return gate.CallOnThreadWaitsOnServer(closing.load()); }));
+    EXPECT_FALSE(gate.CallOnThreadWaitsOnServer(gettid())) << "no call runs on this thread";
+    leave.store(true);
+    close.join();
+    EXPECT_FALSE(gate.CallOnThreadWaitsOnServer(closing.load())) << "the call has ended";
   }
 }
 

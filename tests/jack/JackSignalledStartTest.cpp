@@ -9,9 +9,25 @@
 #include "ProgramRun.h"
 #include "SignalledStart.h"
 #include "support/JackServer.h"
+#include "support/PipeWireServer.h"
 #include "support/ProcessStop.h"
 
 namespace {
+
+// What the runs of the table wait for on a JACK server, whichever libjack they load.
+SignalledStartServer JackWaits() {
+  SignalledStartServer server;
+  server.env = {"PULSE_SERVER=unix:/nonexistent"};  // no PulseAudio to fall back on
+  server.args = {"/scanwinmm", "0"};
+  server.listing = "[DriverID 2<3: [JACK]           ]";
+  server.listingCut = "The program is ending - '[JACK]       ' is left out.";
+  // a window run's first wait on the server is its MIDI input scan
+  server.windowListing = "Scanning for MIDI input devices...";
+  server.windowListingCut = "The program is ending - 'JACK' is left out of the MIDI input devices.";
+  server.listed = server.listing + "  1 device can use this driver.";
+  server.opening = "Using DriverID 2, DeviceID 0.";
+  return server;
+}
 
 // A JACK server of the test's own, let go on (SIGCONT) at the end whatever stopped it.
 class JackSignalledStart : public ::testing::TestWithParam<std::string> {
@@ -28,16 +44,7 @@ class JackSignalledStart : public ::testing::TestWithParam<std::string> {
 
 TEST_P(JackSignalledStart, AWaitCutShortBySignalIsNoFailure) {
   ProgramFolder pf(GetParam());
-  SignalledStartServer server;
-  server.env = {"PULSE_SERVER=unix:/nonexistent"};  // no PulseAudio to fall back on
-  server.args = {"/scanwinmm", "0"};
-  server.listing = "[DriverID 2<3: [JACK]           ]";
-  server.listingCut = "The program is ending - '[JACK]       ' is left out.";
-  // a window run's first wait on the server is its MIDI input scan
-  server.windowListing = "Scanning for MIDI input devices...";
-  server.windowListingCut = "The program is ending - 'JACK' is left out of the MIDI input devices.";
-  server.listed = server.listing + "  1 device can use this driver.";
-  server.opening = "Using DriverID 2, DeviceID 0.";
+  SignalledStartServer server = JackWaits();
   server.pause = [&] { StopWholly(jack_.Pid()); };
   server.resume = [&] { kill(jack_.Pid(), SIGCONT); };
   RunSignalledStartTable(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)), server);
@@ -86,7 +93,30 @@ TEST_P(JackSignalledStart, ABoxOfTheStartClosesAtASignal) {
   EXPECT_TRUE(boxUp) << "the server never stopped before the opening";
 }
 
+// The same on PipeWire's libjack (a desktop's PipeWire, the program started under pw-jack): its calls wait on
+// the server in their own way, and a signal ends the wait all the same.
+class PipeWireSignalledStart : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (!PipeWireServer::Installed()) GTEST_SKIP() << "PipeWire (pipewire, wireplumber, pipewire-jack) is not installed";
+    ASSERT_TRUE(pipewire_.WaitReady()) << "PipeWire did not come up";
+  }
+  PipeWireServer pipewire_;
+};
+
+TEST_P(PipeWireSignalledStart, AWaitCutShortBySignalIsNoFailure) {
+  ProgramFolder pf(GetParam());
+  SignalledStartServer server = JackWaits();
+  for (const std::string& e : pipewire_.ClientEnvironment()) server.env.push_back(e);
+  server.launcher = PipeWireServer::Command({});
+  server.pause = [&] { pipewire_.Pause(); };
+  server.resume = [&] { pipewire_.Resume(); };
+  RunSignalledStartTable(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)), server);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, JackSignalledStart, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
+INSTANTIATE_TEST_SUITE_P(Both, PipeWireSignalledStart, ::testing::ValuesIn(BothExecutables()),
                          [](const auto& info) { return ExeLabel(info.param); });
 
 }  // namespace

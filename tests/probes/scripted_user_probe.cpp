@@ -8,9 +8,14 @@
 //   list  presses Refresh beside the MIDI input list and logs "Test user: listed"; the run goes on until it is
 //         ended
 //   signal-at-box  sends the program SIGTERM as its first message box is to be shown, and answers it
+//   jack-again  once the file KORVIL_TEST_USER_GO names exists (the test has started the JACK server again),
+//         picks "No sound", then the JACK entry, applies, and once the sound system runs presses Refresh on
+//         both MIDI tabs, ticks "Enable live MIDI input" and "Enable MIDI output" and logs "Test user: back on
+//         JACK, MIDI input open: <0|1>, MIDI output open: <0|1>"; the run goes on until it is ended
 #include <QCoreApplication>
 #include <QTimer>
 #include <csignal>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 
@@ -27,17 +32,24 @@
 
 namespace {
 
-enum class Step { WaitForPlay, Applying, Done };
+enum class Step { WaitForPlay, WaitForGo, Applying, Done };
 
-bool PickNoSound() {
+bool PickDriver(int32_t driver) {
   ctl::ComboBox& list = SF().Cbo("cbSoundDriver");
   for (int i = 0; i < list.ListCount(); ++i) {
-    if (list.ItemData(i) / 256 == kDriverNoSound) {
+    if (list.ItemData(i) / 256 == driver) {
       list.SetListIndex(i);
       return true;
     }
   }
   return false;
+}
+
+bool PickNoSound() { return PickDriver(kDriverNoSound); }
+
+bool GoGiven() {
+  const char* go = std::getenv("KORVIL_TEST_USER_GO");
+  return go != nullptr && access(go, F_OK) == 0;
 }
 
 void RefreshMidiInputs() {
@@ -59,6 +71,8 @@ void Act(const std::string& script, Step& step) {
     } else if (script == "list") {
       RefreshMidiInputs();
       step = Step::Done;
+    } else if (script == "jack-again") {
+      step = Step::WaitForGo;
     } else if (script == "away" || script == "away-then-list") {
       if (!PickNoSound()) {
         LogText("Test user: no \"No sound\" entry");
@@ -68,6 +82,35 @@ void Act(const std::string& script, Step& step) {
       cmdSoundApply_Click();
       step = Step::Applying;
     }
+    return;
+  }
+  if (step == Step::WaitForGo) {
+    if (!GoGiven()) return;
+    // as the user is told: "No sound", then the JACK entry again, then Apply
+    if (!PickNoSound() || !PickDriver(kDriverJACK)) {
+      LogText("Test user: no \"No sound\" or JACK entry");
+      step = Step::Done;
+      return;
+    }
+    if (!SF().Cmd("cmdSoundApply").Enabled()) {
+      LogText("Test user: Apply is greyed");
+      step = Step::Done;
+      return;
+    }
+    SF().Cmd("cmdSoundApply").UserClick();
+    step = Step::Applying;
+    return;
+  }
+  if (step == Step::Applying && script == "jack-again") {
+    if (hub.SetMNOQueued || hub.FMODInitInProgress || hub.FMODSystem == 0) return;
+    // the MIDI ports of the new server, as the user is told: Refresh, then the boxes ticked again
+    SF().Cmd("cmdMIDIInDeviceRefresh").SetValue(true);
+    SF().Cmd("cmdMIDIOutDeviceRefresh").SetValue(true);
+    SF().Chk("chkMIDIIn").SetValue(ctl::vbChecked);
+    SF().Chk("chkMIDIOut").SetValue(ctl::vbChecked);
+    LogText("Test user: back on JACK, MIDI input open: " + std::to_string(hub.MIDIInIsOpen ? 1 : 0) +
+            ", MIDI output open: " + std::to_string(MIDIOutIsOpen() ? 1 : 0));
+    step = Step::Done;
     return;
   }
   if (step == Step::Applying && !hub.SetMNOQueued && !hub.FMODInitInProgress && hub.FMODSystem != 0) {

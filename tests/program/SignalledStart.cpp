@@ -76,7 +76,10 @@ bool RunSignalledStart(const ProgramFolder& pf, const std::string& exe, const Si
       server.pause();
       resume.paused = true;
     }
-    BackgroundRun run(pf, exe, args, "", server.env);
+    std::vector<std::string> command = server.launcher;
+    command.push_back(exe);
+    command.insert(command.end(), args.begin(), args.end());
+    BackgroundRun run(pf, command[0], std::vector<std::string>(command.begin() + 1, command.end()), "", server.env);
     if (at == StartWait::Listing) {
       EXPECT_TRUE(LogShows(pf, run, listing)) << pf.Log() << run.Err();
     } else if (!stalled) {

@@ -24,6 +24,8 @@ struct SignalledStartServer {
   std::string listed;   // the sound listing answered
   std::string opening;  // "Using DriverID N, DeviceID 0."
   std::function<void()> pause, resume;  // stops the server as a hung one (SIGSTOP), lets it go on
+  // The command the program is started through (pw-jack, for PipeWire's libjack); none when empty.
+  std::vector<std::string> launcher;
 };
 
 // Looks at the run's log every millisecond until it holds `line`; false when the run ended first or only a

@@ -4,10 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <memory>
 
 namespace jackio {
 
@@ -23,13 +20,28 @@ ClientOpenCloseGate& ClientOpenCloseGate::Process() {
   return *gate;
 }
 
-bool ClientOpenCloseGate::Enter() {
+bool ClientOpenCloseGate::Enter(std::vector<pid_t> libraryThreads) {
+  auto before = std::make_unique<ThreadsBeforeCall>();
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return false;
   running_.fetch_add(1, std::memory_order_release);
   thread_ = static_cast<pid_t>(syscall(SYS_gettid));
   since_ = Clock::now();
+  known_ = std::move(libraryThreads);
+  before_ = std::move(before);
   return true;
+}
+
+bool ClientOpenCloseGate::CallOnThreadWaitsOnServer(pid_t tid) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return tid != 0 && tid == thread_ && RunningCallWaitsOnServer();
+}
+
+bool ClientOpenCloseGate::RunningCallWaitsOnServer() const {
+  if (running_.load() == 0) return false;
+  std::vector<pid_t> library = before_ ? before_->StartedSince() : std::vector<pid_t>{};
+  library.insert(library.end(), known_.begin(), known_.end());
+  return CallWaitsOnServer(thread_, library);
 }
 
 void ClientOpenCloseGate::Leave() {
@@ -67,41 +79,17 @@ ClientOpenCloseGate::EndWait ClientOpenCloseGate::WaitWhile(std::unique_lock<std
                                                             const std::function<bool()>& busy, Clock::time_point since,
                                                             std::chrono::milliseconds onServerAfter,
                                                             std::chrono::milliseconds stalledAfter) {
-  // a call seen on its socket at every look for onServerAfter
+  // a call seen waiting for its server at every look for onServerAfter
   const auto looksOnServer = std::max<int64_t>(1, onServerAfter / kLook);
-  int64_t socketLooks = 0;
+  int64_t serverLooks = 0;
   while (busy()) {
     const auto now = Clock::now();
     if (now - since >= stalledAfter) return EndWait::Stalled;
-    socketLooks = running_.load() > 0 && ThreadWaitsOnSocket(thread_) ? socketLooks + 1 : 0;
-    if (socketLooks >= looksOnServer) return EndWait::WaitsOnServer;
+    serverLooks = RunningCallWaitsOnServer() ? serverLooks + 1 : 0;
+    if (serverLooks >= looksOnServer) return EndWait::WaitsOnServer;
     left_.wait_until(guard, std::min<Clock::time_point>(since + stalledAfter, now + kLook));
   }
   return EndWait::Ended;
-}
-
-bool ThreadWaitsOnSocket(pid_t tid) { return ThreadWaitsOnSocket(getpid(), tid); }
-
-bool ThreadWaitsOnSocket(pid_t process, pid_t tid) {
-  if (tid <= 0) return false;
-  const std::string folder = "/proc/" + std::to_string(process);
-  // While a thread is blocked in a system call, the kernel shows the call's number and arguments here.
-  const std::string task = folder + "/task/" + std::to_string(tid) + "/syscall";
-  FILE* file = std::fopen(task.c_str(), "re");
-  if (!file) return false;
-  std::array<char, 256> line{};
-  const bool read = std::fgets(line.data(), static_cast<int>(line.size()), file) != nullptr;
-  std::fclose(file);
-  if (!read) return false;
-  char* end = nullptr;
-  const long number = std::strtol(line.data(), &end, 10);
-  // libjack reads its server's answers with read(2)
-  if (end == line.data() || number != SYS_read) return false;
-  const unsigned long fd = std::strtoul(end, nullptr, 16);  // the first argument, in hexadecimal
-  std::array<char, 64> target{};
-  const std::string link = folder + "/fd/" + std::to_string(fd);
-  const ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
-  return length > 0 && std::string(target.data(), static_cast<size_t>(length)).rfind("socket:", 0) == 0;
 }
 
 }  // namespace jackio

@@ -5,16 +5,20 @@
 // later JACK client and server of the user waits on it. So every open and close passes through a gate, and
 // the program's end closes the gate and waits for the one still running.
 //
-// With a stopped or hung server, an open or close waits for the server's answer on its socket, and that wait
-// is outside the database's lock (libjack opens the database before it contacts the server, and closes it only
-// after the server has answered): the end does not wait for such a call.
+// With a stopped or hung server, an open or close waits for the server's answer, and that wait is outside the
+// database's lock (libjack opens the database before it contacts the server, and closes it only after the
+// server has answered): the end does not wait for such a call (see ThreadWaits.h for how it is told).
 #include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
+
+#include "platform/jack/ThreadWaits.h"
 
 namespace jackio {
 
@@ -23,16 +27,17 @@ class ClientOpenCloseGate {
   // A call that has run this long waits on a stalled server (a healthy one answers in a fraction of a
   // second, even on a busy machine): the end does not wait for it any longer.
   static constexpr std::chrono::milliseconds kStalledAfter{5000};
-  // A call seen waiting on its socket for so long waits for its server's answer (a healthy server answers in
-  // a few milliseconds; a slow one still leaves the call outside the shared lock).
+  // A call seen waiting for its server's answer for so long waits on a server that does not answer (a healthy
+  // server answers in a few milliseconds; a slow one still leaves the call outside the shared lock).
   static constexpr std::chrono::milliseconds kOnServerAfter{200};
 
   // The gate of the process's own opens and closes.
   static ClientOpenCloseGate& Process();
 
   // Before a jack_client_open or jack_client_close: false once the end has begun (the call is then not
-  // made). Each true is followed by Leave on the same thread.
-  bool Enter();
+  // made). Each true is followed by Leave on the same thread. `libraryThreads`: the threads libjack runs for
+  // the client being closed; those an open starts are found as it runs.
+  bool Enter(std::vector<pid_t> libraryThreads = {});
   void Leave();
 
   enum class EndWait {
@@ -55,6 +60,8 @@ class ClientOpenCloseGate {
 
   // Whether an open or close is running now (without the gate's lock: a signal handler may ask).
   bool Running() const { return running_.load(std::memory_order_acquire) > 0; }
+  // Whether an open or close is running on thread `tid` and waits for its server's answer now.
+  bool CallOnThreadWaitsOnServer(pid_t tid);
 
   // `hook` runs on the calling thread after each Leave that leaves no open or close running (the signal
   // handling uses it to end the process for a repeat it kept back meanwhile). Null: nothing runs.
@@ -63,6 +70,8 @@ class ClientOpenCloseGate {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Whether the latest open or close that runs waits for its server's answer; with the lock held.
+  bool RunningCallWaitsOnServer() const;
   // The waits of CloseAndWait and WaitFor, with the lock held, while `busy` is true.
   EndWait WaitWhile(std::unique_lock<std::mutex>& guard, const std::function<bool()>& busy, Clock::time_point since,
                     std::chrono::milliseconds onServerAfter, std::chrono::milliseconds stalledAfter);
@@ -73,13 +82,9 @@ class ClientOpenCloseGate {
   std::atomic<int> running_{0};  // changed under the lock; read without it too
   pid_t thread_ = 0;             // the thread of the latest open or close that is running
   Clock::time_point since_{};    // when it began
+  std::vector<pid_t> known_;     // the threads libjack runs for its client, as far as known at its start
+  std::unique_ptr<ThreadsBeforeCall> before_;  // the process's threads at its start, to find libjack's
   std::atomic<void (*)()> afterLeave_{nullptr};
 };
-
-// Whether thread `tid` of this process is blocked in read(2) on a socket (a libjack call waiting for its
-// server's answer). False when it cannot be told.
-bool ThreadWaitsOnSocket(pid_t tid);
-// The same for thread `tid` of process `process`.
-bool ThreadWaitsOnSocket(pid_t process, pid_t tid);
 
 }  // namespace jackio

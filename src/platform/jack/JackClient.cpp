@@ -22,8 +22,8 @@ namespace jackio {
 namespace {
 
 constexpr std::chrono::milliseconds kCloseDeadline{2000};
-// libjack's listening thread ends as soon as the server's end reaches it; only a server that is slow to end
-// (or a thread not let run) takes this long.
+// libjack's thread that told of the server's end is done with it at once (it ends, or goes back to its loop);
+// only a server that is slow to end (or a thread not let run) takes this long.
 constexpr std::chrono::milliseconds kListenerDeadline{3000};
 // The callback never waits, so only a thread that is not let run takes this long.
 constexpr std::chrono::milliseconds kCallbackDeadline{2000};
@@ -247,20 +247,22 @@ JackClient::EndClose JackClient::CloseAllForTheEnd(std::chrono::milliseconds onS
     outcome->allClosed.store(CloseEveryClient());
     outcome->done.store(true);
   });
-  // Every close runs on the control thread, in its turn: the thread seen blocked on a socket all along
-  // waits for a server that does not answer (whatever call it is in: one given up on before may hold the
-  // closes up).
+  // Every close runs on the control thread, in its turn: the thread seen waiting for its server's answer all
+  // along waits for a server that does not answer (whatever call it is in: one given up on before may hold
+  // the closes up, and an open that runs too).
   using Clock = std::chrono::steady_clock;
   const auto since = Clock::now();
-  auto onSocketSince = Clock::time_point::max();
+  auto onServerSince = Clock::time_point::max();
+  ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
   while (!outcome->done.load()) {
     const auto now = Clock::now();
     if (now - since >= stalledAfter) return EndClose::Stalled;
-    if (!ThreadWaitsOnSocket(ControlThreadId()))
-      onSocketSince = Clock::time_point::max();
-    else if (onSocketSince == Clock::time_point::max())
-      onSocketSince = now;
-    else if (now - onSocketSince >= onServerAfter)
+    const pid_t control = ControlThreadId();
+    if (!gate.CallOnThreadWaitsOnServer(control) && !CallWaitsOnServer(control, LibraryThreadsOf(OpenClientsNow())))
+      onServerSince = Clock::time_point::max();
+    else if (onServerSince == Clock::time_point::max())
+      onServerSince = now;
+    else if (now - onServerSince >= onServerAfter)
       return OpenCount() > 0 ? EndClose::WaitsOnServer : EndClose::OpenOnServer;
     std::this_thread::sleep_for(kEndLook);
   }
@@ -291,6 +293,7 @@ bool JackClient::Open() {
   jack_set_info_function(Quiet);
   jack_status_t status{};
   const std::vector<pid_t> before = ThreadsNamedAsThisOne();
+  const ThreadsBeforeCall threadsBefore;
   jack_client_t* client = OpenClientInTurn(kClientName, JackNoStartServer, &status);
   if (!client) return false;
   started_ = ThreadsStartedBetween(before, ThreadsNamedAsThisOne());
@@ -298,6 +301,7 @@ bool JackClient::Open() {
   handle_.store(client, std::memory_order_release);
   {
     std::lock_guard<std::mutex> guard(Opened().lock);
+    libraryThreads_ = threadsBefore.StartedSince();
     Opened().list.push_back(shared_from_this());
   }
   jack_set_process_callback(client_, OnProcess, this);
@@ -309,7 +313,14 @@ bool JackClient::Open() {
 
 bool JackClient::Activate() {
   if (active_) return true;
-  if (jack_activate(client_) != 0) {
+  const ThreadsBeforeCall threadsBefore;
+  const int activated = jack_activate(client_);
+  {
+    // the threads that run the periods (and, with some libraries, the loop that takes the server's messages)
+    std::lock_guard<std::mutex> guard(Opened().lock);
+    for (pid_t tid : threadsBefore.StartedSince()) libraryThreads_.push_back(tid);
+  }
+  if (activated != 0) {
     // a server that takes the client but cannot run it: this client is done with
     gone_.store(true, std::memory_order_release);
     Close();
@@ -338,10 +349,11 @@ void JackClient::Shut() {
   // for good runs none from now on; one that nobody holds has none)
   RunningPeriodEnded();
   ClientOpenCloseGate& gate = ClientOpenCloseGate::Process();
-  if (!gate.Enter()) return;  // the program is ending: the client goes with the process
+  // (the program is ending: the client goes with the process)
+  if (!gate.Enter(LibraryThreadsOf({shared_from_this()}))) return;
   // once deactivated, the callback is never called again
   if (active_) jack_deactivate(client_);
-  // a listening thread that heard the server's end has gone already
+  // a listening thread that heard the server's end is done with its work already
   if (!serverEnded_.load(std::memory_order_acquire)) WaitForIdleListener(started_, kCallbackDeadline);
   jack_client_close(client_);
   gate.Leave();
@@ -354,6 +366,7 @@ void JackClient::Shut() {
   handle_.store(nullptr, std::memory_order_release);
   std::shared_ptr<JackClient> self;  // the list's reference goes once the lock is let go
   std::lock_guard<std::mutex> guard(Opened().lock);
+  libraryThreads_.clear();
   auto& list = Opened().list;
   const auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
   if (it != list.end()) {
@@ -362,9 +375,14 @@ void JackClient::Shut() {
   }
 }
 
-bool JackClient::ListenerEnded() const {
-  const pid_t listener = listener_.load(std::memory_order_acquire);
-  return listener != 0 && ThreadEnded(listener);
+bool JackClient::ListenerDone() const { return ListenerIdleOrEnded(listener_.load(std::memory_order_acquire)); }
+
+std::vector<pid_t> JackClient::LibraryThreadsOf(const std::vector<std::shared_ptr<JackClient>>& clients) {
+  std::vector<pid_t> threads;
+  std::lock_guard<std::mutex> guard(Opened().lock);
+  for (const auto& client : clients)
+    threads.insert(threads.end(), client->libraryThreads_.begin(), client->libraryThreads_.end());
+  return threads;
 }
 
 bool JackClient::CloseClientsOfGoneServers() {
@@ -372,9 +390,9 @@ bool JackClient::CloseClientsOfGoneServers() {
   for (auto& client : OpenClientsNow()) {
     if (!client->serverEnded_.load(std::memory_order_acquire)) continue;
     const auto until = std::chrono::steady_clock::now() + kListenerDeadline;
-    while (!client->ListenerEnded() && std::chrono::steady_clock::now() < until)
+    while (!client->ListenerDone() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (client->ListenerEnded())
+    if (client->ListenerDone())
       client->Close();
     else
       allClosed = false;  // tried again at the next call
@@ -419,7 +437,7 @@ void JackClient::HeardOfTheEnd() {
   serverEnded_.store(true, std::memory_order_release);
   gone_.store(true, std::memory_order_release);
   // The process thread tells of the end when its wait fails; any other call comes from the listening
-  // thread, which ends right after it (once the server's end has reached it).
+  // thread, which ends right after it (jackd2's) or goes back to waiting in its loop (PipeWire's).
   jack_client_t* handle = handle_.load(std::memory_order_acquire);
   if (handle == nullptr || !pthread_equal(pthread_self(), jack_client_thread_id(handle)))
     listener_.store(static_cast<pid_t>(syscall(SYS_gettid)), std::memory_order_release);

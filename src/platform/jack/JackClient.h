@@ -7,8 +7,9 @@
 // that has gone, still open when a client of a new server is made, works on memory that is no longer the
 // server's, and closing it later takes the live clients down with it. So:
 // - a client is closed as soon as its server's end is known (its shutdown call) and libjack's own thread
-//   that hears the server has finished with it (closing cancels that thread wherever it is: in the middle
-//   of its work it would leave libjack's locks held for good), and never touched after;
+//   that told of it has finished with it: ended (jackd2's) or back in its loop, waiting for input
+//   (PipeWire's). jackd2's close cancels that thread wherever it is: in the middle of its work it would leave
+//   libjack's locks held for good. The client is never touched after;
 // - every call that needs the server, opening included, runs on the one control thread (with a deadline
 //   for the caller), which first closes every client whose server has gone;
 // - a client whose server has gone is never opened again: the next user gets a new one;
@@ -19,6 +20,8 @@
 //   again (after any change of the graph, by any program), and an unregister takes the port out of that
 //   list under its feet. An idle output port plays silence.
 // - a client is closed once its listening thread is idle (see ListeningThread.h).
+// Nothing here relies on what only one libjack does: whether a call waits on its server is told the same way
+// for jackd2's and PipeWire's (see ThreadWaits.h).
 // A close that never ends keeps the control thread, and with it every later call: JACK then reads as not
 // answering rather than a second client being opened beside the one that could not be closed.
 #include <jack/jack.h>
@@ -169,8 +172,11 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   void CloseIfUnused();
   // Deactivates and closes the client.
   void Shut();
-  // Whether libjack's listening thread has gone, so that the client of a gone server can be closed.
-  bool ListenerEnded() const;
+  // Whether libjack's thread that told of the server's end is done with it (gone, or waiting for input
+  // again), so that the client can be closed.
+  bool ListenerDone() const;
+  // The threads libjack runs for `clients` (see ThreadWaits.h).
+  static std::vector<pid_t> LibraryThreadsOf(const std::vector<std::shared_ptr<JackClient>>& clients);
   // Waits until a period that may be running the works now has ended; false when it did not end in time.
   bool RunningPeriodEnded() const;
   // Closes every client whose server has gone, waiting for each up to a deadline; false when one is left
@@ -193,8 +199,11 @@ class JackClient : public std::enable_shared_from_this<JackClient> {
   // The thread that listens to the server (the one that tells of its end, other than the process
   // thread); 0 until it has.
   std::atomic<pid_t> listener_{0};
-  // The threads libjack started as the client opened (its listening thread among them).
+  // The threads libjack started as the client opened (its listening thread among them), found by their name.
   std::vector<pid_t> started_;  // the control thread's alone
+  // Every thread libjack started as the client opened or was activated, whatever its name; under the list
+  // of open clients' lock.
+  std::vector<pid_t> libraryThreads_;
   std::array<std::atomic<PortWork*>, kMaxWorks> works_{};
   std::vector<KeptPort> kept_;                     // the control thread's alone
   std::array<ClearedOutput, kMaxPorts> outputs_{};  // filled on the control thread, emptied once closed

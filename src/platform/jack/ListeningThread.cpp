@@ -5,25 +5,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
 #include <string>
 #include <thread>
 
-#include "platform/jack/ClientOpenCloseGate.h"
-
 namespace jackio {
-
-namespace {
-
-std::string ThreadName(const std::string& tid) {
-  std::ifstream in("/proc/self/task/" + tid + "/comm");
-  std::string name;
-  std::getline(in, name);
-  return name;
-}
-
-}  // namespace
 
 bool ThreadEnded(pid_t tid) {
   // a thread that has ended leaves the process's task list at once
@@ -32,23 +17,23 @@ bool ThreadEnded(pid_t tid) {
 }
 
 std::vector<pid_t> ThreadsNamedAsThisOne() {
-  const std::string self = ThreadName(std::to_string(syscall(SYS_gettid)));
+  const std::string self = ThreadName(static_cast<pid_t>(syscall(SYS_gettid)));
   std::vector<pid_t> threads;
   DIR* tasks = opendir("/proc/self/task");
   if (tasks == nullptr) return threads;
   while (const dirent* entry = readdir(tasks)) {
     if (entry->d_name[0] == '.') continue;
-    if (ThreadName(entry->d_name) == self) threads.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
+    const auto tid = static_cast<pid_t>(std::atol(entry->d_name));
+    if (ThreadName(tid) == self) threads.push_back(tid);
   }
   closedir(tasks);
   return threads;
 }
 
-std::vector<pid_t> ThreadsStartedBetween(const std::vector<pid_t>& before, const std::vector<pid_t>& after) {
-  std::vector<pid_t> started;
-  for (pid_t tid : after)
-    if (std::find(before.begin(), before.end(), tid) == before.end()) started.push_back(tid);
-  return started;
+bool ListenerIdleOrEnded(pid_t tid) {
+  if (tid <= 0) return false;
+  if (tid == static_cast<pid_t>(syscall(SYS_gettid))) return true;
+  return ThreadEnded(tid) || ThreadWaitsForInput(tid);
 }
 
 void WaitForIdleListener(const std::vector<pid_t>& started, std::chrono::milliseconds deadline) {
@@ -56,7 +41,7 @@ void WaitForIdleListener(const std::vector<pid_t>& started, std::chrono::millise
   for (;;) {
     bool left = false;
     for (pid_t tid : started) {
-      if (ThreadWaitsOnSocket(tid)) return;
+      if (ThreadWaitsForInput(tid)) return;
       if (!ThreadEnded(tid)) left = true;
     }
     if (!left || std::chrono::steady_clock::now() >= until) return;

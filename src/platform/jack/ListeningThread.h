@@ -1,12 +1,15 @@
 #pragma once
 // Finding libjack's listening thread of a client, the one that takes in what the server tells the client.
-// Closing a client cancels that thread wherever it is; cancelled while it takes in another client's arrival
-// or departure (any program's), it leaves a lock of libjack's held for good, and every later open or close
-// of the process then waits for ever. A close waits for it to be idle first.
+// jackd2's libjack, closing a client, cancels that thread wherever it is; cancelled while it takes in another
+// client's arrival or departure (any program's), it leaves a lock of libjack's held for good, and every later
+// open or close of the process then waits for ever. A close waits for it to be idle first: waiting for the
+// server's next word, in a read of its socket or in its poll (PipeWire's libjack runs an event loop), or gone.
 #include <sys/types.h>
 
 #include <chrono>
 #include <vector>
+
+#include "platform/jack/ThreadWaits.h"
 
 namespace jackio {
 
@@ -17,8 +20,9 @@ bool ThreadEnded(pid_t tid);
 // its name.
 std::vector<pid_t> ThreadsNamedAsThisOne();
 
-// Of `after`, those not in `before`.
-std::vector<pid_t> ThreadsStartedBetween(const std::vector<pid_t>& before, const std::vector<pid_t>& after);
+// Whether thread `tid`, once it has told of its server's end, is done with libjack's work: it has ended, or it
+// waits for input again (an event loop's thread lives on), or it is the calling thread itself.
+bool ListenerIdleOrEnded(pid_t tid);
 
 // Waits, up to `deadline`, until one of `started` (the threads an open started: its listening thread, and
 // libjack's message thread when it was the process's first) waits for the server's next word. Returns at
