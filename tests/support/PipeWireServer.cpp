@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -35,10 +38,22 @@ void EndProcess(pid_t& pid) {
   pid = -1;
 }
 
-bool WaitForPath(const std::string& path, pid_t owner) {
+bool Accepts(const std::string& socketPath) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socketPath.c_str(), sizeof(addr.sun_path) - 1);
+  const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+  close(fd);
+  return ok;
+}
+
+// Waits until `socketPath` takes connections (a server killed before leaves the file behind).
+bool WaitForListener(const std::string& socketPath, pid_t owner) {
   const auto until = std::chrono::steady_clock::now() + kComesUpWithin;
   while (std::chrono::steady_clock::now() < until) {
-    if (access(path.c_str(), F_OK) == 0) return true;
+    if (Accepts(socketPath)) return true;
     if (waitpid(owner, nullptr, WNOHANG) == owner) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -70,7 +85,7 @@ PipeWireServer::PipeWireServer(int rate) : rate_(rate) {
       << "             node.driver = true } }\n"
       << "]\n";
   bus_ = Spawn({kBus, "--session", "--address=unix:path=" + dir_ + "/run/bus", "--nofork", "--nopidfile"}, "bus.log");
-  if (bus_ <= 0 || !WaitForPath(dir_ + "/run/bus", bus_)) return;
+  if (bus_ <= 0 || !WaitForListener(dir_ + "/run/bus", bus_)) return;
   StartServers();
 }
 
@@ -114,7 +129,7 @@ pid_t PipeWireServer::Spawn(const std::vector<std::string>& args, const std::str
 
 void PipeWireServer::StartServers() {
   pipewire_ = Spawn({kPipeWire}, "pipewire.log");
-  if (pipewire_ <= 0 || !WaitForPath(dir_ + "/run/pipewire-0", pipewire_)) return;
+  if (pipewire_ <= 0 || !WaitForListener(dir_ + "/run/pipewire-0", pipewire_)) return;
   wireplumber_ = Spawn({kWirePlumber}, "wireplumber.log");
 }
 
@@ -151,6 +166,9 @@ bool PipeWireServer::WaitReady() {
       pipewire_ = -1;
       return false;
     }
+    // a session manager that lost a race with the server's start ends: it is started again
+    if (wireplumber_ > 0 && waitpid(wireplumber_, nullptr, WNOHANG) == wireplumber_)
+      wireplumber_ = Spawn({kWirePlumber}, "wireplumber.log");
     if (PortsAndConnections().find(sinkPort) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
