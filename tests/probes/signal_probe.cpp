@@ -44,6 +44,8 @@ std::string ChildsIgnoredSignals() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const bool spawn = argc > 1 && std::strcmp(argv[1], "spawn") == 0;
+  if (spawn) signal(SIGPIPE, SIG_IGN);  // first, as the program does
   InstallTerminationSignals([](int number) {
     std::printf("got %d\n", number);
     std::fflush(stdout);
@@ -56,8 +58,7 @@ int main(int argc, char** argv) {
   }
   std::printf("ready\n");
   std::fflush(stdout);
-  if (argc > 1 && std::strcmp(argv[1], "spawn") == 0) {
-    signal(SIGPIPE, SIG_IGN);
+  if (spawn) {
     std::printf("child %s\n", ChildsIgnoredSignals().c_str());
     std::fflush(stdout);
   }
