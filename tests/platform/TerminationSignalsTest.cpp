@@ -22,7 +22,7 @@ constexpr int kPastTheRequestMs = 6000;
 // from a terminal, or with one signal ignored as `nohup` or a script's background starts it.
 void StartProbe(QProcess& p, const char* mode, int startedIgnored = 0) {
   p.setChildProcessModifier([startedIgnored] {
-    DefaultTerminationSignals();
+    DefaultSignals();
     if (startedIgnored != 0) signal(startedIgnored, SIG_IGN);
   });
   p.start(QString(KORVIL_PROBE_DIR "/signal_probe_unopt"), {mode});
