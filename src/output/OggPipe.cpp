@@ -169,7 +169,8 @@ int32_t OGGPipeClose(int32_t ms) {
     if (waitReading(ms)) {
       result = code;
     } else {
-      proc::Signal(p.child.pid, SIGINT, true);
+      // SIGTERM: a run started in a script's background passes SIGINT on ignored.
+      proc::Signal(p.child.pid, SIGTERM, true);
       if (!waitReading(ms)) {
         proc::Signal(p.child.pid, SIGKILL, true);
         proc::Wait(p.child.pid, -1, code);

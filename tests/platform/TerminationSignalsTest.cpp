@@ -6,16 +6,25 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QFile>
 #include <QProcess>
+#include <cstdio>
 #include <vector>
+
+#include "support/DefaultSignals.h"
 
 namespace {
 
 // Longer than repeats count as sent together: the program had time to react, and did not.
 constexpr int kPastTheRequestMs = 6000;
 
-// Starts the probe in one of its modes and waits until its signal route is installed.
-void StartProbe(QProcess& p, const char* mode) {
+// Starts the probe in one of its modes and waits until its signal route is installed. The probe starts as
+// from a terminal, or with one signal ignored as `nohup` or a script's background starts it.
+void StartProbe(QProcess& p, const char* mode, int startedIgnored = 0) {
+  p.setChildProcessModifier([startedIgnored] {
+    DefaultSignals();
+    if (startedIgnored != 0) signal(startedIgnored, SIG_IGN);
+  });
   p.start(QString(KORVIL_PROBE_DIR "/signal_probe_unopt"), {mode});
   ASSERT_TRUE(p.waitForReadyRead(10000));
   ASSERT_EQ(p.readLine().trimmed(), "ready");
@@ -24,6 +33,15 @@ void StartProbe(QProcess& p, const char* mode) {
 // Only to a probe that still runs: pid 0 would signal the test's whole process group.
 void Send(const QProcess& p, int number) {
   if (p.processId() > 0) ::kill(pid_t(p.processId()), number);
+}
+
+// The signals the probe ignores, as its status in /proc gives them: bit n - 1 for signal n.
+unsigned long long IgnoredSignals(const QProcess& p) {
+  QFile status(QString("/proc/%1/status").arg(p.processId()));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = status.readAll();
+  const qsizetype at = text.indexOf("\nSigIgn:");
+  return at < 0 ? 0 : text.mid(at + 8, text.indexOf('\n', at + 1) - at - 8).trimmed().toULongLong(nullptr, 16);
 }
 
 TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
@@ -67,6 +85,38 @@ TEST(TerminationSignals, SignalsSentTogetherAreOneRequest) {
     bool known = false;
     for (int number : row.sent) known = known || got == "got " + std::to_string(number);
     EXPECT_TRUE(known) << got;
+  }
+}
+
+// A signal the probe was started with ignored (`nohup`: SIGHUP; a script's background: SIGINT) stays ignored,
+// for the probe and for what it starts, which the probe's own ignored SIGPIPE does not reach; any other of
+// the three still arrives.
+TEST(TerminationSignals, ASignalIgnoredAtTheStartStaysIgnoredAlsoForWhatTheProgramStarts) {
+  struct Row {
+    int ignored;
+    int other;
+  } rows[] = {{SIGHUP, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGHUP}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("started with signal " + std::to_string(row.ignored) + " ignored");
+    QProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartProbe(p, "spawn", row.ignored));
+    ASSERT_TRUE(p.canReadLine() || p.waitForReadyRead(10000));
+    // The probe left it ignored, and started its child so; of the 31 standard signals (what the C library
+    // does with its own numbers above them is its business), no other: not the probe's own SIGPIPE.
+    constexpr unsigned long long kStandard = (1ULL << 31) - 1;
+    const unsigned long long bit = 1ULL << (row.ignored - 1);
+    EXPECT_EQ(IgnoredSignals(p) & bit, bit);
+    unsigned long long mask = 0;
+    const std::string line = p.readLine().trimmed().toStdString();
+    ASSERT_EQ(std::sscanf(line.c_str(), "child SigIgn: %llx", &mask), 1) << line;
+    EXPECT_EQ(mask & kStandard, bit) << line;
+    Send(p, row.ignored);
+    Send(p, row.ignored);
+    Send(p, row.other);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
+    EXPECT_EQ(p.exitCode(), 5);
+    EXPECT_EQ(p.readAll().trimmed().toStdString(), "got " + std::to_string(row.other));
   }
 }
 

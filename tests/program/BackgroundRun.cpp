@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/DefaultSignals.h"
+
 BackgroundRun::BackgroundRun(const ProgramFolder& pf, const std::string& exe, const std::vector<std::string>& args,
                              const std::string& cwd, const std::vector<std::string>& extraEnv, int stdinFd) {
   static int serial = 0;
@@ -25,6 +27,7 @@ BackgroundRun::BackgroundRun(const ProgramFolder& pf, const std::string& exe, co
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    DefaultSignals();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     for (const std::string& e : extraEnv) putenv(strdup(e.c_str()));

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/DefaultSignals.h"
 #include "support/SmfWriter.h"
 
 extern char** environ;
@@ -144,6 +145,7 @@ RunResult ProgramFolder::Run(const std::vector<std::string>& args, int timeoutMs
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
     if (chdir(dir_.c_str()) != 0) _exit(126);
+    DefaultSignals();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A runtime folder of its own: window runs of parallel tests never hand command lines to each other.
     setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/system/SignalsAtStart.h"
+
 extern char** environ;
 
 namespace proc {
@@ -74,10 +76,16 @@ int Spawn(const std::vector<std::string>& argv, const SpawnOptions& options, Chi
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  sigset_t all, none;
-  sigfillset(&all);
+  // The child gets default handlers (SIGPIPE, which the program ignores, included), except for the signals
+  // the run was started with ignored: those it inherits ignored, as a command run under `nohup` or in a
+  // script's background passes them on. A cutter in the program's process group would otherwise end at the
+  // closed terminal's SIGHUP, or the script's Ctrl+C, that the program itself plays on through.
+  sigset_t reset, none;
+  sigfillset(&reset);
+  for (int number = 1; number < NSIG; ++number)
+    if (SignalIgnoredAtStart(number)) sigdelset(&reset, number);
   sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);  // the child gets default handlers (SIGPIPE included)
+  posix_spawnattr_setsigdefault(&attr, &reset);
   posix_spawnattr_setsigmask(&attr, &none);
   if (options.newProcessGroup) {
     flags |= POSIX_SPAWN_SETPGROUP;

@@ -1,6 +1,7 @@
 #pragma once
 // Child processes through posix_spawn: always an argument vector, never a shell. The program's ends of
-// the pipes are close-on-exec, so a child inherits only its own ends (and nothing else of ours).
+// the pipes are close-on-exec, so a child inherits only its own ends (and nothing else of ours). A child
+// starts with every signal at its default, but for those the run was started with ignored (SignalsAtStart).
 #include <sys/types.h>
 
 #include <string>

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/system/SignalsAtStart.h"
+
 namespace {
 
 int g_pipe[2] = {-1, -1};
@@ -93,7 +95,10 @@ void InstallTerminationSignals(std::function<void(int)> onEventLoop) {
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+    // One the run was started with ignored stays ignored: under `nohup` the closed terminal's SIGHUP, in a
+    // script's background the Ctrl+C meant for the script, leave the music playing.
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+      if (!SignalIgnoredAtStart(s)) sigaction(s, &sa, nullptr);
   }
   *g_callback = std::move(onEventLoop);
 }

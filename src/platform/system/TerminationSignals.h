@@ -3,7 +3,8 @@
 // writes the signal number into a pipe, and a socket notifier reads it there. Signals that come while the
 // first still waits for the event loop are the same request, for five seconds (senders send two at once: a
 // session's end, a closed terminal, Ctrl+C pressed twice); a repeat after that, with the first still not
-// taken, ends the process the default way, as the program is stuck outside its loop.
+// taken, ends the process the default way, as the program is stuck outside its loop. A signal the run was
+// started with ignored (`nohup`, a script's background command) stays ignored and never comes here.
 #include <functional>
 
 // Installs the handlers once (later calls replace the callback). Needs a Qt application object.
