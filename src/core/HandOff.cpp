@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/CommandLine.h"
 #include "core/CommandLineOptions.h"
@@ -61,6 +63,12 @@ std::deque<Pending>& Queue() {
 // The window's close, or a signal, has asked the run to end (the signal perhaps not yet taken by the loop).
 bool EndAsked() { return Hub().ProgramIsEnding || SignalAskedTheEnd(); }
 
+// The window can take the songs of later starts: it is not on its way out, writing a file or a render-only run.
+bool TakesFiles() {
+  const MainForm& hub = Hub();
+  return !EndAsked() && !hub.WriteWAVInProgress && !hub.RenderOnlyRun;
+}
+
 // A command line that was handed over but will not run because the program ends: the start that sent it has
 // ended, so the log names its song.
 void NameDroppedLine(const CopyDataRecord& record) {
@@ -71,11 +79,12 @@ void NameDroppedLine(const CopyDataRecord& record) {
   LogText("The program is ending - the song passed by another instance is not opened: " + fileName);
 }
 
-// The command line's work waits until no frame is being drawn, the start-up has finished and no other song is
-// being opened (the window's own command line first).
+// The command line's work waits until no frame is being drawn, the start-up has finished, no file is being
+// written and no other song is being opened (the window's own command line first).
 void RunQueuedHandOffs() {
   MainForm& hub = Hub();
-  if (!EndAsked() && (hub.GUIRedrawInProgress || hub.ProgramIsStarting || HeldCount() > 0)) {
+  const bool busy = hub.GUIRedrawInProgress || hub.ProgramIsStarting || HeldCount() > 0 || hub.WriteWAVInProgress;
+  if (!EndAsked() && busy) {
     QTimer::singleShot(kRetryWhileBusyMs, RunQueuedHandOffs);
     return;
   }
@@ -262,6 +271,20 @@ std::string ListenForLaterStarts() {
 
 }  // namespace
 
+namespace {
+
+// Connects to the window that listens, unless it is one that has refused the line already.
+bool ConnectToWindow(std::optional<handoff::Sender>& sender, const std::vector<pid_t>& refusedBy) {
+  sender.emplace();
+  return sender->Connect(handoff::SocketPath()) &&
+         std::find(refusedBy.begin(), refusedBy.end(), sender->PeerPid()) == refusedBy.end();
+}
+
+constexpr char kNotAccepted[] =
+    "WARNING: The running instance did not accept the command line - starting as a new instance.";
+
+}  // namespace
+
 void PassCommandLineToOldInstance(const std::string& commandLine) {
   std::string fileName;
   GetCommandLineFileName(commandLine, false, fileName);
@@ -269,38 +292,53 @@ void PassCommandLineToOldInstance(const std::string& commandLine) {
   if (CommandLineAsksForNewInstance(commandLine)) return;
 
   // The wait for a window that is about to listen counts towards the wait for its acknowledgement.
-  const int64_t deadline = MonotonicMs() + kAcknowledgeTimeoutMs;
-  handoff::Sender sender;
-  while (!sender.Connect(handoff::SocketPath())) {
-    // No window listens yet. This start becomes the window unless another start has just taken that place (a
-    // file manager starts one per file, all at once): then this one hands its line to that one.
-    if (ListenForLaterStarts() != handoff::kAnotherListens) return;
-    if (SignalAskedTheEnd()) EndSignalledStartNow();
-    if (MonotonicMs() >= deadline) {
-      LogText("WARNING: Another start is about to take command lines but does not listen - starting as a new "
-              "instance.");
-      return;
-    }
-    usleep(kLookForListenerMs * 1000);
-  }
-  LogText("Passing command line to old instance (hWnd=" + std::to_string(sender.PeerPid()) + "). " +
-          "NOTE: All following lines are written by the old instance. All previous lines are " +
-          "written by this new instance, which is now terminating.");
+  int64_t deadline = MonotonicMs() + kAcknowledgeTimeoutMs;
   const std::string absolute = WithCommandLineFileName(commandLine, AbsolutePath(fileName));
-  // A signal ends the wait for the running instance: the user stopped this start, so its song is not
-  // played there either.
-  const int left = int(std::max<int64_t>(deadline - MonotonicMs(), 1));
-  switch (sender.Send(0, CommandLineToUtf16LE(absolute), left, &SignalAskedTheEnd)) {
-    case handoff::Sender::Sent::HandedOver:
-      std::fflush(nullptr);
-      _exit(0);
-    case handoff::Sender::Sent::Withdrawn:
-      LogText("The command line is withdrawn: the running instance does not open it.");
-      EndSignalledStartNow();
-    case handoff::Sender::Sent::NotTaken:
-      break;
+  // A window that refuses the line takes no more files (it is ending, or writing a file) and gives its place
+  // up: this start then does as a start at the same moment does, so that the starts it refused make one window.
+  // A refusal is an answer, not a window that hangs: the wait begins again, as long as for a start at the
+  // same moment (which waits for the window that is starting meanwhile).
+  std::vector<pid_t> refusedBy;
+  std::optional<handoff::Sender> sender;
+  for (;;) {
+    while (!ConnectToWindow(sender, refusedBy)) {
+      // No window listens yet. This start becomes the window unless another start has just taken that place (a
+      // file manager starts one per file, all at once): then this one hands its line to that one.
+      if (ListenForLaterStarts() != handoff::kAnotherListens) {
+        if (!refusedBy.empty()) LogText(kNotAccepted);
+        return;
+      }
+      if (SignalAskedTheEnd()) EndSignalledStartNow();
+      if (MonotonicMs() >= deadline) {
+        LogText(!refusedBy.empty() ? kNotAccepted
+                               : "WARNING: Another start is about to take command lines but does not listen - "
+                                 "starting as a new instance.");
+        return;
+      }
+      usleep(kLookForListenerMs * 1000);
+    }
+    LogText("Passing command line to old instance (hWnd=" + std::to_string(sender->PeerPid()) + "). " +
+            "NOTE: All following lines are written by the old instance. All previous lines are " +
+            "written by this new instance, which is now terminating.");
+    // A signal ends the wait for the running instance: the user stopped this start, so its song is not
+    // played there either.
+    const int left = int(std::max<int64_t>(deadline - MonotonicMs(), 1));
+    switch (sender->Send(0, CommandLineToUtf16LE(absolute), left, &SignalAskedTheEnd)) {
+      case handoff::Sender::Sent::HandedOver:
+        std::fflush(nullptr);
+        _exit(0);
+      case handoff::Sender::Sent::Withdrawn:
+        LogText("The command line is withdrawn: the running instance does not open it.");
+        EndSignalledStartNow();
+      case handoff::Sender::Sent::NotTaken:
+        break;
+    }
+    if (MonotonicMs() >= deadline) break;
+    refusedBy.push_back(sender->PeerPid());
+    deadline = MonotonicMs() + kAcknowledgeTimeoutMs;
+    LogText("The running instance did not take the command line - looking again for the window that takes it.");
   }
-  LogText("WARNING: The running instance did not accept the command line - starting as a new instance.");
+  LogText(kNotAccepted);
 }
 
 void ReceiveRemoteMessage(int64_t, const CopyDataRecord& record) {
@@ -310,18 +348,20 @@ void ReceiveRemoteMessage(int64_t, const CopyDataRecord& record) {
   CommandLineProcess(line);
 }
 
-void StartHandOffReceiver() {
+namespace {
+
+// Listens for later starts, or waits for the instance that listens now to end; "" once this one listens.
+std::string ListenOrWaitForThePlace() {
   const std::string why = ListenForLaterStarts();
-  if (why.empty()) return;
+  if (why.empty()) return why;
   LogText("WARNING: Not listening for command lines of later starts: " + why + ".");
-  if (Hub().RenderOnlyRun) return;  // it would refuse every line and ends after its file anyway
   // Once the instance that listens now has ended, later starts hand their songs to this window
   // instead of opening one more.
   auto& retry = RetryTimer();
   if (!retry) {
     retry = std::make_unique<QTimer>();
     QObject::connect(retry.get(), &QTimer::timeout, [] {
-      if (!TheReceiver() || Hub().ProgramIsEnding) return;
+      if (!TheReceiver() || !TakesFiles()) return;
       if (!TheReceiver()->Listen(handoff::SocketPath()).empty()) return;
       RetryTimer()->stop();
       FpTrapGuard handler;
@@ -329,6 +369,38 @@ void StartHandOffReceiver() {
     });
   }
   retry->start(kRetryListenMs);
+  return why;
+}
+
+// Gives the place up (see LeaveHandOffPlace); whether this window held it or waited for it.
+bool GiveUpThePlace(const std::string& why) {
+  const bool waiting = RetryTimer() && RetryTimer()->isActive();
+  if (RetryTimer()) RetryTimer()->stop();
+  const bool listening = TheReceiver() && TheReceiver()->Listening();
+  if (listening) {
+    TheReceiver()->StopListening();
+    LogText("Not listening for command lines of later starts any more: " + why + ".");
+  }
+  return listening || waiting;
+}
+
+}  // namespace
+
+void StartHandOffReceiver() {
+  // A render-only run never takes a file, and a window whose end has begun takes none any more: the place is
+  // left to the next start, which becomes the window.
+  if (!TakesFiles()) return;
+  ListenOrWaitForThePlace();
+}
+
+void LeaveHandOffPlace() { GiveUpThePlace("the program ends"); }
+
+HandOffPlaceLeftWhileWriting::HandOffPlaceLeftWhileWriting() : held_(GiveUpThePlace("a file is being written")) {}
+
+HandOffPlaceLeftWhileWriting::~HandOffPlaceLeftWhileWriting() {
+  if (!held_ || !TakesFiles()) return;
+  if (ListenOrWaitForThePlace().empty())
+    LogText("Listening for command lines of later starts again: the file is written.");
 }
 
 void StopHandOffReceiver() {

@@ -9,6 +9,7 @@
 // instance, or the running instance did not accept the line); otherwise hands over and ends the process.
 // Of window starts at the same moment (a file manager opening several files), the first to listen becomes
 // the window: it listens from here on, and the others hand their lines to it while it is still starting.
+// Starts refused by a window that takes no more files (it is ending, or writing a file) do the same.
 void PassCommandLineToOldInstance(const std::string& commandLine);
 
 // A received message as the main window's hook gets it: the kind (0 = a command line) and the bytes,
@@ -21,10 +22,30 @@ struct CopyDataRecord {
 // sender's process id (not used).
 void ReceiveRemoteMessage(int64_t wParam, const CopyDataRecord& record);
 
-// Window runs listen for hand-offs from here on (a start that already listens goes on doing so); the shutdown
-// stops listening, and names in the log every song handed over that will not be opened.
+// Window runs listen for hand-offs from here on (a start that already listens goes on doing so; a render-only
+// run never does); the shutdown stops listening, and names in the log every song handed over that will not be
+// opened.
 void StartHandOffReceiver();
 void StopHandOffReceiver();
+
+// The window takes no more files from here on (its close, or a signal, has begun its end): it gives its place
+// up at once, so that later starts do as starts at the same moment do and make one window for all their files.
+// Songs it has taken already are still opened, or named in the log as the run ends. Not from a signal handler:
+// only from the event loop.
+void LeaveHandOffPlace();
+
+// While one lives (a file written from the window's menu), the window takes no files: it gives its place up as
+// above, and takes it back afterwards (when a window started meanwhile holds it, once that one has ended).
+class HandOffPlaceLeftWhileWriting {
+ public:
+  HandOffPlaceLeftWhileWriting();
+  ~HandOffPlaceLeftWhileWriting();
+  HandOffPlaceLeftWhileWriting(const HandOffPlaceLeftWhileWriting&) = delete;
+  HandOffPlaceLeftWhileWriting& operator=(const HandOffPlaceLeftWhileWriting&) = delete;
+
+ private:
+  bool held_;  // the window held the place, or waited for it, when the writing began
+};
 
 // Whether lines handed over wait to be carried out: a window whose own song could not be opened opens theirs
 // instead of ending.

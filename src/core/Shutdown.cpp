@@ -142,6 +142,7 @@ void Form_Unload(int& Cancel) {
     }
   }
   hub.ProgramIsEnding = true;
+  LeaveHandOffPlace();  // starts that come now make their own window
   hub.UsingDoEventsInDI = false;
   SetMainWindowEnabled(false);
   if (ctl::Form* settings = SettingsFormModel()) settings->SetEnabled(false);

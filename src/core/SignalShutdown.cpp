@@ -9,6 +9,7 @@
 
 #include "core/Console.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/Shutdown.h"
 #include "hub/MainForm.h"
 #include "platform/jack/ClientOpenCloseGate.h"
@@ -78,6 +79,8 @@ void OnTerminationSignal(int signalNumber) {
   }
   LogText(SignalName(signalNumber) + " received - ending the program.");
   hub.EndAskedBySignal = true;
+  // A window on its way out takes no more files: starts that come now make their own window.
+  LeaveHandOffPlace();
   // A box of the start waits for no click: the start goes no further once it is closed.
   if (hub.ProgramIsStarting) DismissShownMessageBoxes();
   // A render-only run ended early has not done what it was asked, whatever its file holds.

@@ -14,6 +14,7 @@
 #include "core/Console.h"
 #include "core/ConsolePosText.h"
 #include "core/DebugLog.h"
+#include "core/HandOff.h"
 #include "core/HiResTimers.h"
 #include "core/LangMessages.h"
 #include "core/MsgBox.h"
@@ -212,6 +213,8 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   LogIndentInc("WriteWAV() - START");
   if (IsOGG) LogText("Creating OGG instead of WAV.");
   hub.WriteWAVInProgress = true;
+  // No song can be opened until the file is written: later starts make a window of their own meanwhile.
+  const HandOffPlaceLeftWhileWriting placeLeft;
 
   const bool wasPlaying = hub.IsPlaying;
   const int32_t savedIndex = hub.EventIndex;

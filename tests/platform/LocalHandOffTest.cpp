@@ -320,6 +320,64 @@ TEST_F(HandOffSocket, AnAnswerThatCameBeforeListeningStopsIsActedOn) {
   }
 }
 
+// A receiver that gives its name up (a window whose end has begun) leaves it free for another at once, and
+// what reached it before is still served to the end: a start that had connected, its frame perhaps not yet
+// taken in, is asked about, answered and acted on there. The name may be given up from inside the receiver's
+// own callback.
+TEST_F(HandOffSocket, AReceiverThatGivesItsNameUpServesWhatCameBefore) {
+  int firstFrames = 0;
+  handoff::Receiver first([](const handoff::Received&) { return true; },
+                          [&firstFrames](const handoff::Received&) { ++firstFrames; }, nullptr);
+  ASSERT_EQ(first.Listen(path_), "");
+  std::atomic<bool> connected{false}, done{false};
+  handoff::Sender::Sent sent = handoff::Sender::Sent::NotTaken;
+  std::thread start([&] {
+    handoff::Sender s;
+    if (s.Connect(path_)) {
+      connected = true;
+      sent = s.Send(0, "ab", kHangMs);
+    }
+    done = true;
+  });
+  QElapsedTimer t;
+  t.start();
+  while (!connected && !done && t.elapsed() < kHangMs) QThread::msleep(1);  // the receiver serves nothing yet
+  ASSERT_TRUE(connected);
+  first.StopListening();
+  EXPECT_FALSE(first.Listening());
+  EXPECT_FALSE(fs::exists(path_)) << "the socket file goes with the name";
+  handoff::Receiver next = MakeReceiver();
+  EXPECT_EQ(next.Listen(path_), "") << "the lock is let go";
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  start.join();
+  WaitServing([&] { return firstFrames > 0; });
+  EXPECT_EQ(sent, handoff::Sender::Sent::HandedOver);
+  EXPECT_EQ(firstFrames, 1) << "the start that came before is served where it came";
+  EXPECT_EQ(offered_, 0);
+
+  // Given up as a frame is offered: the frame is refused, nothing breaks, and later frames go to the
+  // receiver that listens now.
+  handoff::Receiver* self = nullptr;
+  handoff::Receiver leaving(
+      [&self](const handoff::Received&) {
+        self->StopListening();
+        return false;
+      },
+      [&firstFrames](const handoff::Received&) { ++firstFrames; }, nullptr);
+  self = &leaving;
+  next.Close();
+  ASSERT_EQ(leaving.Listen(path_), "");
+  EXPECT_FALSE(SendWhileServing(path_, 0, "cd"));
+  EXPECT_FALSE(leaving.Listening());
+  EXPECT_FALSE(fs::exists(path_));
+  ASSERT_EQ(next.Listen(path_), "");
+  EXPECT_TRUE(SendWhileServing(path_, 0, "ef"));
+  WaitServing([&] { return !frames_.empty(); });
+  ASSERT_EQ(frames_.size(), 1u);
+  EXPECT_EQ(frames_[0].data, "ef");
+  EXPECT_EQ(firstFrames, 1);
+}
+
 // Whoever holds the lock beside the socket owns the name, also in the moment before its socket exists:
 // two windows starting together never both listen.
 TEST_F(HandOffSocket, TheLockHolderOwnsTheName) {

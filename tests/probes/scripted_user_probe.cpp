@@ -12,6 +12,8 @@
 //         picks "No sound", then the JACK entry, applies, and once the sound system runs presses Refresh on
 //         both MIDI tabs, ticks "Enable live MIDI input" and "Enable MIDI output" and logs "Test user: back on
 //         JACK, MIDI input open: <0|1>, MIDI output open: <0|1>"; the run goes on until it is ended
+//   write-wav  writes the song to menu.wav in the program folder, as the menu's "Write WAV" does once a name
+//         is chosen, then logs "Test user: written: <0|1>"; the run goes on until it is ended
 #include <QCoreApplication>
 #include <QTimer>
 #include <csignal>
@@ -23,9 +25,11 @@
 #include "config/SettingsForm.h"
 #include "config/SoundSystemTab.h"
 #include "core/DebugLog.h"
+#include "core/PathHelpers.h"
 #include "core/MsgBox.h"
 #include "hub/MainForm.h"
 #include "output/MidiOut.h"
+#include "output/Render.h"
 #include "output/SoundSystem.h"
 #include "platform/system/FpTraps.h"
 #include "ui/main/MainWindowModel.h"
@@ -68,6 +72,10 @@ void Act(const std::string& script, Step& step) {
               ", MIDI output open: " + std::to_string(MIDIOutIsOpen() ? 1 : 0));
       MainWindowCloseRequest();
       step = Step::Done;
+    } else if (script == "write-wav") {
+      step = Step::Done;  // the write lets this timer tick meanwhile
+      const bool written = WriteWAV(GetProgramFolder() + "/menu.wav", false, -1, true);
+      LogText(std::string("Test user: written: ") + (written ? "1" : "0"));
     } else if (script == "list") {
       RefreshMidiInputs();
       step = Step::Done;

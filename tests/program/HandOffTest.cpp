@@ -3,7 +3,8 @@
 // when the socket is stale, another user's, or its listener does not accept the line. A window that
 // could not listen takes over when the listener ends; a line is opened in one instance only. A window
 // run ends in order on SIGTERM; a second start signalled while it waits for the window ends there and
-// takes its song back.
+// takes its song back. A file manager's selection that meets a window taking no more files (one a signal
+// ends, a render, one writing a file) makes one window all the same.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -17,7 +18,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
@@ -466,33 +470,43 @@ TEST(HandOff, AWindowEndedByASignalRefusesASongOrNamesTheOneItTook) {
   }
 }
 
-// An instance writing a file cannot open a song: the new start plays it itself, and the file is
-// written whole.
+// A song of `seconds` seconds, one note every half second.
+void WriteLongSong(const std::string& path, int seconds) {
+  std::vector<SongNote> notes;
+  for (int ms = 0; ms < seconds * 1000; ms += 500) notes.push_back({ms, 400, 60 + (ms / 500) % 12});
+  WriteSong(path, notes);
+}
+
+// A render-only run cannot open a song and never takes the window's place: a start beside it plays its song
+// itself, as the window that later starts hand their songs to, and the file is written whole.
 TEST(HandOff, AStartBesideARenderPlaysItsSongItself) {
   TwoBuilds t;
-  std::vector<SongNote> notes;
-  for (int ms = 0; ms < 240000; ms += 500) notes.push_back({ms, 400, 60 + (ms / 500) % 12});
   const std::string long_song = t.pf.Path("songs/long.mid");
-  WriteSong(long_song, notes);
+  WriteLongSong(long_song, 240);
   const std::string wav = t.pf.Path("long.wav");
   BackgroundRun render(t.pf, t.Opt(), {"/writewavonly", "[" + wav + "]", long_song});
   ASSERT_TRUE(t.WaitLogged("WriteWAV() - START")) << t.pf.Log() << render.Err();
-  render.Signal(SIGSTOP);  // held in the middle of writing until the start has sent its line
+  render.Signal(SIGSTOP);  // held in the middle of writing while the start comes
   ASSERT_EQ(render.Wait(0), -1) << "the render ended before the start";
 
   const std::string song = t.pf.Path("songs/tune.mid");
   BackgroundRun start(t.pf, t.Opt(), {song});
-  const bool sent = t.WaitLogged("Passing command line to old instance (hWnd=" + std::to_string(render.Pid()) + ")");
+  const bool played = t.WaitLogged("Starting playback...");
   render.Signal(SIGCONT);
-  ASSERT_TRUE(sent) << t.pf.Log();
-  ASSERT_TRUE(t.WaitLogged("WARNING: The running instance did not accept the command line - starting as a new instance."))
-      << t.pf.Log();
-  ASSERT_TRUE(t.WaitLogged("Starting playback...")) << t.pf.Log();
+  ASSERT_TRUE(played) << t.pf.Log();
   EXPECT_TRUE(t.Logged("LoadNewMIDI(" + song + ")"));
+  EXPECT_FALSE(t.Logged("Passing command line")) << "the render holds no place for the start to meet";
   EXPECT_EQ(start.Wait(0), -1) << "the start runs as its own instance";
 
+  // The start is the window: the next start hands its song to it.
+  const std::string other = t.pf.Path("songs/other.mid");
+  WriteSong(other, {{0, 200, 67}});
+  BackgroundRun next(t.pf, t.Opt(), {other});
+  EXPECT_EQ(next.Wait(kHangMs), 0) << next.Err();
+  ASSERT_TRUE(t.WaitLogged("LoadNewMIDI(" + other + ")")) << t.pf.Log();
+  EXPECT_TRUE(t.Logged("Passing command line to old instance (hWnd=" + std::to_string(start.Pid()) + ")"));
+
   EXPECT_EQ(render.Wait(kHangMs), 0) << render.Err();
-  EXPECT_TRUE(t.Logged("Refused a command line passed by another instance while writing a file: it starts on its own."));
   const WavData w = ReadWav(wav);
   ASSERT_TRUE(w.valid);
   EXPECT_GT(w.left.size(), 44100u * 240);
@@ -502,6 +516,244 @@ TEST(HandOff, AStartBesideARenderPlaysItsSongItself) {
 
   start.Signal(SIGTERM);
   EXPECT_EQ(start.Wait(kHangMs), 0) << start.Err();
+}
+
+// A file manager's selection: one window start per file, all at once, each from a program folder of its own
+// (so with a log of its own) and all with the runtime folder `runtime`, beside the window they meet there.
+class Selection {
+ public:
+  Selection(const std::string& exe, int count, const std::string& runtime, const std::string& songFolder) {
+    const std::string name = exe.substr(exe.rfind('/') + 1);
+    for (int i = 0; i < count; ++i) {
+      folders_.push_back(std::make_unique<ProgramFolder>(exe));
+      songs_.push_back(songFolder + "/picked" + std::to_string(i) + ".mid");
+      WriteSong(songs_.back(), {{0, 200, 60 + i}});
+    }
+    for (size_t i = 0; i < folders_.size(); ++i)
+      starts_.push_back(std::make_unique<BackgroundRun>(*folders_[i], folders_[i]->Path(name),
+                                                        std::vector<std::string>{songs_[i]}, "",
+                                                        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime}));
+  }
+  size_t Size() const { return starts_.size(); }
+  BackgroundRun& Start(size_t i) { return *starts_[i]; }
+  std::string Log(size_t i) const { return folders_[i]->Log(); }
+  const std::vector<std::string>& Songs() const { return songs_; }
+  std::string Logs() const {
+    std::string all;
+    for (size_t i = 0; i < Size(); ++i) all += "--- start " + std::to_string(i) + ":\n" + Log(i) + starts_[i]->Err();
+    return all;
+  }
+  // Every start has sent its song to the window `pid` and waits for the answer.
+  bool AllSentTo(pid_t pid) const {
+    for (size_t i = 0; i < Size(); ++i)
+      if (!Has(Log(i), "Passing command line to old instance (hWnd=" + std::to_string(pid) + ")") ||
+          !WaitsInPoll(starts_[i]->Pid()))
+        return false;
+    return true;
+  }
+  // Ends the starts still running (a failed check leaves windows behind).
+  void EndAll() {
+    for (auto& start : starts_) {
+      start->Signal(SIGTERM);
+      start->Wait(kHangMs);
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<ProgramFolder>> folders_;
+  std::vector<std::string> songs_;
+  std::vector<std::unique_ptr<BackgroundRun>> starts_;
+};
+
+constexpr char kNamedAtTheEnd[] = "The program is ending - the song passed by another instance is not opened: ";
+
+// What a selection comes to: every song opened once, by one of its starts or by the window it met (before that
+// one's end), or named in that window's log (`metLog`) as it ends; at most one window of the selection's own;
+// every other start handed its song over and ended with status 0. Waits for every song first. The selection's
+// window, when there is one, is left running: its index, or -1.
+int ExpectOneWindowOpensEverySong(Selection& selection, const std::function<std::string()>& metLog) {
+  auto handled = [&](const std::string& song) {
+    const std::string met = metLog();
+    size_t n = Count(met, "LoadNewMIDI(" + song + ")") + Count(met, kNamedAtTheEnd + song);
+    for (size_t i = 0; i < selection.Size(); ++i) n += Count(selection.Log(i), "LoadNewMIDI(" + song + ")");
+    return n;
+  };
+  const bool all = WaitUntil(
+      [&] {
+        for (const std::string& song : selection.Songs())
+          if (handled(song) == 0) return false;
+        return true;
+      },
+      kHangMs);
+  EXPECT_TRUE(all) << metLog() << selection.Logs();
+  for (const std::string& song : selection.Songs())
+    EXPECT_EQ(handled(song), 1u) << song << "\n" << metLog() << selection.Logs();
+  int window = -1, windows = 0;
+  for (size_t i = 0; i < selection.Size(); ++i) {
+    const std::string log = selection.Log(i);
+    if (Has(log, "PROGRAM STARTING")) {
+      ++windows;
+      window = int(i);
+      continue;
+    }
+    EXPECT_TRUE(Has(log, "Passing command line to old instance")) << log;
+    EXPECT_EQ(selection.Start(i).Wait(kHangMs), 0) << selection.Start(i).Err() << log;
+  }
+  EXPECT_LE(windows, 1) << metLog() << selection.Logs();
+  return window;
+}
+
+// A window that a signal ends takes no more songs, and it gives its place up at once: a file manager's
+// selection that meets it then still makes one window, as starts at the same moment do. The selection meets
+// it as the signal comes (the window is held stopped until every start has sent its song, and the songs and
+// the signal reach it together), or a moment after the signal. Every song is opened once or named in the
+// ending window's log.
+TEST(HandOff, ASelectionMeetingAWindowThatASignalEndsMakesOneWindow) {
+  using Clock = std::chrono::steady_clock;
+  struct Row {
+    bool unopt;
+    std::vector<int> signals;
+    int starts;
+    bool together;  // the window is held until the songs have been sent; else signalled as the selection starts
+    int afterMs;    // then the signal comes this long after the selection started
+    const char* name;
+  };
+  const Row rows[] = {
+      {false, {SIGTERM}, 3, true, 0, "korvil, SIGTERM with three songs"},
+      {true, {SIGTERM, SIGHUP}, 3, true, 0, "korvil-unopt, SIGTERM and SIGHUP with three songs"},
+      {false, {SIGTERM, SIGHUP}, 5, true, 0, "korvil, SIGTERM and SIGHUP with five songs"},
+      {true, {SIGTERM}, 5, true, 0, "korvil-unopt, SIGTERM with five songs"},
+      {false, {SIGTERM, SIGHUP}, 5, false, 0, "korvil, SIGTERM and SIGHUP as five starts begin"},
+      {true, {SIGTERM}, 3, false, 30, "korvil-unopt, SIGTERM 30 ms after three starts began"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string exe = row.unopt ? KORVIL_BIN_UNOPT : KORVIL_BIN_OPT;
+    const std::string name = exe.substr(exe.rfind('/') + 1);
+    // The songs and the signal must reach the window before the starts' own give-up (a machine too busy to let
+    // the test go on in time plays them anyway), and the window must have refused them (its loop may take a
+    // song before the signal, and then opens it or names it): else the attempt is made again.
+    bool judged = false;
+    for (int attempt = 0; attempt < 4 && !judged; ++attempt) {
+      ProgramFolder metFolder(exe);
+      BackgroundRun met(metFolder, metFolder.Path(name), {"/nosound"});
+      ASSERT_TRUE(WaitUntil([&] { return Has(metFolder.Log(), "Processing command line: /nosound"); }, kHangMs))
+          << metFolder.Log();
+      ASSERT_TRUE(WaitUntil([&] { return PathExists(metFolder.RuntimeDir() + "/korvil-tan"); }, kHangMs));
+      if (row.together) {
+        ASSERT_TRUE(StopWholly(met.Pid())) << "the window did not stop";
+      }
+      const Clock::time_point began = Clock::now();
+      Selection selection(exe, row.starts, metFolder.RuntimeDir(), metFolder.Dir());
+      if (row.together) {
+        ASSERT_TRUE(WaitUntil([&] { return selection.AllSentTo(met.Pid()); }, kHangMs)) << selection.Logs();
+      } else if (row.afterMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(row.afterMs));
+      }
+      for (int signal : row.signals) met.Signal(signal);
+      const bool late = row.together && Clock::now() - began >= kStartGivesUpAfter;
+      if (row.together) met.Signal(SIGCONT);
+      EXPECT_EQ(met.Wait(kHangMs), 0) << met.Err() << metFolder.Log();
+      if (late) {
+        selection.EndAll();
+        continue;
+      }
+      const int own = ExpectOneWindowOpensEverySong(selection, [&] { return metFolder.Log(); });
+      if (own >= 0) {
+        selection.Start(size_t(own)).Signal(SIGTERM);
+        EXPECT_EQ(selection.Start(size_t(own)).Wait(kHangMs), 0) << selection.Start(size_t(own)).Err();
+      }
+      selection.EndAll();
+      const std::string refused = "Refused a command line passed by another instance while the program ends";
+      judged = !row.together || Count(metFolder.Log(), refused) >= 2;
+    }
+    EXPECT_TRUE(judged) << "the window never refused two songs of the selection";
+  }
+}
+
+// A render-only run takes no file: a file manager's selection beside one (held stopped in the middle of its
+// file, so that it is surely still writing) makes one window of its own, which opens every file, and the
+// render writes its file whole.
+TEST(HandOff, ASelectionBesideARenderMakesOneWindow) {
+  for (const std::string& exe : BothExecutables()) {
+    SCOPED_TRACE(ExeLabel(exe));
+    const std::string name = exe.substr(exe.rfind('/') + 1);
+    ProgramFolder renderFolder(exe);
+    WriteLongSong(renderFolder.Path("long.mid"), 240);
+    const std::string wav = renderFolder.Path("long.wav");
+    BackgroundRun render(renderFolder, renderFolder.Path(name),
+                         {"/writewavonly", "[" + wav + "]", renderFolder.Path("long.mid")});
+    ASSERT_TRUE(WaitUntil([&] { return Has(renderFolder.Log(), "WriteWAV() - START"); }, kHangMs))
+        << renderFolder.Log() << render.Err();
+    ASSERT_TRUE(StopWholly(render.Pid())) << "the render did not stop";
+
+    Selection selection(exe, 3, renderFolder.RuntimeDir(), renderFolder.Dir());
+    const int own = ExpectOneWindowOpensEverySong(selection, [&] { return renderFolder.Log(); });
+    render.Signal(SIGCONT);
+    EXPECT_GE(own, 0) << "no start of the selection became the window";
+    if (own >= 0) {
+      selection.Start(size_t(own)).Signal(SIGTERM);
+      EXPECT_EQ(selection.Start(size_t(own)).Wait(kHangMs), 0) << selection.Start(size_t(own)).Err();
+    }
+    selection.EndAll();
+
+    EXPECT_EQ(render.Wait(kHangMs), 0) << render.Err();
+    const WavData w = ReadWav(wav);
+    ASSERT_TRUE(w.valid);
+    EXPECT_GT(w.left.size(), 44100u * 240);
+    EXPECT_EQ(ReadFileBytes(wav).size(), w.dataSize + 44u);
+  }
+}
+
+// A window writing a file from its menu opens no song until the file is written: it gives its place up
+// meanwhile, so that a selection made then makes one window of its own, which opens every file. The writing
+// window takes the place back once that window has ended: later starts hand their songs to it again.
+TEST(HandOff, ASelectionBesideAWindowWritingAFileMakesOneWindow) {
+  for (const std::string flavour : {"opt", "unopt"}) {
+    SCOPED_TRACE(flavour);
+    const std::string probe = "scripted_user_probe_" + flavour;
+    ProgramFolder writerFolder(KORVIL_PROBE_DIR "/" + probe);
+    WriteLongSong(writerFolder.Path("long.mid"), 240);
+    BackgroundRun writer(writerFolder, writerFolder.Path(probe), {"/nosound", writerFolder.Path("long.mid")}, "",
+                         {"KORVIL_TEST_USER=write-wav"});
+    ASSERT_TRUE(WaitUntil([&] { return Has(writerFolder.Log(), "WriteWAV() - START"); }, kHangMs))
+        << writerFolder.Log() << writer.Err();
+    ASSERT_TRUE(StopWholly(writer.Pid())) << "the writing window did not stop";
+
+    const std::string exe = flavour == "opt" ? KORVIL_BIN_OPT : KORVIL_BIN_UNOPT;
+    Selection selection(exe, 3, writerFolder.RuntimeDir(), writerFolder.Dir());
+    const int own = ExpectOneWindowOpensEverySong(selection, [&] { return writerFolder.Log(); });
+    writer.Signal(SIGCONT);
+    ASSERT_GE(own, 0) << "no start of the selection became the window";
+    ASSERT_TRUE(WaitUntil([&] { return Has(writerFolder.Log(), "Test user: written: 1"); }, kHangMs))
+        << writerFolder.Log();
+    EXPECT_TRUE(Has(writerFolder.Log(), "WARNING: Not listening for command lines of later starts: another "
+                                        "instance is listening."))
+        << writerFolder.Log();
+
+    BackgroundRun& window = selection.Start(size_t(own));
+    window.Signal(SIGTERM);
+    EXPECT_EQ(window.Wait(kHangMs), 0) << window.Err();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return Has(writerFolder.Log(), "Listening for command lines of later starts: the instance that did so "
+                                         "has ended.");
+        },
+        kHangMs))
+        << writerFolder.Log();
+    ProgramFolder laterFolder(exe);
+    const std::string song = writerFolder.Path("later.mid");
+    WriteSong(song, {{0, 200, 72}});
+    BackgroundRun later(laterFolder, laterFolder.Path(exe.substr(exe.rfind('/') + 1)), {song}, "",
+                        {"XDG_RUNTIME_DIR=" + writerFolder.RuntimeDir()});
+    EXPECT_EQ(later.Wait(kHangMs), 0) << later.Err() << laterFolder.Log();
+    EXPECT_TRUE(WaitUntil([&] { return Has(writerFolder.Log(), "LoadNewMIDI(" + song + ")"); }, kHangMs))
+        << writerFolder.Log();
+
+    selection.EndAll();
+    writer.Signal(SIGTERM);
+    EXPECT_EQ(writer.Wait(kHangMs), 0) << writer.Err();
+  }
 }
 
 // A listener of the test's own that reads the frame and closes without acknowledging it.

@@ -1,6 +1,11 @@
 // The receiving side of the hand-off in a running instance: acknowledged at once unless a file is being
 // written, the window brought to the front once the sender has answered, and the command line run only
-// once no frame is being drawn.
+// once no frame is being drawn and no file written. A window writing a file, or on its way out, gives its
+// place up.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
@@ -8,9 +13,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "SongFixture.h"
@@ -163,6 +171,99 @@ TEST_F(HandOffReceive, RefusedWhileWritingAFile) {
     EXPECT_FALSE(Logged("Processing command line:"));
     EXPECT_EQ(raised_, 0);
   }
+}
+
+// A song taken just before a file began to be written (its start answers only once the writing is under way,
+// when the window lets messages run) is opened once the file is written, never in the middle of it.
+TEST_F(HandOffReceive, ASongTakenAsAFileIsBegunWaitsForTheFile) {
+  ASSERT_TRUE(ControllerSong({{0, 1, 5}}, 480).Save(PathOf("handed.mid")));
+  const std::string text = CommandLineToUtf16LE(" \"" + PathOf("handed.mid") + "\"");
+  std::atomic<bool> acknowledged{false}, answer{false}, done{false};
+  std::thread start([&] {
+    // its frame goes as a start's does; the answer is held back until the writing has begun
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, handoff::SocketPath().c_str());
+    std::string frame(8, '\0');
+    frame[4] = char(text.size() & 0xFF);
+    frame[5] = char(text.size() >> 8 & 0xFF);
+    frame += text;
+    char ack[4];
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        write(fd, frame.data(), frame.size()) == ssize_t(frame.size()) && read(fd, ack, 4) == 4) {
+      acknowledged = true;
+      while (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const char ends[4] = {1, 0, 0, 0};
+      if (write(fd, ends, 4) != 4) {
+      }
+    }
+    close(fd);
+    done = true;
+  });
+  ASSERT_TRUE(ServeUntil([&] { return acknowledged.load() || done.load(); }));
+  ASSERT_TRUE(acknowledged);
+  {
+    Hub().WriteWAVInProgress = true;
+    const HandOffPlaceLeftWhileWriting writing;
+    answer = true;
+    EXPECT_TRUE(ServeUntil([&] { return raised_ == 1; }));
+    Serve(50);
+    EXPECT_FALSE(Logged("Processing command line:")) << "a song is opened in the middle of writing a file";
+    Hub().WriteWAVInProgress = false;
+  }
+  start.join();
+  EXPECT_TRUE(ServeUntil([&] { return Logged("Processing command line:  \"" + PathOf("handed.mid") + "\""); }));
+  EXPECT_EQ(Hub().MIDIFilePath, PathOf("handed.mid"));
+}
+
+// A window writing a file from its menu takes no files: it gives its place up while it writes, so that a start
+// meanwhile becomes a window of its own, and takes it back afterwards: at once when it is free, else once the
+// window that took it has ended. Lines are taken here again then.
+TEST_F(HandOffReceive, AWindowWritingAFileLeavesItsPlaceAndTakesItBack) {
+  const std::string path = handoff::SocketPath();
+  for (const bool takenMeanwhile : {false, true}) {
+    SCOPED_TRACE(takenMeanwhile ? "taken meanwhile" : "left free");
+    const int raisedBefore = raised_;
+    std::unique_ptr<handoff::Receiver> other;
+    {
+      Hub().WriteWAVInProgress = true;
+      const HandOffPlaceLeftWhileWriting writing;
+      other = std::make_unique<handoff::Receiver>([](const handoff::Received&) { return true; }, nullptr, nullptr);
+      EXPECT_EQ(other->Listen(path), "") << "the place is free while the file is written";
+      if (!takenMeanwhile) other.reset();
+      Hub().WriteWAVInProgress = false;
+    }
+    if (takenMeanwhile) {
+      EXPECT_EQ(CountLogged("WARNING: Not listening for command lines of later starts: another instance is listening."),
+                1);
+      other.reset();  // the window that took the place ends
+      ASSERT_TRUE(ServeUntil(
+          [&] { return Logged("Listening for command lines of later starts: the instance that did so has ended."); }));
+    } else {
+      EXPECT_TRUE(Logged("Listening for command lines of later starts again: the file is written."));
+    }
+    EXPECT_EQ(CountLogged("Not listening for command lines of later starts any more: a file is being written."),
+              takenMeanwhile ? 2 : 1);
+    EXPECT_TRUE(SendLine(0, CommandLineToUtf16LE(" /loop 0")));
+    EXPECT_TRUE(ServeUntil([&] { return raised_ == raisedBefore + 1; }));
+    EXPECT_TRUE(ServeUntil([&] { return CountLogged("Processing command line:  /loop 0") == raisedBefore + 1; }));
+  }
+}
+
+// A window whose end has begun gives its place up for good: a start then becomes a window of its own.
+TEST_F(HandOffReceive, AWindowOnItsWayOutLeavesItsPlace) {
+  Hub().ProgramIsEnding = true;
+  LeaveHandOffPlace();
+  EXPECT_TRUE(Logged("Not listening for command lines of later starts any more: the program ends."));
+  handoff::Receiver other([](const handoff::Received&) { return true; }, nullptr, nullptr);
+  EXPECT_EQ(other.Listen(handoff::SocketPath()), "");
+  other.Close();
+  StartHandOffReceiver();  // as a start-up that a signal cut short goes on: it does not take the place again
+  handoff::Receiver again([](const handoff::Received&) { return true; }, nullptr, nullptr);
+  EXPECT_EQ(again.Listen(handoff::SocketPath()), "");
+  again.Close();
+  Hub().ProgramIsEnding = false;
 }
 
 TEST_F(HandOffReceive, TitledWindowRestored) {

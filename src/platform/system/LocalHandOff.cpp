@@ -26,6 +26,8 @@ namespace handoff {
 namespace {
 
 constexpr int kIncompleteFrameMs = 5000;  // a peer that stops half-way is dropped after this
+// More than a listening socket's queue holds: the connections taken in when it closes.
+constexpr int kMostWaitingConnections = 256;
 
 // The sender's answer to the acknowledgement.
 constexpr uint32_t kAnswerEnds = 1;       // it ends: the receiver acts on the frame
@@ -232,6 +234,9 @@ struct Receiver::Impl {
   OnFrame onFrame;
   OnRefused onRefused;
   std::unique_ptr<QLocalServer> server;
+  // Servers that gave the name up. Each is the parent of its connections, which are served to their end, and
+  // the call that gave the name up may run inside one of them: it goes once it holds no connection.
+  std::vector<std::unique_ptr<QLocalServer>> retired;
   std::string path;
   int lockFd = -1;
 
@@ -320,10 +325,17 @@ struct Receiver::Impl {
                                            : "the start that sent it did not answer the acknowledgement");
   }
 
-  // Listening stops while a sender has the acknowledgement and its answer has not been read. The socket stops
-  // taking data at once: the answer is either here already (and acted on as always), or the sender finds
-  // the socket shut when it answers and runs on its own. Either way the line is not lost between the two.
+  // The receiver closes while a sender has the acknowledgement and its answer has not been read. The socket
+  // stops taking data at once: the answer is either here already (and acted on as always), or the sender
+  // finds the socket shut when it answers and runs on its own. Either way the line is not lost between the
+  // two. A frame not yet taken is not read any more: its sender finds the connection closed.
   void SettleAtClose(QLocalSocket* socket, Connection& c) {
+    if (c.step == Step::Frame) {
+      c.step = Step::Done;
+      socket->abort();
+      socket->deleteLater();
+      return;
+    }
     if (c.step != Step::Answer) return;
     const int fd = int(socket->socketDescriptor());
     if (fd >= 0) ::shutdown(fd, SHUT_RD);
@@ -341,6 +353,16 @@ struct Receiver::Impl {
       onRefused("listening stopped before the start that sent it answered, and that start runs on its own");
   }
 
+  // Takes in the connections waiting in the listening socket's queue, which closing it would cut without a
+  // word: they are served like the others (a start whose line is refused there learns so at once).
+  void TakeWaitingConnections() {
+    bool timedOut = false;
+    for (int i = 0; i < kMostWaitingConnections && !timedOut && server->isListening(); ++i) {
+      server->waitForNewConnection(0, &timedOut);
+      while (QLocalSocket* socket = server->nextPendingConnection()) Accept(socket);
+    }
+  }
+
   void Refuse(QLocalSocket* socket, Connection& c, const std::string& why) {
     if (c.step == Step::Done) return;
     c.step = Step::Done;
@@ -356,10 +378,17 @@ Receiver::Receiver(Accepts accepts, OnFrame onFrame, OnRefused onRefused) : impl
   impl_->onRefused = std::move(onRefused);
 }
 
-Receiver::~Receiver() { Close(); }
+Receiver::~Receiver() {
+  Close();
+  // Connections still open end here, without calling back into a receiver that is going.
+  for (auto& s : impl_->retired)
+    for (QLocalSocket* socket : s->findChildren<QLocalSocket*>())
+      QObject::disconnect(socket, nullptr, nullptr, nullptr);
+  impl_->retired.clear();
+}
 
 std::string Receiver::Listen(const std::string& path) {
-  Close();
+  StopListening();
   if (path.empty()) return "no folder for the socket";
   std::string why;
   const int lockFd = TakeListenLock(path, why);
@@ -397,16 +426,23 @@ std::string Receiver::Listen(const std::string& path) {
   return "";
 }
 
-void Receiver::Close() {
+void Receiver::StopListening() {
   if (!impl_ || !impl_->server) return;
-  auto open = std::move(impl_->open);
-  for (auto& [socket, c] : open)
-    if (socket) impl_->SettleAtClose(socket, *c);
-  impl_->server->close();  // removes the socket file
-  impl_->server.reset();
+  std::erase_if(impl_->retired, [](const auto& s) { return s->template findChildren<QLocalSocket*>().isEmpty(); });
+  impl_->TakeWaitingConnections();
+  impl_->server->close();  // removes the socket file; the connections it took in stay
+  impl_->retired.push_back(std::move(impl_->server));
   impl_->path.clear();
   close(impl_->lockFd);  // only now: a waiting receiver finds the name free
   impl_->lockFd = -1;
+}
+
+void Receiver::Close() {
+  if (!impl_) return;
+  StopListening();
+  auto open = std::move(impl_->open);
+  for (auto& [socket, c] : open)
+    if (socket) impl_->SettleAtClose(socket, *c);
 }
 
 bool Receiver::Listening() const { return impl_ && impl_->server && impl_->server->isListening(); }

@@ -84,7 +84,12 @@ class Receiver {
   // first; a live socket of this user, or another receiver holding the lock, is left alone
   // (kAnotherListens). "" on success, else why it failed; calling it again retries.
   std::string Listen(const std::string& path);
-  // Stops listening, removes the socket file and lets the lock go.
+  // Gives the name up: listens no more, removes the socket file and lets the lock go, so that another
+  // receiver can listen at once. Connections that reached the socket before are served to their end as
+  // always (asked about, answered, acted on). It may be called from the receiver's own callbacks.
+  void StopListening();
+  // Stops listening as above and settles every connection still waiting for its sender's answer: at the end
+  // of the program nothing is served any more.
   void Close();
   bool Listening() const;
 
