@@ -716,7 +716,14 @@ TEST(HandOff, ASelectionBesideAWindowWritingAFileMakesOneWindow) {
     WriteLongSong(writerFolder.Path("long.mid"), 240);
     BackgroundRun writer(writerFolder, writerFolder.Path(probe), {"/nosound", writerFolder.Path("long.mid")}, "",
                          {"KORVIL_TEST_USER=write-wav"});
-    ASSERT_TRUE(WaitUntil([&] { return Has(writerFolder.Log(), "WriteWAV() - START"); }, kHangMs))
+    // held once it has given its place up (a moment after the write began): the selection then meets a window
+    // that writes and holds no place
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return Has(writerFolder.Log(),
+                     "Not listening for command lines of later starts any more: a file is being written.");
+        },
+        kHangMs))
         << writerFolder.Log() << writer.Err();
     ASSERT_TRUE(StopWholly(writer.Pid())) << "the writing window did not stop";
 
