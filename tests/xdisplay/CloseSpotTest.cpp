@@ -15,7 +15,7 @@ class XDisplay : public ::testing::TestWithParam<std::string> {};
 TEST_P(XDisplay, ClickOnTheCloseSpotEndsTheProgramInOrder) {
   ProgramFolder pf(GetParam());
   XServer x;
-  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start\n" << x.Log();
   const QProcessEnvironment env = DisplayEnvironment(x.Display());
 
   QProcess korvil;

@@ -50,7 +50,7 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
   const std::string exe = path.substr(path.rfind('/') + 1);
   ProgramFolder pf(path);
   XServer x;
-  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start\n" << x.Log();
   const std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display()};
   std::vector<SongNote> notes;
   for (int ms = 0; ms < 60000; ms += 500) notes.push_back({ms, 400, 60 + (ms / 500) % 12});
@@ -69,7 +69,8 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
     EXPECT_EQ(failing->Wait(kHangMs), 0) << failing->Err();
   }
   const QString box = WaitForWindow(x.Display(), "MIDI file");
-  ASSERT_FALSE(box.isEmpty()) << "no box\n" << pf.Log() << "\nthe window's standard error:\n" << window.Err();
+  ASSERT_FALSE(box.isEmpty()) << "no box\n" << pf.Log() << "\nthe window's standard error:\n" << window.Err()
+                              << "\nthe X server:\n" << x.Log();
 
   // While it is up, another start hands over a good song: it has handed it over and ends.
   BackgroundRun handing(pf, pf.Path(exe), {pf.Path("handed.mid")}, "", env);

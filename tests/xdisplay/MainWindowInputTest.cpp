@@ -26,7 +26,7 @@ class MainWindowInput : public ::testing::TestWithParam<std::string> {
 
 TEST_P(MainWindowInput, CtrlRightSeeksWithTheLoopBoxFocusedAndAMiddleClickKeepsAVolumeLock) {
   XServer x;
-  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start\n" << x.Log();
   Probe probe(std::string(KORVIL_PROBE_DIR "/main_window_probe_") + GetParam(), x.Display(), {});
   ASSERT_EQ(probe.Line(), "ready");
   const QString window = Xdotool(x.Display(), {"search", "--name", "Korvil-tan"}).section('\n', 0, 0);

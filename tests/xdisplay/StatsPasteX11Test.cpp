@@ -77,7 +77,7 @@ std::string PasteOnce(const std::string& display, std::vector<std::string>& clip
 
 TEST(StatsPasteX11, HeldKeysTypeOneLineAndGiveTheTextBack) {
   XServer x;
-  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start\n" << x.Log();
   StatsProbe owner(x.Display(), {"own", "text", "the user's own words"});
   ASSERT_EQ(owner.Line(), "ready");
   const std::vector<std::string> before = ReadClipboard(x.Display());
@@ -91,7 +91,7 @@ TEST(StatsPasteX11, HeldKeysTypeOneLineAndGiveTheTextBack) {
 
 TEST(StatsPasteX11, EveryClipboardFormatComesBack) {
   XServer x;
-  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start\n" << x.Log();
   StatsProbe owner(x.Display(), {"own", "mixed"});
   ASSERT_EQ(owner.Line(), "ready");
   const std::vector<std::string> before = ReadClipboard(x.Display());

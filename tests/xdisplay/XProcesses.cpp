@@ -1,5 +1,10 @@
 #include "XProcesses.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+
 QProcessEnvironment DisplayEnvironment(const std::string& display) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(display));
@@ -8,22 +13,72 @@ QProcessEnvironment DisplayEnvironment(const std::string& display) {
   return env;
 }
 
+namespace {
+
+// Only a server that hangs takes this long to start or to take its first client.
+constexpr int kServerHangMs = 60000;
+
+}  // namespace
+
 XServer::XServer() {
+  errors_.open();
+  process_.setStandardErrorFile(errors_.fileName(), QIODevice::Append);
+  // a start whose display takes no client is told in the log and made once more
+  for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt)
+    if (!Start()) Stop();
+}
+
+bool XServer::Start() {
+  display_.clear();
   process_.setProgram("Xvfb");
   process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
   process_.start();
-  if (!process_.waitForStarted(60000)) return;
+  if (!process_.waitForStarted(kServerHangMs)) return false;
   // Xvfb writes its display number once it accepts clients (its start compiles a keymap: on a busy machine
   // that takes seconds)
-  while (display_.empty() && process_.waitForReadyRead(60000)) {
+  std::string display;
+  while (display.empty() && process_.waitForReadyRead(kServerHangMs)) {
     const std::string line = process_.readLine().trimmed().toStdString();
-    if (!line.empty()) display_ = ":" + line;
+    if (!line.empty()) display = ":" + line;
+  }
+  if (display.empty()) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerHangMs);
+  while (Running() && std::chrono::steady_clock::now() < until) {
+    if (!Xdotool(display, {"getdisplaygeometry"}).isEmpty()) {
+      display_ = display;
+      return true;
+    }
+    process_.waitForFinished(100);
+  }
+  failedStarts_ += "Xvfb on " + display + " took no client\n";
+  return false;
+}
+
+void XServer::Stop() {
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) {
+    process_.kill();
+    process_.waitForFinished(5000);
   }
 }
 
+std::string XServer::Log() const {
+  QFile file(errors_.fileName());
+  std::string log = failedStarts_;
+  if (file.open(QIODevice::ReadOnly)) log += file.readAll().toStdString();
+  if (!Running()) log += "(Xvfb has ended, status " + std::to_string(process_.exitCode()) + ")\n";
+  return log;
+}
+
+bool XServer::Running() const {
+  if (process_.state() == QProcess::Running) process_.waitForFinished(0);
+  return process_.state() == QProcess::Running;
+}
+
 XServer::~XServer() {
-  process_.terminate();
-  process_.waitForFinished(5000);
+  if (!display_.empty() && !Running())
+    ADD_FAILURE() << "the X server " << display_ << " ended during the test:\n" << Log();
+  Stop();
 }
 
 Probe::Probe(const std::string& program, const std::string& display, const QStringList& args) {

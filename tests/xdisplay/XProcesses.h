@@ -5,21 +5,33 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <string>
 #include <vector>
 
+// A server that ends before the test is done fails the test with what it wrote.
 class XServer {
  public:
   XServer();
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
-  // ":N", or "" when the server did not start.
+  // ":N", or "" when no server started that took a client.
   const std::string& Display() const { return display_; }
+  // What the server (and any start of it that failed) wrote on its standard error, and whether it still runs.
+  std::string Log() const;
 
  private:
-  QProcess process_;
+  // One start of Xvfb: true once a client has connected to the display it names.
+  bool Start();
+  void Stop();
+  // Whether the server still runs (its end is taken note of here: no event loop runs in the tests).
+  bool Running() const;
+
+  mutable QProcess process_;
+  QTemporaryFile errors_;
   std::string display_;
+  std::string failedStarts_;
 };
 
 class Probe {
