@@ -31,7 +31,8 @@ XServer::XServer() {
 bool XServer::Start() {
   display_.clear();
   process_.setProgram("Xvfb");
-  process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+  // -noreset: the server stays as it is when its last client goes (a reset compiles the keymap once more)
+  process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "800x600x24"});
   process_.start();
   if (!process_.waitForStarted(kServerHangMs)) return false;
   // Xvfb writes its display number once it accepts clients (its start compiles a keymap: on a busy machine
