@@ -207,6 +207,7 @@ struct LockKeeper {
     if (::pipe(ready) != 0) return;
     pid = fork();
     if (pid == 0) {
+      ::setpgid(0, 0);  // stopped: a group of its own (see StopWholly)
       const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
       if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
       if (::write(ready[1], "x", 1) != 1) _exit(1);

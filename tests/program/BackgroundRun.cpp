@@ -20,6 +20,8 @@ BackgroundRun::BackgroundRun(const ProgramFolder& pf, const std::string& exe, co
   const std::string runtime = pf.RuntimeDir();
   pid_ = fork();
   if (pid_ == 0) {
+    // a group of its own: a run a test stops (SIGSTOP) is no stopped job of the tests' group (see StopWholly)
+    setpgid(0, 0);
     int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
     int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -106,6 +106,8 @@ pid_t PipeWireServer::Spawn(const std::vector<std::string>& args, const std::str
   // a test that crashes leaves no server behind
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
+  // a group of its own, as it is stopped as a hung server (see StopWholly)
+  setpgid(0, 0);
   const int in = open("/dev/null", O_RDONLY);
   const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   dup2(in, 0);
