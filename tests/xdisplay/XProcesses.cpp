@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <chrono>
+
+#include "BackgroundRun.h"
 
 QProcessEnvironment DisplayEnvironment(const std::string& display) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -43,16 +44,15 @@ bool XServer::Start() {
     if (!line.empty()) display = ":" + line;
   }
   if (display.empty()) return false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerHangMs);
-  while (Running() && std::chrono::steady_clock::now() < until) {
-    if (!Xdotool(display, {"getdisplaygeometry"}).isEmpty()) {
-      display_ = display;
-      return true;
-    }
-    process_.waitForFinished(100);
+  bool connected = false;
+  WaitUntil([&] { return !Running() || (connected = !Xdotool(display, {"getdisplaygeometry"}).isEmpty()); },
+            kServerHangMs);
+  if (!connected) {
+    failedStarts_ += "Xvfb on " + display + " took no client\n";
+    return false;
   }
-  failedStarts_ += "Xvfb on " + display + " took no client\n";
-  return false;
+  display_ = display;
+  return true;
 }
 
 void XServer::Stop() {
