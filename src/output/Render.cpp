@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +67,20 @@ void ErrorBox(int32_t message, const std::string& a, const std::string& b, bool 
   CustMsgBox(GetWAVOrOGGText(FormatLangText(GetLangMessage(message), a, b, false, true), ogg) + CRLF + CRLF +
                  (reason.empty() ? std::string() : reason + CRLF + CRLF) + GetLangMessage(81),
              16, 0, GetWAVOrOGGText(GetLangMessage(75), ogg), false);
+}
+
+// How long the longest WAV file plays, as the user reads it ("6 h 45 min 47 s").
+std::string WAVMaxLengthText() {
+  const int64_t s = kWAVMaxFrames / 44100;
+  return std::to_string(s / 3600) + " h " + std::to_string(s / 60 % 60) + " min " + std::to_string(s % 60) + " s";
+}
+
+// A song longer than a WAV file can hold: the file keeps what fits, and the user learns that the rest is missing
+// in the box of a failed write.
+void TooLongBox(const std::string& file) {
+  CustMsgBox("The song is longer than a WAV file can hold: \"" + file + "\" holds its first " + WAVMaxLengthText() +
+                 ", and the rest of the song was left out." + CRLF + CRLF + "An OGG file can hold the whole song.",
+             16, 0, GetLangMessage(75), false);
 }
 
 // A render stopped by a failed write leaves a shorter file where the user's entry stays (a link's file,
@@ -167,11 +182,14 @@ std::array<uint8_t, 4> GetLongBytes(int32_t value) {
   return b;
 }
 
+int64_t WAVFramesThatFit(int64_t frames) { return std::min(frames, kWAVMaxFrames); }
+
 bool SetWAVHeaderSizes(std::FILE* file, int64_t frames) {
   long here = std::ftell(file);
-  // Sizes wrap at 32 bits as the format's fields do.
-  auto riff = GetLongBytes(int32_t(uint32_t(frames * 4 + 36)));
-  auto data = GetLongBytes(int32_t(uint32_t(frames * 4)));
+  // Sizes that wrapped at 32 bits would tell a player the file is a few minutes long.
+  const int64_t fit = WAVFramesThatFit(frames);
+  auto riff = GetLongBytes(int32_t(uint32_t(fit * 4 + 36)));
+  auto data = GetLongBytes(int32_t(uint32_t(fit * 4)));
   bool ok = std::fseek(file, 4, SEEK_SET) == 0 && std::fwrite(riff.data(), 1, 4, file) == 4;
   ok = std::fseek(file, 40, SEEK_SET) == 0 && std::fwrite(data.data(), 1, 4, file) == 4 && ok;
   return std::fseek(file, here, SEEK_SET) == 0 && ok;
@@ -235,6 +253,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   bool soundRecreated = false;
   bool written = false;
   bool fileMade = false;  // the output file was opened for this render
+  bool tooLong = false;   // the WAV file holds only the song's first part: kept, but not the whole song
   std::string failure;    // why writing the file failed during the render, for the user's message
   hub.WAVFileName = FileName.empty() ? AskWAVFileName(IsOGG) : FileName;
   do {
@@ -386,8 +405,16 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
           break;
         }
       } else {
-        std::copy(block.begin(), block.end(), wavBuffer.begin() + std::ptrdiff_t(fill));
-        fill += size_t(kRenderBlockBytes);
+        // The file ends at the last frame its sizes can count, even within a block.
+        const int64_t leftOut = n - WAVFramesThatFit(n);
+        const size_t blockBytes = size_t(kRenderBlockBytes - leftOut * 4);
+        std::copy(block.begin(), block.begin() + std::ptrdiff_t(blockBytes), wavBuffer.begin() + std::ptrdiff_t(fill));
+        fill += blockBytes;
+        if (leftOut > 0) {
+          tooLong = true;
+          hub.IsPlaying = false;
+          break;
+        }
         if (fill >= wavBuffer.size() - 1) {
           errno = 0;
           writeSamples(wavBuffer.size());
@@ -425,7 +452,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     } else {
       errno = 0;
       if (wavError == 0 && fill > 0) writeSamples(fill);
-      if (wavError == 0) checkWrite(SetWAVHeaderSizes(out, n));
+      if (wavError == 0) checkWrite(SetWAVHeaderSizes(out, WAVFramesThatFit(n)));
       if (wavError == 0) checkWrite(std::fflush(out) == 0 && std::ferror(out) == 0);
       if (wavError != 0) KeepWhatWasWritten(out, dataBytes);
       checkWrite(std::fclose(out) == 0);
@@ -435,6 +462,10 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
                 std::to_string(dataBytes / 4) + " frames: " + f);
       } else {
         written = true;
+        if (tooLong)
+          LogText("ERROR: The song is longer than a WAV file can hold - the render has been stopped at " +
+                  std::to_string(kWAVMaxFrames) + " frames (" + WAVMaxLengthText() +
+                  ") and the rest of the song is left out: " + f);
       }
     }
     if (hub.UsingConsole) progress.End(PosPercentText());
@@ -446,6 +477,7 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   } while (false);
   if (fileMade && !written) RemoveHalfMadeFile(hub.WAVFileName);
   if (!failure.empty()) ErrorBox(74, hub.WAVFileName, "", IsOGG, failure);
+  else if (written && tooLong) TooLongBox(hub.WAVFileName);
 
   if (RestoreSound && soundRecreated) {
     int32_t driver = -1, device = -1;
@@ -466,5 +498,5 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
   SetMainWindowEnabled(true);
   if (wasPlaying) cmdPlay_Click();
   LogIndentDec("WriteWAV() - END");
-  return written;
+  return written && !tooLong;
 }

@@ -27,8 +27,13 @@ std::string GetWAVOrOGGText(const std::string& text, bool IsOGG);
 std::vector<uint8_t> ReadWAVHeaderTemplate();
 // The canonical PCM header: RIFF/WAVE, 16-byte "fmt " chunk (2 channels, 44100 Hz, 16 bits), "data".
 std::vector<uint8_t> CanonicalWAVHeader();
-// Writes frames x 4 + 36 at offset 4 and frames x 4 at offset 40, then returns to where it was.
-// False when a write failed.
+// A WAV file's sizes are 32-bit fields: the largest, frames x 4 + 36 at offset 4, must fit, so a file
+// holds at most this many frames (6 h 45 min 47 s at 44100 Hz).
+inline constexpr int64_t kWAVMaxFrames = (int64_t(UINT32_MAX) - 36) / 4;
+// The frames of a render that a WAV file can hold: all of them, or kWAVMaxFrames.
+int64_t WAVFramesThatFit(int64_t frames);
+// Writes frames x 4 + 36 at offset 4 and frames x 4 at offset 40, then returns to where it was; a count
+// past what the file can hold writes the sizes of kWAVMaxFrames. False when a write failed.
 bool SetWAVHeaderSizes(std::FILE* file, int64_t frames);
 // Four bytes, least significant first (two's complement).
 std::array<uint8_t, 4> GetLongBytes(int32_t value);

@@ -312,6 +312,43 @@ TEST(RenderSamples, ShippedHeaderIsTheCanonicalOneAndSizesArePatched) {
   EXPECT_EQ(GetWAVOrOGGText("WAV file (wav)", true), "OGG file (wav)");
 }
 
+// A WAV file's sizes are 32-bit: the longest file is the largest frame count whose RIFF size (frames x 4 + 36)
+// fits, and a longer render gives the sizes of that file, never sizes wrapped round to a few minutes.
+TEST(RenderSamples, HeaderSizesStopAtTheLongestFileTheirFieldsCount) {
+  struct Case {
+    int64_t frames;
+    uint32_t riff, data;
+  };
+  const Case cases[] = {
+      {0, 36, 0},
+      {1000, 4036, 4000},
+      {1073741813, 0xFFFFFFF8u, 0xFFFFFFD4u},
+      {1073741814, 0xFFFFFFFCu, 0xFFFFFFD8u},  // 6 h 45 min 47 s: the longest file
+      {1073741815, 0xFFFFFFFCu, 0xFFFFFFD8u},
+      {int64_t(24840) * 44100, 0xFFFFFFFCu, 0xFFFFFFD8u},      // 6 h 54 min
+      {int64_t(1) << 32, 0xFFFFFFFCu, 0xFFFFFFD8u},            // sizes that would wrap to nothing
+      {int64_t(3) * 86400 * 44100, 0xFFFFFFFCu, 0xFFFFFFD8u},  // a last event days ahead
+  };
+  EXPECT_EQ(kWAVMaxFrames, 1073741814);
+  std::vector<uint8_t> canon = CanonicalWAVHeader();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(canon.data(), 1, canon.size(), f);
+    EXPECT_TRUE(SetWAVHeaderSizes(f, c.frames));
+    std::rewind(f);
+    uint8_t h[44];
+    ASSERT_EQ(std::fread(h, 1, 44, f), 44u);
+    std::fclose(f);
+    auto u32 = [&](int at) {
+      return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24;
+    };
+    EXPECT_EQ(u32(4), c.riff);
+    EXPECT_EQ(u32(40), c.data);
+  }
+}
+
 TEST(SilenceWait, OnlyEveryThirdSampleCounts) {
   std::vector<float> s(30, 0.25f);
   EXPECT_TRUE(IsWaveDataFlat(s));

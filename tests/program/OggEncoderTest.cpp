@@ -15,6 +15,7 @@
 #include "ProgramRun.h"
 #include "output/OggPipe.h"
 #include "output/RenderTarget.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -68,6 +69,21 @@ TEST(OggEncoder, TheReasonShownIsTheMostPreciseOneAtHand) {
     GTEST_SKIP() << "a copy of the full device cannot be made here (mknod: " << std::strerror(errno) << ")";
   EXPECT_EQ(EncoderFailureReason({"Failed writing data to output stream"}, full, 1), std::strerror(ENOSPC));
   std::remove(full.c_str());
+}
+
+// An OGG file has no length limit: a render past 2^32 frames (27 hours) is cut at its own count, never at one cut
+// down to 32 bits. A cut past the end of a one-second file keeps the whole second.
+TEST(OggEncoder, TheCutTakesFrameCountsPast32Bits) {
+  const std::string folder = ::testing::TempDir();
+  const std::string raw = folder + "/cut-" + std::to_string(getpid()) + ".raw";
+  const std::string ogg = folder + "/cut-" + std::to_string(getpid()) + ".ogg";
+  ASSERT_TRUE(WriteFileBytes(raw, std::string(44100 * 4, '\x10')));
+  ASSERT_EQ(RunQuietly({"/usr/bin/oggenc", "-Q", "-r", "-B", "16", "-C", "2", "-R", "44100", "-o", ogg, raw}), 0);
+  CutOGG(ogg, (int64_t(1) << 32) + 1000);
+  ASSERT_EQ(RunQuietly({"/usr/bin/oggdec", "-Q", "-R", "-o", raw, ogg}), 0);
+  EXPECT_EQ(ReadFileBytes(raw).size(), size_t(44100 * 4));
+  std::remove(raw.c_str());
+  std::remove(ogg.c_str());
 }
 
 }  // namespace
