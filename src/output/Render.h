@@ -12,7 +12,8 @@ inline constexpr int32_t kRenderBlockBytes = kRenderBlockFrames * 4;  // 176
 
 // Renders the loaded song. FileName "" asks with the save dialog; Quality -1 asks with the quality
 // dialog; RestoreSound re-creates the previous sound system afterwards. True when the file was written
-// whole (False when cancelled, refused, or the encoder or the disk failed).
+// whole (False when cancelled, refused, the encoder or the disk failed, or the song was longer than a WAV
+// file holds: that file is kept with what fits).
 bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool RestoreSound);
 // The save dialog; "" when cancelled.
 std::string AskWAVFileName(bool IsOGG);
