@@ -53,7 +53,9 @@ class cExec {
 
 // Starts the program with its arguments and, with wait, waits for its end (timeoutMs -1: without
 // limit), letting pending events run meanwhile when asked. The child's standard streams go nowhere.
-// Returns the exit code when it was waited for to its end, else -1 (also when it could not start).
+// The wait ends early once the program is ending (a signal, see proc::EndWaitsEarlyWhen). Returns the exit
+// code when it was waited for to its end, else -1 (also when it could not start); a program no longer
+// waited for runs on and is reaped when it ends.
 int32_t RunAndWait(const std::string& file, const std::vector<std::string>& parameters, int32_t showStyle,
                    bool wait, bool letMessagesRun, int32_t timeoutMs, bool closeThreadHandle);
 
