@@ -152,7 +152,11 @@ int32_t cExec::GetExitCode() {
   if (!proc::Wait(child_.pid, 0, code)) {
     // Still running: let go of the pipes so a child blocked on them can finish, then wait.
     CloseAll();
-    if (!proc::Wait(child_.pid, -1, code)) code = 0;
+    if (proc::WaitUnlessEnding(child_.pid, -1, code) == proc::WaitEnd::Ending) {
+      // The program is ending: the child runs on by itself.
+      proc::ReapWhenEnded(child_.pid);
+      code = -1;
+    }
   }
   child_.pid = 0;
   return code;

@@ -36,7 +36,8 @@ class cExec {
   std::string ReadAllOutput();
   std::string ReadPendingOutput();
   bool WriteInput(const std::string& sValue);
-  // Waits for the child's end and returns its exit code (0 when no child is held).
+  // Waits for the child's end and returns its exit code (0 when no child is held; -1 when the program
+  // began to end meanwhile: the child runs on by itself).
   int32_t GetExitCode();
   // Ends the child, only while both of its output streams are still open.
   bool KillProcess();

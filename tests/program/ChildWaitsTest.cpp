@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,16 +68,27 @@ struct Scratch {
 bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 bool GroupGone(pid_t group) { return kill(-group, 0) != 0 && errno == ESRCH; }
 
-TEST(ChildWaits, RunAndWaitWithoutATimeOutEndsOnceTheProgramIsEnding) {
-  for (const bool letMessagesRun : {false, true}) {
-    SCOPED_TRACE(letMessagesRun ? "letting messages run" : "blocking");
+TEST(ChildWaits, WaitsWithoutATimeOutEndOnceTheProgramIsEnding) {
+  struct Way {
+    const char* name;
+    std::function<int32_t(const std::string& shellLine)> wait;
+  } ways[] = {
+      {"RunAndWait", [](const std::string& line) { return RunAndWait("/bin/sh", {"-c", line}, 0, true, false, -1, true); }},
+      {"RunAndWait letting messages run",
+       [](const std::string& line) { return RunAndWait("/bin/sh", {"-c", line}, 0, true, true, -1, true); }},
+      {"cExec's exit code",
+       [](const std::string& line) {
+         cExec child;
+         return child.RunArgs({"/bin/sh", "-c", line}) ? child.GetExitCode() : 0;
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
     Scratch scratch;
     ProgramEnding ending;
     // It ends with 3 only once the test opens the gate.
     const std::string waitsAtTheGate = "read x <\"" + scratch.Path("gate") + "\"; exit 3";
-    auto waited = std::async(std::launch::async, [&] {
-      return RunAndWait("/bin/sh", {"-c", waitsAtTheGate}, 0, true, letMessagesRun, -1, true);
-    });
+    auto waited = std::async(std::launch::async, [&] { return way.wait(waitsAtTheGate); });
     const bool returned = waited.wait_for(std::chrono::milliseconds(kHangMs)) == std::future_status::ready;
     scratch.OpenGate();
     EXPECT_TRUE(returned) << "the wait went on while the program was ending";
@@ -119,27 +132,36 @@ TEST(ChildWaits, AProgramRunWithADeadlineIsStoppedWithItsGroupWhenItDoesNotEnd) 
   EXPECT_EQ(ended.exitCode, 4);
   EXPECT_EQ(ReadFileBytes(scratch.Path("group")), ReadFileBytes(scratch.Path("group.pid")));
 
-  // One that ignores SIGTERM and never ends (a hang by construction, so a short limit judges nothing of the
-  // machine), and the one it started, go: at its limit, or at the end of its grace once the program is ending.
-  const std::string endless = "trap '' TERM INT HUP; echo $$ >\"$0\"; while :; do sleep 1; done";
+  // One that ignores SIGTERM and never ends, nor does the program it waits on (a hang by construction, so a
+  // short limit judges nothing of the machine), goes with that program: at its limit, or at the end of its
+  // grace once the program is ending.
+  const std::string endless = "trap '' TERM INT HUP; echo $$ >\"$0\"; while :; do sleep 600; done";
+  constexpr int kNoLimit = 24 * 3600 * 1000;
   struct Row {
     const char* name;
     bool ending;
     int limitMs, graceMs;
-  } rows[] = {{"at its limit", false, 200, kHangMs}, {"at the end of its grace", true, kHangMs, 200}};
+  } rows[] = {{"at its limit", false, 200, kNoLimit}, {"at the end of its grace", true, kNoLimit, 200}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     unlink(scratch.Path("pid").c_str());
     std::unique_ptr<ProgramEnding> ending(row.ending ? new ProgramEnding : nullptr);
-    const proc::RunEnd end = proc::RunWithDeadline({"/bin/sh", "-c", endless, scratch.Path("pid")}, row.limitMs,
-                                                   row.graceMs);
+    auto run = std::async(std::launch::async, [&] {
+      return proc::RunWithDeadline({"/bin/sh", "-c", endless, scratch.Path("pid")}, row.limitMs, row.graceMs);
+    });
+    const bool returned = run.wait_for(std::chrono::milliseconds(kHangMs)) == std::future_status::ready;
+    const pid_t pid = scratch.PidWritten("pid");
+    if (!returned && pid > 0) kill(-pid, SIGKILL);  // the wait ends with it
+    const proc::RunEnd end = run.get();
+    EXPECT_TRUE(returned) << "it was never stopped";
     EXPECT_TRUE(end.stopped);
     EXPECT_EQ(end.endAsked, row.ending);
     EXPECT_EQ(end.exitCode, -1);
-    const pid_t pid = scratch.PidWritten("pid");
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(Gone(pid)) << "not reaped";
-    EXPECT_TRUE(WaitUntil([pid] { return GroupGone(pid); }, kHangMs)) << "what it started was left running";
+    const bool groupGone = WaitUntil([pid] { return GroupGone(pid); }, kHangMs);
+    EXPECT_TRUE(groupGone) << "what it started was left running";
+    if (!groupGone) kill(-pid, SIGKILL);
   }
 }
 

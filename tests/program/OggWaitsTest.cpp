@@ -35,17 +35,18 @@ struct Row {
   int status;  // the run's exit status
 };
 
-// Ignores the three signals, as a hung program may; takes no sound; writes the start of a file.
+// Ignores the three signals, as a hung program may, and so does the program it waits on; takes no sound;
+// writes the start of a file.
 const char kDeafEncoder[] =
     "trap '' TERM INT HUP\n"
     "while [ \"$1\" != \"-o\" ]; do shift; done\n"
     "printf 'OggS' >\"$2\"\n"
-    "while :; do sleep 1; done\n";
-// Ignores the three signals; writes a little of its output (the second argument) and never ends.
+    "while :; do sleep 600; done\n";
+// The same as a cutter: it writes a little of its output (the second argument) and never ends.
 const char kEndlessCutter[] =
     "trap '' TERM INT HUP\n"
     "printf 'OggS' >\"$2\"\n"
-    "while :; do sleep 1; done\n";
+    "while :; do sleep 600; done\n";
 // A working cutter that takes a second over it.
 const char kSlowCutter[] =
     "sleep 1\n"
