@@ -3,10 +3,21 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <thread>
+#include <time.h>
 
 #include "core/PathHelpers.h"
 #include "core/StatusLine.h"
+#include "platform/system/ChildWaits.h"
+
+namespace {
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 std::vector<std::string> SplitParameters(const std::string& params) {
   std::vector<std::string> out;
@@ -141,7 +152,11 @@ int32_t cExec::GetExitCode() {
   if (!proc::Wait(child_.pid, 0, code)) {
     // Still running: let go of the pipes so a child blocked on them can finish, then wait.
     CloseAll();
-    if (!proc::Wait(child_.pid, -1, code)) code = 0;
+    if (proc::WaitUnlessEnding(child_.pid, -1, code) == proc::WaitEnd::Ending) {
+      // The program is ending: the child runs on by itself.
+      proc::ReapWhenEnded(child_.pid);
+      code = -1;
+    }
   }
   child_.pid = 0;
   return code;
@@ -163,27 +178,24 @@ int32_t RunAndWait(const std::string& file, const std::vector<std::string>& para
   proc::Child child;
   if (proc::Spawn(argv, proc::SpawnOptions{}, child) != 0 || child.pid <= 0) return -1;
   int code = -1;
-  if (!wait) {
-    // Nobody waits for it: a small thread reaps it so that it leaves no zombie behind.
-    pid_t pid = child.pid;
-    std::thread([pid] {
-      int c = 0;
-      proc::Wait(pid, -1, c);
-    }).detach();
-    return -1;
-  }
-  if (letMessagesRun) {
-    const int32_t deadline = timeoutMs;
-    int32_t waited = 0;
-    while (!proc::Wait(child.pid, 0, code)) {
-      if (deadline >= 0 && waited >= deadline) return -1;
+  proc::WaitEnd end = proc::WaitEnd::TimedOut;
+  if (wait && letMessagesRun) {
+    const int64_t until = NowMs() + timeoutMs;
+    for (;;) {
+      end = proc::WaitUnlessEnding(child.pid, 0, code);
+      if (end != proc::WaitEnd::TimedOut) break;
+      if (timeoutMs >= 0 && NowMs() >= until) break;
       RunPendingEvents();
       usleep(2000);
-      waited += 2;
     }
-    return code;
+  } else if (wait) {
+    end = proc::WaitUnlessEnding(child.pid, timeoutMs, code);
   }
-  return proc::Wait(child.pid, timeoutMs, code) ? code : -1;
+  if (end == proc::WaitEnd::Ended) return code;
+  // Nobody waits for it any longer (not asked to, out of time, or the program is ending): it runs on, and
+  // leaves no zombie behind when it ends.
+  proc::ReapWhenEnded(child.pid);
+  return -1;
 }
 
 void ShellOpen(const std::string& file) {

@@ -36,7 +36,8 @@ class cExec {
   std::string ReadAllOutput();
   std::string ReadPendingOutput();
   bool WriteInput(const std::string& sValue);
-  // Waits for the child's end and returns its exit code (0 when no child is held).
+  // Waits for the child's end and returns its exit code (0 when no child is held; -1 when the program
+  // began to end meanwhile: the child runs on by itself).
   int32_t GetExitCode();
   // Ends the child, only while both of its output streams are still open.
   bool KillProcess();
@@ -53,7 +54,9 @@ class cExec {
 
 // Starts the program with its arguments and, with wait, waits for its end (timeoutMs -1: without
 // limit), letting pending events run meanwhile when asked. The child's standard streams go nowhere.
-// Returns the exit code when it was waited for to its end, else -1 (also when it could not start).
+// The wait ends early once the program is ending (a signal, see proc::EndWaitsEarlyWhen). Returns the exit
+// code when it was waited for to its end, else -1 (also when it could not start); a program no longer
+// waited for runs on and is reaped when it ends.
 int32_t RunAndWait(const std::string& file, const std::vector<std::string>& parameters, int32_t showStyle,
                    bool wait, bool letMessagesRun, int32_t timeoutMs, bool closeThreadHandle);
 

@@ -16,6 +16,7 @@
 #include "platform/jack/JackControl.h"
 #include "platform/qtview/MessageBoxView.h"
 #include "platform/sound/Mixer.h"
+#include "platform/system/ChildWaits.h"
 #include "platform/system/FpTraps.h"
 #include "platform/system/TerminationSignals.h"
 #include "ui/main/MainWindowModel.h"
@@ -113,6 +114,9 @@ void InstallSignalShutdown() {
   });
   mixer::SetWaitsEndEarlyWhen(&TerminationAsked);
   jackio::EndWaitsEarlyWhen(&TerminationAsked);
+  // Nor are the programs the run started (the OGG encoder and cutter) waited for past the end, whether a
+  // signal asks it or the window closes during a render.
+  proc::EndWaitsEarlyWhen([] { return TerminationAsked() || Hub().RenderStopRequested; });
   // A repeat that finds the program stuck never ends the process inside a JACK client's open or close (see
   // ClientOpenCloseGate): it ends it right after.
   jackio::ClientOpenCloseGate& gate = jackio::ClientOpenCloseGate::Process();

@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "hub/MainForm.h"
+#include "platform/system/ChildWaits.h"
 #include "platform/system/Process.h"
 
 namespace {
@@ -18,10 +17,16 @@ namespace {
 // whole render, so only the lines that report a failure are kept, and only a few of them.
 constexpr size_t kMaxErrorLines = 16;
 constexpr size_t kMaxLineBytes = 512;
+// A write waiting for room looks this often whether the program is ending.
+constexpr int kLookEveryMs = 50;
+// The encoder is asked to end and, this long after, killed.
+constexpr int kAskedEndsWithinMs = 500;
 
 struct EncoderPipe {
   proc::Child child;
   bool broken = false;
+  bool stalled = false;
+  int64_t bytesTaken = 0;
   std::string partLine;  // the encoder's standard error since its last line end
   std::vector<std::string> errorLines;
 };
@@ -97,6 +102,8 @@ bool OGGPipeOpen(const std::vector<std::string>& argv, bool Hidden) {
   OGGPipeClose(0);
   EncoderPipe& p = Pipe();
   p.broken = false;
+  p.stalled = false;
+  p.bytesTaken = 0;
   p.partLine.clear();
   p.errorLines.clear();
   proc::SpawnOptions o;
@@ -116,19 +123,29 @@ bool OGGPipeOpen(const std::vector<std::string>& argv, bool Hidden) {
 
 int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
   EncoderPipe& p = Pipe();
-  if (p.child.inFd < 0 || p.broken) return 0;
+  if (p.child.inFd < 0 || p.broken || p.stalled) return 0;
   size_t done = 0;
+  int64_t lastTaken = NowMs();
   while (done < size) {
     // Waits for room in the encoder's input, reading its standard error meanwhile.
     pollfd fds[2] = {{p.child.inFd, POLLOUT, 0}, {p.child.errFd, POLLIN, 0}};
     const nfds_t count = p.child.errFd >= 0 ? 2 : 1;
-    if (poll(fds, count, -1) < 0) {
+    if (poll(fds, count, kLookEveryMs) < 0) {
       if (errno == EINTR) continue;
       p.broken = true;
       break;
     }
     if (count == 2 && fds[1].revents != 0) DrainErrors(p);
-    if (fds[0].revents == 0) continue;
+    if (fds[0].revents == 0) {
+      // No room yet: the program that is ending waits no longer, and an encoder that has taken nothing for
+      // so long has stopped.
+      if (proc::WaitsEndEarly()) break;
+      if (NowMs() - lastTaken >= int64_t(kEncoderTakesNothingSeconds) * 1000) {
+        p.stalled = true;
+        break;
+      }
+      continue;
+    }
     ssize_t w = write(p.child.inFd, data + done, size - done);
     if (w < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -136,6 +153,8 @@ int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
       break;
     }
     done += size_t(w);
+    p.bytesTaken += w;
+    lastTaken = NowMs();
   }
   return int32_t(done);
 }
@@ -143,6 +162,10 @@ int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
 int32_t OGGPipeWrite(const std::vector<uint8_t>& data) { return OGGPipeWrite(data.data(), data.size()); }
 
 bool OGGPipeBroken() { return Pipe().broken; }
+
+bool OGGPipeStalled() { return Pipe().stalled; }
+
+int64_t OGGPipeBytesTaken() { return Pipe().bytesTaken; }
 
 std::vector<std::string> OGGPipeErrorLines() { return Pipe().errorLines; }
 
@@ -169,12 +192,9 @@ int32_t OGGPipeClose(int32_t ms) {
     if (waitReading(ms)) {
       result = code;
     } else {
-      // SIGTERM: a run started in a script's background passes SIGINT on ignored.
-      proc::Signal(p.child.pid, SIGTERM, true);
-      if (!waitReading(ms)) {
-        proc::Signal(p.child.pid, SIGKILL, true);
-        proc::Wait(p.child.pid, -1, code);
-      }
+      // SIGTERM: a run started in a script's background passes SIGINT on ignored. One that ignores it, or
+      // is stopped, is killed.
+      proc::Stop(p.child.pid, true, kAskedEndsWithinMs, code);
     }
     p.child.pid = 0;
   }

@@ -6,20 +6,31 @@
 #include <string>
 #include <vector>
 
-// Starts the encoder (argv[0] is its path). True when that fails; nothing is left open then.
+// An encoder that takes no sound for this long has stopped (it is stopped itself, or hung on its output):
+// a healthy one takes each block at once, however busy the machine.
+inline constexpr int32_t kEncoderTakesNothingSeconds = 30;
+
+// Starts the encoder (argv[0] is its path) in a process group of its own. True when that fails; nothing is
+// left open then.
 bool OGGPipeOpen(const std::vector<std::string>& argv, bool Hidden);
-// Writes all bytes to the encoder (waits while it is busy); returns the bytes written. A dead encoder
-// takes nothing: the write returns short and OGGPipeBroken turns True.
+// Writes all bytes to the encoder (waits while it is busy); returns the bytes written. It returns short
+// when the encoder has gone (OGGPipeBroken turns True), when it has taken nothing for
+// kEncoderTakesNothingSeconds (OGGPipeStalled turns True), and when it would wait while the program is
+// ending (proc::EndWaitsEarlyWhen).
 int32_t OGGPipeWrite(const uint8_t* data, size_t size);
 int32_t OGGPipeWrite(const std::vector<uint8_t>& data);
 // The encoder has stopped taking data (it ended or failed).
 bool OGGPipeBroken();
+// The encoder took nothing for kEncoderTakesNothingSeconds: nothing more is written to it.
+bool OGGPipeStalled();
+// The bytes the encoder has taken since it started.
+int64_t OGGPipeBytesTaken();
 // The lines of the encoder's standard error that report a failure, in order (a few at most); its
 // progress lines are read and dropped as it writes them, so that it never waits on a full pipe.
 std::vector<std::string> OGGPipeErrorLines();
 // The line holds the system's own wording of an error ("No space left on device").
 bool NamesSystemError(const std::string& line);
 // Ends the input (the encoder sees end of file and finishes), waits up to ms for its end, and only
-// then stops it by a signal (and by force after another ms). Every handle is closed once. Returns the
-// encoder's exit code, or -1 when it had to be stopped or none was running.
+// then stops it by a signal (and by force half a second later), with whatever it started. Every handle is
+// closed once. Returns the encoder's exit code, or -1 when it had to be stopped or none was running.
 int32_t OGGPipeClose(int32_t ms);

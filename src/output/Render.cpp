@@ -94,6 +94,15 @@ void KeepWhatWasWritten(std::FILE* out, int64_t dataBytes) {
     LogText("WARNING: The last, incomplete frame could not be cut from the file.");
 }
 
+// Why the encoder takes no more of the render, in the log.
+void LogEncoderLetDown() {
+  if (OGGPipeStalled())
+    LogText("ERROR: The OGG encoder stopped taking the sound (it took none for " +
+            std::to_string(kEncoderTakesNothingSeconds) + " seconds) - the render has been abandoned.");
+  else
+    LogText("ERROR: The OGG encoder stopped taking data - the render has been abandoned.");
+}
+
 // The render's progress on the console: rewritten in place on a terminal; off a terminal (a pipe, a file)
 // the status line gets the last position and percentage once, at its end, and its line end.
 class ConsoleProgress {
@@ -398,8 +407,8 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
       ConvertWaveData(wave.data(), block.data(), true);
       if (IsOGG) {
         OGGPipeWrite(block);
-        if (OGGPipeBroken()) {
-          LogText("ERROR: The OGG encoder stopped taking data - the render has been abandoned.");
+        if (OGGPipeBroken() || OGGPipeStalled()) {
+          LogEncoderLetDown();
           encoderDied = true;
           hub.IsPlaying = false;
           break;
@@ -428,25 +437,33 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     }
 
     if (IsOGG) {
-      if (!encoderDied) {
+      // Three seconds of padding follow the music, and the cut takes them away again. A render stopped on
+      // request ends its input where the music ends instead: the encoder ends the file there.
+      if (!encoderDied && !hub.RenderStopRequested && !TerminationAsked()) {
         std::vector<uint8_t> silence(176400, 0);
         OGGPipeWrite(silence);
         std::vector<uint8_t> noise(352800);
         std::mt19937 rng(std::random_device{}());
         for (uint8_t& b : noise) b = uint8_t(rng() & 15u);
-        OGGPipeWrite(noise);
+        if (!OGGPipeStalled()) OGGPipeWrite(noise);
+        if (OGGPipeStalled()) {
+          LogEncoderLetDown();
+          encoderDied = true;
+        }
       }
       int32_t code = OGGPipeClose(2000);
       RunPendingEvents();
       if (encoderDied || code != 0) {
         const std::vector<std::string> said = OGGPipeErrorLines();
-        failure = EncoderFailureReason(said, f, code);
+        failure = OGGPipeStalled() ? "oggenc stopped taking the sound" : EncoderFailureReason(said, f, code);
         std::string lines;
         for (const std::string& line : said) lines += (lines.empty() ? " It said: " : " | ") + line;
-        LogText("ERROR: The OGG encoder ended with exit code " + std::to_string(code) + "." + lines);
+        LogText(code == -1 ? "ERROR: The OGG encoder did not end by itself - it has been stopped." + lines
+                           : "ERROR: The OGG encoder ended with exit code " + std::to_string(code) + "." + lines);
         LogText("ERROR: The OGG file could not be written (" + failure + "): " + f);
       } else {
-        CutOGG(f, n);
+        // Only padding that reached the encoder is cut away.
+        if (OGGPipeBytesTaken() > n * 4) CutOGG(f, n);
         written = true;
       }
     } else {

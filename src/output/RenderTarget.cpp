@@ -12,14 +12,23 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ChildProcess.h"
 #include "core/DebugLog.h"
 #include "core/PathHelpers.h"
 #include "output/OggPipe.h"
+#include "platform/system/ChildWaits.h"
 #include "platform/system/Process.h"
 #include "core/StatusLine.h"
 
 namespace {
+
+// The cutter reads the encoded file and writes it again, shortened: a healthy one is done in a fraction of a
+// second for a song, in a few for hours of music, even on a busy machine or a slow disk. One that takes
+// longer than this has hung.
+constexpr int64_t kCutterTakesSeconds = 30;
+constexpr int64_t kCutterSecondsPerMegabyte = 1;
+// A cut under way when the program is asked to end is given this long to finish: the file then has the
+// song's length.
+constexpr int kCutterGraceMs = 3000;
 
 // A new, empty file beside `near` whose name no file had: vcut's output goes there first.
 std::string MakeTempBeside(const std::string& near) {
@@ -111,6 +120,7 @@ std::string EncoderFailureReason(const std::vector<std::string>& encoderLines, c
     if (NamesSystemError(line)) return "oggenc: " + line;
   if (int why = FullTargetReason(file); why != 0) return SystemErrorText(why);
   if (!encoderLines.empty()) return "oggenc: " + encoderLines.front();
+  if (exitCode == -1) return "oggenc did not end by itself";
   return "oggenc: exit code " + std::to_string(exitCode);
 }
 
@@ -130,9 +140,22 @@ void CutOGG(const std::string& file, int64_t frames) {
     LogText("ERROR: No temporary file could be made beside the OGG file - it keeps its trailing padding.");
     return;
   }
-  int32_t code = RunAndWait(vcut, {target, cut, ".", std::to_string(frames)}, 0, true, false, -1, true);
-  RunPendingEvents();
   struct stat st {}, original{};
+  const int64_t megabytes = stat(target.c_str(), &original) == 0 ? int64_t(original.st_size) >> 20 : 0;
+  const int64_t limitSeconds = kCutterTakesSeconds + megabytes * kCutterSecondsPerMegabyte;
+  const proc::RunEnd end =
+      proc::RunWithDeadline({vcut, target, cut, ".", std::to_string(frames)}, int(limitSeconds * 1000), kCutterGraceMs);
+  const int32_t code = end.exitCode;
+  RunPendingEvents();
+  if (end.stopped) {
+    unlink(cut.c_str());
+    if (end.endAsked)
+      LogText("ERROR: vcut did not finish as the program ends - it has been stopped; the OGG file keeps its trailing padding.");
+    else
+      LogText("ERROR: vcut did not end within " + std::to_string(limitSeconds) +
+              " seconds - it has been stopped; the OGG file keeps its trailing padding.");
+    return;
+  }
   if (code == 0 && stat(cut.c_str(), &st) == 0 && st.st_size > 0) {
     // The cut file takes the encoder's file's place, with its permissions.
     if (stat(target.c_str(), &original) == 0) chmod(cut.c_str(), original.st_mode & 07777);

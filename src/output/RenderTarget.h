@@ -22,9 +22,11 @@ std::string SystemErrorText(int code);
 int FullTargetReason(const std::string& path);
 // Why the encoder could not write the file, as precisely as can be told: a line of its own that quotes
 // the system's reason; else what the file says (FullTargetReason); else its own first error line; else
-// only its exit code ("oggenc: exit code 1").
+// only its exit code ("oggenc: exit code 1"), or that it had to be stopped (exit code -1).
 std::string EncoderFailureReason(const std::vector<std::string>& encoderLines, const std::string& file,
                                  int32_t exitCode);
 // Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file; through a
-// link the file it points at is replaced, so the link stays; a device is left as the encoder wrote it.
+// link the file it points at is replaced, so the link stays; a device is left as the encoder wrote it. The
+// cutter runs in a process group of its own; one that has not ended after a time only a hang takes (or a
+// few seconds after the program began to end) is stopped, and the file keeps its padding.
 void CutOGG(const std::string& file, int64_t frames);

@@ -61,6 +61,8 @@ TEST(OggEncoder, TheReasonShownIsTheMostPreciseOneAtHand) {
       {{}, "oggenc: exit code 1"},  // a file system with room says nothing
   };
   for (const Case& c : cases) EXPECT_EQ(EncoderFailureReason(c.lines, file, 1), c.reason);
+  // One that had to be stopped has no exit code of its own.
+  EXPECT_EQ(EncoderFailureReason({}, file, -1), "oggenc did not end by itself");
   std::remove(file.c_str());
 
   // A device that refuses every write says why; the encoder's vaguer line gives way to it.
