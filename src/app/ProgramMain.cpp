@@ -47,7 +47,7 @@ void PlatformOpenMessage(QtMsgType type, const QMessageLogContext& context, cons
   _exit(1);
 }
 
-// SIGTERM, SIGINT and SIGHUP are caught from the process's first instant, before the program's static objects
+// SIGTERM, SIGINT and SIGHUP are caught as soon as the libraries are loaded, before the program's static objects
 // are made: one that comes before the start can act on it (as the pre-loader begins its log, while Qt connects
 // to the display) waits for it, and the run ends as a signalled run of its kind does, not the default way.
 __attribute__((constructor(101))) void CatchTerminationSignalsBeforeMain() { CatchTerminationSignals(); }

@@ -163,8 +163,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   LogText("Command line: " + commandLine);
 
   CommandLinePreProcess(commandLine);
-  // A signal taken before the start could act on it (from the process's first instant on) ends the run here, as
-  // its kind of run ends when signalled: nothing of it has begun that needs ending, no song is handed over.
+  // A signal taken before the start could act on it (as early as before main) ends the run here, as its kind of
+  // run ends when signalled: nothing of it has begun that needs ending, no song is handed over.
   if (SignalAskedTheEnd()) EndSignalledStartNow();
   PassCommandLineToOldInstance(commandLine);
 
