@@ -22,6 +22,7 @@
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
 #include "platform/system/FpTraps.h"
+#include "platform/system/TerminationSignals.h"
 #include "ui/main/FirstRunWindow.h"
 
 namespace {
@@ -45,6 +46,11 @@ void PlatformOpenMessage(QtMsgType type, const QMessageLogContext& context, cons
   std::fflush(nullptr);
   _exit(1);
 }
+
+// SIGTERM, SIGINT and SIGHUP are caught as soon as the libraries are loaded, before the program's static objects
+// are made: one that comes before the start can act on it (as the pre-loader begins its log, while Qt connects
+// to the display) waits for it, and the run ends as a signalled run of its kind does, not the default way.
+__attribute__((constructor(101))) void CatchTerminationSignalsBeforeMain() { CatchTerminationSignals(); }
 
 }  // namespace
 

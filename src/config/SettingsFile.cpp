@@ -18,6 +18,7 @@
 #include "config/SoundSystemTab.h"
 #include "core/DebugLog.h"
 #include "core/PathHelpers.h"
+#include "core/SignalShutdown.h"
 #include "core/StartupControls.h"
 #include "core/StatusLine.h"
 #include "core/TextUtils.h"
@@ -278,11 +279,19 @@ void LoadSettingsStart(const std::string& UsingFileName) {
   if (!FileExists(path)) {
     LogText("LoadSettingsStart(" + Quoted(UsingFileName) +
             ") - File doesn't exist - aborting and keeping default settings.");
-    Hub().SettingsFileRead = true;  // nothing there that a save could lose
+    // nothing there that a save could lose; a run a signal is ending makes no file the user did not have
+    Hub().SettingsFileRead = !SignalAskedTheEnd();
     return;
   }
   LogIndentInc("LoadSettingsStart(" + Quoted(UsingFileName) + ") - START - File exists - loading...");
   SetInfoText("Reading config...", true, false, true, true);
+  // A signal taken by now (the status line lets it in) ends the run: settings it has not read are not written
+  // back at its end either, and the user's file stays as it is.
+  if (SignalAskedTheEnd()) {
+    LogText("The program is ending - " + Quoted(UsingFileName) + " is not read, and it is left as it is.");
+    LogIndentDec("LoadSettingsStart() - END");
+    return;
+  }
   SettingsForm& f = SF();
   f.SetEnabled(false);
   std::string text;

@@ -87,6 +87,13 @@ std::string TickFreqText(int64_t freq) {
   _exit(code);
 }
 
+// A start a signal has cut short goes no further; the run then ends from the event loop, as the signal asked
+// (a window run through its close request, the others through the shutdown).
+void LeaveTheRestOfTheStart() {
+  LogText("The program is ending - the start goes no further.");
+  Hub().ProgramIsStarting = false;
+}
+
 }  // namespace
 
 std::string ProgramVersionText() { return "v0.6.131"; }
@@ -156,6 +163,9 @@ void LoadFromSub(const std::string& rawCommandLine) {
   LogText("Command line: " + commandLine);
 
   CommandLinePreProcess(commandLine);
+  // A signal taken before the start could act on it (as early as before main) ends the run here, as its kind of
+  // run ends when signalled: nothing of it has begun that needs ending, no song is handed over.
+  if (SignalAskedTheEnd()) EndSignalledStartNow();
   PassCommandLineToOldInstance(commandLine);
 
   if (!hub.RunningInvisible) ShowMainWindow();  // the pre-loader has loaded the fonts
@@ -224,6 +234,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   AddHiResTimers();
   SetProcessPriority(0, hub.ProcessorCount == 1 ? ABOVE_NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
 
+  // Settings the run has not read are never written back: a signal taken so far ends the start before they are.
+  if (SignalAskedTheEnd()) return LeaveTheRestOfTheStart();
   SetDefaultSettings();
 
   StartupStatus("Preparing graphics...");
@@ -233,12 +245,8 @@ void LoadFromSub(const std::string& rawCommandLine) {
   SetTransportEnabled(false);
   SetUpPosBarIfVisible();
   PCSpkInit();
-  if (!StartDevicesUnlessEnding()) {
-    // what the start still waited for was cut short: the run ends as the signal asked, from here
-    LogText("The program is ending - the start goes no further.");
-    hub.ProgramIsStarting = false;
-    return;
-  }
+  // what the start still waited for was cut short: the run ends as the signal asked, from here
+  if (!StartDevicesUnlessEnding()) return LeaveTheRestOfTheStart();
 
   StartPowerEvents();
   HideClickApply();

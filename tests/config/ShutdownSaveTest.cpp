@@ -64,4 +64,24 @@ TEST_F(ShutdownSave, SettingsNotReadYetLeaveTheFileAlone) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A signal taken as the start comes to the file (its status line lets the signal in) ends the run before the file
+// is read: the user's file stays as it was, and a folder without one gets none at the end of the run.
+TEST_F(ShutdownSave, ASignalTakenBeforeTheFileIsReadLeavesItAlone) {
+  const std::string mine = "SoundVol 41\r\nMaxNumOscs 64\r\n";
+  for (const bool userHasOne : {true, false}) {
+    SCOPED_TRACE(userHasOne ? "the user's file" : "no file");
+    if (userHasOne) WriteFile("startup.cfg", mine);
+    Hub().EndAskedBySignal = true;
+    StartWithSettings(nullptr);
+    SaveSettingsAtShutdown();
+    EXPECT_EQ(fs::exists(Folder() + "/startup.cfg"), userHasOne);
+    if (userHasOne) {
+      EXPECT_EQ(ReadFile("startup.cfg"), mine);
+      EXPECT_NE(Log().find("The program is ending - \"startup.cfg\" is not read"), std::string::npos) << Log();
+    }
+    EXPECT_TRUE(boxes.empty());
+    fs::remove(Folder() + "/startup.cfg");
+  }
+}
+
 }  // namespace

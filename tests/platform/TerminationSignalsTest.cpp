@@ -56,6 +56,19 @@ TEST(TerminationSignals, EachSignalArrivesInTheEventLoop) {
   }
 }
 
+// A signal that comes before the program has made anything of Qt (the route to its loop does not exist yet) waits
+// for the route, and arrives in the loop once there is one.
+TEST(TerminationSignals, ASignalCaughtBeforeTheRouteExistsArrivesOnceItDoes) {
+  QProcess p;
+  ASSERT_NO_FATAL_FAILURE(StartProbe(p, "early"));
+  Send(p, SIGTERM);
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by signal " << p.exitCode();
+  EXPECT_EQ(p.exitCode(), 5);
+  EXPECT_EQ(p.readAll().trimmed().toStdString(), "got " + std::to_string(SIGTERM));
+}
+
 // Sent back to back to a program busy outside its loop (a blocking read): none ends it, and once it is
 // back in its loop it takes the request; within a stretch that must not be cut none is kept back for its end.
 TEST(TerminationSignals, SignalsSentTogetherAreOneRequest) {

@@ -8,7 +8,9 @@
 //   signal_probe_<flavour> spawn   ignores SIGPIPE as the program does, starts a child and prints the signals
 //                                  that child was started with ignored ("child SigIgn: <mask>", as
 //                                  /proc/PID/status shows them), then runs the event loop as `loop` does
-// Each prints "ready" once the route is installed.
+//   signal_probe_<flavour> early   catches the signals before anything of Qt exists, blocks in a read there, and
+//                                  once the read ends installs the route and runs the event loop as `loop` does
+// Each prints "ready" once the route is installed (`early`: once the signals are caught).
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,6 +45,15 @@ std::string ChildsIgnoredSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool early = argc > 1 && std::strcmp(argv[1], "early") == 0;
+  if (early) {
+    CatchTerminationSignals();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char c;
+    while (read(0, &c, 1) != 0) {
+    }
+  }
   QCoreApplication app(argc, argv);
   const bool spawn = argc > 1 && std::strcmp(argv[1], "spawn") == 0;
   if (spawn) signal(SIGPIPE, SIG_IGN);  // first, as the program does
@@ -56,8 +67,10 @@ int main(int argc, char** argv) {
     gBusy = true;
     KeepRepeatsBackWhile([] { return gBusy.load(); });
   }
-  std::printf("ready\n");
-  std::fflush(stdout);
+  if (!early) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+  }
   if (spawn) {
     std::printf("child %s\n", ChildsIgnoredSignals().c_str());
     std::fflush(stdout);

@@ -141,7 +141,7 @@ TEST(RunEdges, AWindowRunSignalledAsItsSongFailsEndsAsClosed) {
 // One signal or two back to back (Ctrl+C pressed twice, or Ctrl+C and a kill), while the run starts or
 // once the render has begun its file: the user's old file is left as it was, or the render's file is
 // shorter and whole. Two are one request: the run ends with status 1, and a window run keeps the user's
-// looping in its settings.
+// looping in its settings (saved as it read them, or not read yet and left as they were).
 TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
   struct Row {
     bool window;
@@ -202,8 +202,11 @@ TEST(RunEdges, ARenderEndedBySignalsLeavesTheOldFileOrAWholeShorterOne) {
       EXPECT_EQ(wav.riffSize, wav.dataSize + 36) << label;
       EXPECT_LT(wav.left.size(), size_t(kSongSeconds) * 44100) << label << ": the render stopped early";
     }
+    // A window run saves the settings it read; one signalled before it read them leaves the file as it was.
     const std::string settings = ReadFileBytes(pf.Path("startup.cfg"));
-    if (r.window)
+    const std::string log = pf.Log();
+    const bool read = Has(log, "LoadSettingsStart(\"startup.cfg\") - START") && !Has(log, "is not read");
+    if (r.window && read)
       ExpectUsersValuesSaved(settings, label);
     else
       EXPECT_EQ(settings, kUserSettings) << label;

@@ -79,10 +79,27 @@ void EndForKeptBackSignal() {
   if (number != 0) EndTheDefaultWay(number);
 }
 
+void CatchTerminationSignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // no way to the loop: the signals keep their defaults
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  // One the run was started with ignored stays ignored: under `nohup` the closed terminal's SIGHUP, in a
+  // script's background the Ctrl+C meant for the script, leave the music playing.
+  for (int s : {SIGTERM, SIGINT, SIGHUP})
+    if (!SignalIgnoredAtStart(s)) sigaction(s, &sa, nullptr);
+}
+
 void InstallTerminationSignals(std::function<void(int)> onEventLoop) {
+  CatchTerminationSignals();
   if (!g_callback) {
     g_callback = new std::function<void(int)>();  // lives for the whole run
-    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (g_pipe[0] < 0) return;
+    // a signal caught before this waits in the pipe: the notifier finds it at the loop's first pass
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
       unsigned char byte = 0;
@@ -91,14 +108,6 @@ void InstallTerminationSignals(std::function<void(int)> onEventLoop) {
         if (*g_callback) (*g_callback)(byte);
       }
     });
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    // One the run was started with ignored stays ignored: under `nohup` the closed terminal's SIGHUP, in a
-    // script's background the Ctrl+C meant for the script, leave the music playing.
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
-      if (!SignalIgnoredAtStart(s)) sigaction(s, &sa, nullptr);
   }
   *g_callback = std::move(onEventLoop);
 }

@@ -7,7 +7,12 @@
 // started with ignored (`nohup`, a script's background command) stays ignored and never comes here.
 #include <functional>
 
-// Installs the handlers once (later calls replace the callback). Needs a Qt application object.
+// Puts the handlers in place, once: from then on a signal waits for the event loop, however early it comes.
+// Needs nothing of Qt, so that a program can call it before main (a signal in its first milliseconds would end
+// it the default way); the signals the run was started with ignored are read first.
+void CatchTerminationSignals();
+// Catches the signals (when not done yet) and routes them to `onEventLoop`, also one taken before (later calls
+// replace the callback). Needs a Qt application object.
 void InstallTerminationSignals(std::function<void(int signalNumber)> onEventLoop);
 
 // True from a signal's arrival until the event loop has taken it. A blocking read that waits for the user
