@@ -6,6 +6,7 @@
 
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kQueuedConnections = 50;  // as many as a QLocalServer queues
 constexpr int kTakenPerNotice = 64;     // more wait: the next notice takes them
+constexpr int kNoRoomPauseMs = 100;
 
 std::string Failure(const std::string& what, const std::string& path) {
   return what + " \"" + path + "\" (" + std::strerror(errno) + ")";
@@ -83,7 +85,15 @@ void LocalSocketListener::TakeWaitingConnections(int most) {
     const int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (c < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // none waits (or the system has no room for one now: the next notice tries again)
+      if (errno != EAGAIN && errno != EWOULDBLOCK && notifier_ != nullptr) {
+        // No room for one now (too many open files, say): it waits in the queue, and the next try comes a
+        // moment later rather than at once, again and again.
+        notifier_->setEnabled(false);
+        QTimer::singleShot(kNoRoomPauseMs, this, [this] {
+          if (notifier_ != nullptr) notifier_->setEnabled(true);
+        });
+      }
+      return;
     }
     auto* socket = new QLocalSocket(this);
     if (!socket->setSocketDescriptor(qintptr(c), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
