@@ -196,8 +196,8 @@ TEST(HandOff, AWindowWhoseRuntimeFolderWasMadeAgainIsReachedAgain) {
 
 // The runtime folder is made again and another window takes the place there before the first looks at its own:
 // the two windows meet, one holding the place and the other waiting for it. Whichever of them ends, the one
-// left takes the songs of later starts: the first, ending, leaves the socket that the second made; the second,
-// ending, leaves the place to the first.
+// left takes the songs of later starts: the first leaves the socket that the second made, as it finds its own gone
+// and as it ends; the second, ending, leaves the place to the first.
 TEST(HandOff, TwoWindowsThatMetAfterTheRuntimeFolderWasMadeAgainLeaveThePlaceToTheOneLeft) {
   for (const bool firstEnds : {true, false}) {
     SCOPED_TRACE(firstEnds ? "the first window ends" : "the second window ends");
@@ -218,13 +218,19 @@ TEST(HandOff, TwoWindowsThatMetAfterTheRuntimeFolderWasMadeAgainLeaveThePlaceToT
         t.WaitLogged("WARNING: Not listening for command lines of later starts: another instance is listening."))
         << t.pf.Log();
 
+    ASSERT_EQ(lstat(t.Socket().c_str(), &st), 0);
+    const ino_t secondSocket = st.st_ino;
     BackgroundRun& ending = firstEnds ? *first : second;
     ending.Signal(SIGTERM);
     EXPECT_EQ(ending.Wait(kHangMs), 0) << ending.Err();
     const BackgroundRun& left = firstEnds ? second : *first;
     const ProgramFolder& leftFolder = firstEnds ? secondFolder : t.pf;
     if (firstEnds) {
-      EXPECT_TRUE(PathExists(t.Socket())) << "the ending window removed the socket of the other";
+      // the very socket: one the second window made again (it looks now and then) would not do
+      EXPECT_TRUE(lstat(t.Socket().c_str(), &st) == 0 && st.st_ino == secondSocket)
+          << "the ending window removed the socket of the other";
+      EXPECT_FALSE(Has(secondFolder.Log(), "The socket for command lines of later starts is gone"))
+          << "the ending window removed the socket of the other";
     } else {
       ASSERT_TRUE(t.WaitLogged("Listening for command lines of later starts: the instance that did so has ended."))
           << t.pf.Log();
