@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/CommandLine.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int kAcknowledgeTimeoutMs = 5000;
 constexpr int kRetryWhileBusyMs = 10;
 constexpr int kRetryListenMs = 500;
+// How often a window that holds the place looks whether its socket is still there.
+constexpr int kLookAtThePlaceMs = 1500;
 // How often a start looks again for the window that another start at the same moment is about to open.
 constexpr int kLookForListenerMs = 5;
 
@@ -44,6 +47,18 @@ std::unique_ptr<handoff::Receiver>& TheReceiver() {
 std::unique_ptr<QTimer>& RetryTimer() {
   static std::unique_ptr<QTimer> timer;
   return timer;
+}
+
+// While this instance holds the place, it looks now and then whether its socket is still there.
+std::unique_ptr<QTimer>& PlaceWatch() {
+  static std::unique_ptr<QTimer> timer;
+  return timer;
+}
+
+// Why this instance waits for the place (see ListenOrWaitForThePlace).
+std::string& WaitingBecause() {
+  static std::string why;
+  return why;
 }
 
 std::function<void()>& Activator() {
@@ -357,6 +372,7 @@ std::string ListenOrWaitForThePlace() {
   LogText("WARNING: Not listening for command lines of later starts: " + why + ".");
   // Once the instance that listens now has ended, later starts hand their songs to this window
   // instead of opening one more.
+  WaitingBecause() = why;
   auto& retry = RetryTimer();
   if (!retry) {
     retry = std::make_unique<QTimer>();
@@ -365,11 +381,40 @@ std::string ListenOrWaitForThePlace() {
       if (!TheReceiver()->Listen(handoff::SocketPath()).empty()) return;
       RetryTimer()->stop();
       FpTrapGuard handler;
-      LogText("Listening for command lines of later starts: the instance that did so has ended.");
+      LogText(WaitingBecause() == handoff::kAnotherListens
+                  ? "Listening for command lines of later starts: the instance that did so has ended."
+                  : "Listening for command lines of later starts.");
     });
   }
   retry->start(kRetryListenMs);
   return why;
+}
+
+// The socket and its lock live in the user's runtime folder, which the desktop removes when the last session ends
+// and makes again at the next login, while the window may run on (and cleaners empty the temporary folder, the
+// other place). Without its socket no later start would find this window: once it has gone (or another window
+// has made its own there since), the window takes the place again, or waits for it as after writing a file.
+void LookAtThePlace() {
+  const auto& receiver = TheReceiver();
+  if (!receiver || !receiver->Listening() || receiver->SocketInPlace() || !TakesFiles()) return;
+  {
+    FpTrapGuard handler;
+    LogText("WARNING: The socket for command lines of later starts is gone from its folder - making it again.");
+  }
+  receiver->StopListening();  // the socket that another window made there since stays
+  if (ListenOrWaitForThePlace().empty()) {
+    FpTrapGuard handler;
+    LogText("Listening for command lines of later starts again: the socket is made again.");
+  }
+}
+
+void WatchThePlace() {
+  auto& watch = PlaceWatch();
+  if (!watch) {
+    watch = std::make_unique<QTimer>();
+    QObject::connect(watch.get(), &QTimer::timeout, LookAtThePlace);
+  }
+  watch->start(kLookAtThePlaceMs);
 }
 
 // Gives the place up (see LeaveHandOffPlace); whether this window held it or waited for it.
@@ -391,6 +436,7 @@ void StartHandOffReceiver() {
   // left to the next start, which becomes the window.
   if (!TakesFiles()) return;
   ListenOrWaitForThePlace();
+  WatchThePlace();
 }
 
 void LeaveHandOffPlace() { GiveUpThePlace("the program ends"); }
@@ -405,6 +451,7 @@ HandOffPlaceLeftWhileWriting::~HandOffPlaceLeftWhileWriting() {
 
 void StopHandOffReceiver() {
   if (RetryTimer()) RetryTimer()->stop();
+  if (PlaceWatch()) PlaceWatch()->stop();
   if (TheReceiver()) TheReceiver()->Close();
   // What was handed over and is still queued (the close may add a line whose start had already ended) is
   // not opened any more: the log names it.

@@ -423,6 +423,67 @@ TEST_F(HandOffSocket, AWaitingReceiverTakesOverWhenTheListenerGoes) {
   }
 }
 
+// The folder goes with the receiver's socket and lock (the desktop removes the runtime folder at the last
+// logout and makes it again at the next login) while the receiver runs on. It knows its socket is gone, and
+// when it gives its name up it removes only the socket it made: what stands at the path by then (another
+// receiver's socket, a user's file) stays. It can listen there again once the name is free.
+TEST_F(HandOffSocket, AReceiverWhoseFolderWasMadeAgainRemovesOnlyItsOwnSocket) {
+  enum class Then { Nothing, AnotherReceiver, AUsersFile };
+  for (Then then : {Then::Nothing, Then::AnotherReceiver, Then::AUsersFile}) {
+    SCOPED_TRACE(int(then));
+    frames_.clear();
+    handoff::Receiver first = MakeReceiver();
+    ASSERT_EQ(first.Listen(path_), "");
+    EXPECT_TRUE(first.SocketInPlace());
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    EXPECT_FALSE(first.SocketInPlace()) << "the socket went with its folder";
+    EXPECT_TRUE(first.Listening());
+
+    int otherFrames = 0;
+    handoff::Receiver other([](const handoff::Received&) { return true; },
+                            [&otherFrames](const handoff::Received&) { ++otherFrames; }, nullptr);
+    if (then == Then::AnotherReceiver) {
+      ASSERT_EQ(other.Listen(path_), "") << "the lock went with the folder";
+      EXPECT_FALSE(first.SocketInPlace());
+    } else if (then == Then::AUsersFile) {
+      std::ofstream(path_) << "a user's file";
+    }
+    first.StopListening();
+    EXPECT_FALSE(first.SocketInPlace());
+    switch (then) {
+      case Then::Nothing:
+        EXPECT_FALSE(fs::exists(path_));
+        EXPECT_EQ(first.Listen(path_), "");
+        EXPECT_TRUE(first.SocketInPlace());
+        EXPECT_TRUE(SendWhileServing(path_, 0, "ab"));
+        WaitServing([&] { return !frames_.empty(); });
+        EXPECT_EQ(frames_.size(), 1u);
+        break;
+      case Then::AnotherReceiver:
+        ASSERT_TRUE(fs::is_socket(fs::symlink_status(path_))) << "another receiver's socket was removed";
+        EXPECT_TRUE(SendWhileServing(path_, 0, "ab"));
+        WaitServing([&] { return otherFrames > 0; });
+        EXPECT_EQ(otherFrames, 1);
+        EXPECT_EQ(first.Listen(path_), handoff::kAnotherListens);
+        other.Close();
+        EXPECT_FALSE(fs::exists(path_));
+        EXPECT_EQ(first.Listen(path_), "") << "the name is free again";
+        break;
+      case Then::AUsersFile: {
+        std::ifstream kept(path_);
+        std::string text;
+        std::getline(kept, text);
+        EXPECT_EQ(text, "a user's file");
+        break;
+      }
+    }
+    first.Close();
+    EXPECT_EQ(fs::exists(path_), then == Then::AUsersFile);
+    fs::remove(path_);
+  }
+}
+
 TEST_F(HandOffSocket, FilesLeftBehindAreClearedButAUsersFileIsKept) {
   // A dead instance's socket: the sender finds no instance, the receiver takes the name over.
   LeaveStaleSocket(path_);

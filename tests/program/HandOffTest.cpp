@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -142,6 +143,112 @@ TEST(HandOff, AWindowStartedBesideTheListenerTakesOverWhenItEnds) {
 
   second.Signal(SIGTERM);
   EXPECT_EQ(second.Wait(kHangMs), 0) << second.Err();
+}
+
+// The desktop removes the runtime folder when the user's last session ends and makes it again at the next
+// login, while the window runs on.
+void RemoveRuntimeFolder(const ProgramFolder& pf) { std::filesystem::remove_all(pf.RuntimeDir()); }
+void MakeRuntimeFolder(const ProgramFolder& pf) { mkdir(pf.RuntimeDir().c_str(), 0700); }
+
+// A start with a song, run from `folder` beside the window whose runtime folder is `runtime`: true once it has
+// handed its song to the window `window` and ended. One that opened a window of its own is ended.
+bool HandedTo(pid_t window, const ProgramFolder& folder, const std::string& song, const std::string& runtime) {
+  BackgroundRun start(folder, folder.Path("korvil"), {song}, "", {"XDG_RUNTIME_DIR=" + runtime});
+  WaitUntil([&] { return start.Wait(0) >= 0 || Has(folder.Log(), "PROGRAM STARTING"); }, kHangMs);
+  const std::string log = folder.Log();
+  const bool handed = start.Wait(0) == 0 && !Has(log, "PROGRAM STARTING") &&
+                      Has(log, "Passing command line to old instance (hWnd=" + std::to_string(window) + ")");
+  if (!handed) ADD_FAILURE() << "the start did not hand its song over\n" << log << start.Err();
+  start.Signal(SIGTERM);
+  start.Wait(kHangMs);
+  return handed;
+}
+
+// A window whose socket went with the runtime folder makes it again by itself once the folder is back (at once,
+// or after a while without one): a later start is handed to it instead of opening a window of its own.
+TEST(HandOff, AWindowWhoseRuntimeFolderWasMadeAgainIsReachedAgain) {
+  for (const bool atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce ? "made again at once" : "made again after the window found none");
+    TwoBuilds t;
+    auto first = StartFirst(t, t.Unopt());
+    RemoveRuntimeFolder(t.pf);
+    if (!atOnce) {
+      ASSERT_TRUE(t.WaitLogged("WARNING: Not listening for command lines of later starts: \"" + t.Socket() +
+                               ".lock\" could not be opened"))
+          << t.pf.Log();
+    }
+    MakeRuntimeFolder(t.pf);
+    struct stat st{};
+    ASSERT_TRUE(WaitUntil([&] { return lstat(t.Socket().c_str(), &st) == 0; }, kHangMs)) << t.pf.Log();
+    EXPECT_TRUE(t.Logged("WARNING: The socket for command lines of later starts is gone from its folder"));
+    if (!atOnce) EXPECT_TRUE(t.Logged("Listening for command lines of later starts.")) << t.pf.Log();
+
+    ProgramFolder laterFolder(KORVIL_BIN_OPT);
+    const std::string song = t.pf.Path("songs/tune.mid");
+    if (HandedTo(first->Pid(), laterFolder, song, t.pf.RuntimeDir()))
+      EXPECT_TRUE(t.WaitLogged("LoadNewMIDI(" + song + ")")) << t.pf.Log();
+
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
+    EXPECT_FALSE(PathExists(t.Socket())) << "the socket goes with the window";
+  }
+}
+
+// The runtime folder is made again and another window takes the place there before the first looks at its own:
+// the two windows meet, one holding the place and the other waiting for it. Whichever of them ends, the one
+// left takes the songs of later starts: the first leaves the socket that the second made, as it finds its own gone
+// and as it ends; the second, ending, leaves the place to the first.
+TEST(HandOff, TwoWindowsThatMetAfterTheRuntimeFolderWasMadeAgainLeaveThePlaceToTheOneLeft) {
+  for (const bool firstEnds : {true, false}) {
+    SCOPED_TRACE(firstEnds ? "the first window ends" : "the second window ends");
+    TwoBuilds t;
+    auto first = StartFirst(t, t.Opt());
+    // held while the second window takes the place: it looks at its own only once the second holds it
+    ASSERT_TRUE(StopWholly(first->Pid())) << "the window did not stop";
+    RemoveRuntimeFolder(t.pf);
+    MakeRuntimeFolder(t.pf);
+    const std::string runtime = "XDG_RUNTIME_DIR=" + t.pf.RuntimeDir();
+    ProgramFolder secondFolder(KORVIL_BIN_OPT);
+    BackgroundRun second(secondFolder, secondFolder.Path("korvil"), {"/nosound"}, "", {runtime});
+    struct stat st{};
+    const bool taken = WaitUntil([&] { return lstat(t.Socket().c_str(), &st) == 0; }, kHangMs);
+    first->Signal(SIGCONT);
+    ASSERT_TRUE(taken) << secondFolder.Log() << second.Err();
+    ASSERT_TRUE(
+        t.WaitLogged("WARNING: Not listening for command lines of later starts: another instance is listening."))
+        << t.pf.Log();
+
+    ASSERT_EQ(lstat(t.Socket().c_str(), &st), 0);
+    const ino_t secondSocket = st.st_ino;
+    BackgroundRun& ending = firstEnds ? *first : second;
+    ending.Signal(SIGTERM);
+    EXPECT_EQ(ending.Wait(kHangMs), 0) << ending.Err();
+    const BackgroundRun& left = firstEnds ? second : *first;
+    const ProgramFolder& leftFolder = firstEnds ? secondFolder : t.pf;
+    if (firstEnds) {
+      // the very socket: one the second window made again (it looks now and then) would not do
+      EXPECT_TRUE(lstat(t.Socket().c_str(), &st) == 0 && st.st_ino == secondSocket)
+          << "the ending window removed the socket of the other";
+      EXPECT_FALSE(Has(secondFolder.Log(), "The socket for command lines of later starts is gone"))
+          << "the ending window removed the socket of the other";
+    } else {
+      ASSERT_TRUE(t.WaitLogged("Listening for command lines of later starts: the instance that did so has ended."))
+          << t.pf.Log();
+    }
+
+    ProgramFolder laterFolder(KORVIL_BIN_OPT);
+    for (int i = 0; i < 2; ++i) {
+      const std::string song = t.pf.Path("songs/later" + std::to_string(i) + ".mid");
+      WriteSong(song, {{0, 200, 67 + i}});
+      if (HandedTo(left.Pid(), laterFolder, song, t.pf.RuntimeDir()))
+        EXPECT_TRUE(WaitUntil([&] { return Has(leftFolder.Log(), "LoadNewMIDI(" + song + ")"); }, kHangMs))
+            << i << leftFolder.Log();
+    }
+
+    BackgroundRun& last = firstEnds ? second : *first;
+    last.Signal(SIGTERM);
+    EXPECT_EQ(last.Wait(kHangMs), 0) << last.Err();
+  }
 }
 
 // A file manager opens a selection of files by starting the program once per file, all at the same moment, each

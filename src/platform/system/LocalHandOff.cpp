@@ -9,7 +9,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +19,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/system/LocalSocketListener.h"
 
 namespace handoff {
 
@@ -233,10 +234,10 @@ struct Receiver::Impl {
   Accepts accepts;
   OnFrame onFrame;
   OnRefused onRefused;
-  std::unique_ptr<QLocalServer> server;
-  // Servers that gave the name up. Each is the parent of its connections, which are served to their end, and
+  std::unique_ptr<LocalSocketListener> server;
+  // Listeners that gave the name up. Each is the parent of its connections, which are served to their end, and
   // the call that gave the name up may run inside one of them: it goes once it holds no connection.
-  std::vector<std::unique_ptr<QLocalServer>> retired;
+  std::vector<std::unique_ptr<LocalSocketListener>> retired;
   std::string path;
   int lockFd = -1;
 
@@ -355,13 +356,7 @@ struct Receiver::Impl {
 
   // Takes in the connections waiting in the listening socket's queue, which closing it would cut without a
   // word: they are served like the others (a start whose line is refused there learns so at once).
-  void TakeWaitingConnections() {
-    bool timedOut = false;
-    for (int i = 0; i < kMostWaitingConnections && !timedOut && server->isListening(); ++i) {
-      server->waitForNewConnection(0, &timedOut);
-      while (QLocalSocket* socket = server->nextPendingConnection()) Accept(socket);
-    }
-  }
+  void TakeWaitingConnections() { server->TakeWaitingConnections(kMostWaitingConnections); }
 
   void Refuse(QLocalSocket* socket, Connection& c, const std::string& why) {
     if (c.step == Step::Done) return;
@@ -412,15 +407,11 @@ std::string Receiver::Listen(const std::string& path) {
     if (unlink(path.c_str()) != 0)
       return fail("\"" + path + "\" could not be removed (" + std::strerror(errno) + ")");
   }
-  auto server = std::make_unique<QLocalServer>();
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(QString::fromStdString(path))) return fail(server->errorString().toStdString());
-  impl_->lockFd = lockFd;
-  QLocalServer* s = server.get();
+  auto server = std::make_unique<LocalSocketListener>();
   Impl* impl = impl_.get();
-  QObject::connect(s, &QLocalServer::newConnection, s, [s, impl] {
-    while (QLocalSocket* socket = s->nextPendingConnection()) impl->Accept(socket);
-  });
+  if (std::string why = server->Listen(path, [impl](QLocalSocket* socket) { impl->Accept(socket); }); !why.empty())
+    return fail(why);
+  impl_->lockFd = lockFd;
   impl_->server = std::move(server);
   impl_->path = path;
   return "";
@@ -430,7 +421,7 @@ void Receiver::StopListening() {
   if (!impl_ || !impl_->server) return;
   std::erase_if(impl_->retired, [](const auto& s) { return s->template findChildren<QLocalSocket*>().isEmpty(); });
   impl_->TakeWaitingConnections();
-  impl_->server->close();  // removes the socket file; the connections it took in stay
+  impl_->server->Close();  // removes the socket file it made (never one made since by another); connections stay
   impl_->retired.push_back(std::move(impl_->server));
   impl_->path.clear();
   close(impl_->lockFd);  // only now: a waiting receiver finds the name free
@@ -445,6 +436,8 @@ void Receiver::Close() {
     if (socket) impl_->SettleAtClose(socket, *c);
 }
 
-bool Receiver::Listening() const { return impl_ && impl_->server && impl_->server->isListening(); }
+bool Receiver::Listening() const { return impl_ && impl_->server && impl_->server->Listening(); }
+
+bool Receiver::SocketInPlace() const { return Listening() && impl_->server->FileInPlace(); }
 
 }  // namespace handoff

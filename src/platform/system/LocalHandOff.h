@@ -84,7 +84,8 @@ class Receiver {
   // first; a live socket of this user, or another receiver holding the lock, is left alone
   // (kAnotherListens). "" on success, else why it failed; calling it again retries.
   std::string Listen(const std::string& path);
-  // Gives the name up: listens no more, removes the socket file and lets the lock go, so that another
+  // Gives the name up: listens no more, removes the socket file (only the one it made: one that another receiver
+  // made there since, after this one's had gone with its folder, stays) and lets the lock go, so that another
   // receiver can listen at once. Connections that reached the socket before are served to their end as
   // always (asked about, answered, acted on). It may be called from the receiver's own callbacks.
   void StopListening();
@@ -92,6 +93,9 @@ class Receiver {
   // of the program nothing is served any more.
   void Close();
   bool Listening() const;
+  // Whether it listens and the file at the path is still the socket it made: the folder may have been removed
+  // (and made again), and another receiver may listen there now.
+  bool SocketInPlace() const;
 
  private:
   struct Impl;
