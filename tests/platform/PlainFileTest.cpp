@@ -52,6 +52,7 @@ const Entry kEntries[] = {
     {"a link to an ordinary file", files::Open::Done, files::Open::Done},
     {"nothing", files::Open::Missing, files::Open::Done},
     {"a link that leads nowhere", files::Open::Missing, files::Open::Done},
+    {"a path through a file", files::Open::Missing, files::Open::Failed},
     {"a pipe", files::Open::NotPlain, files::Open::NotPlain},
     {"a link to a pipe", files::Open::NotPlain, files::Open::NotPlain},
     {"a pipe with a peer", files::Open::NotPlain, files::Open::NotPlain},
@@ -68,10 +69,11 @@ TEST(PlainFile, OnlyOrdinaryFilesAreReadOrWrittenAndNothingElseIsTouched) {
     for (const bool writing : {false, true}) {
       SCOPED_TRACE(std::string(e.name) + (writing ? ", written" : ", read"));
       const fs::path dir = FreshTestFolder("plainfile");
-      const fs::path entry = dir / "entry", plain = dir / "plain", pipe = dir / "pipe";
+      const std::string name = e.name;
+      const fs::path plain = dir / "plain", pipe = dir / "pipe";
+      const fs::path entry = name == "a path through a file" ? plain / "entry" : dir / "entry";
       Put(plain, "old");
       ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-      const std::string name = e.name;
       std::unique_ptr<Socket> socket;
       int peer = -1;
       if (name == "an ordinary file") Put(entry, "old");
@@ -112,12 +114,12 @@ TEST(PlainFile, OnlyOrdinaryFilesAreReadOrWrittenAndNothingElseIsTouched) {
         EXPECT_EQ(error, EINVAL);
       }
       if (result == files::Open::Failed) {
-        EXPECT_EQ(error, ELOOP);
+        EXPECT_EQ(error, name == "a loop of links" ? ELOOP : ENOTDIR);
       }
       EXPECT_FALSE(files::OpenFailureText(result, error).empty() && result != files::Open::Done);
 
       // the entry is what it was: a link stays a link, a pipe a pipe; only an ordinary file takes the bytes
-      const bool made = writing && kind == fs::file_type::not_found;
+      const bool made = result == files::Open::Done && writing && kind == fs::file_type::not_found;
       EXPECT_EQ(fs::symlink_status(entry).type(), made ? fs::file_type::regular : kind);
       if (writing && result == files::Open::Done) {
         EXPECT_EQ(Bytes(entry), "new");
