@@ -27,7 +27,6 @@ namespace {
 const char* const kShapeOptions[6] = {"Sine", "Square", "TriUp", "TriDown", "Sawtooth", "HalfSine"};
 const char* const kVolBarsOptions[3] = {"optGUIVolWaveform", "optGUIVolBarsSingle", "optGUIVolBarsMultiple"};
 
-
 std::string TrimBlanks(const std::string& s) {
   const auto a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
