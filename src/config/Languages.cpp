@@ -1,9 +1,10 @@
 #include "config/Languages.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "config/HoverHelp.h"
 #include "config/MIDIInTab.h"
@@ -20,6 +21,7 @@
 #include "core/TextUtils.h"
 #include "engine/SongLoader.h"
 #include "hub/MainForm.h"
+#include "platform/files/PlainFile.h"
 #include "ui/main/MainWindowModel.h"
 #include "ui/main/InstMenus.h"
 #include "ui/main/MessageWindow.h"
@@ -133,10 +135,17 @@ void MakeLangSubfolder(const std::string& path) {
 }
 
 int32_t AttemptFileCopy(const std::string& source, const std::string& target) {
-  std::error_code ec;
-  fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-  if (!ec) return 0;
-  const int32_t number = ec.value() != 0 ? ec.value() : 1;
+  // Ordinary files only, at both ends: a pipe or device there fails the copy (error 22) and is left alone.
+  std::string bytes;
+  int error = 0;
+  files::Open step = files::ReadPlainFile(source, bytes, &error);
+  if (step == files::Open::Done) {
+    struct stat st {};
+    const mode_t mode = ::stat(source.c_str(), &st) == 0 ? st.st_mode & 0777 : 0666;  // as the source's
+    step = files::WritePlainFile(target, bytes, mode, &error);
+  }
+  if (step == files::Open::Done) return 0;
+  const int32_t number = error != 0 ? error : 1;
   LogText("WARNING: AttemptFileCopy failed with error " + std::to_string(number));
   return number;
 }

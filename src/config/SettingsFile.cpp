@@ -1,9 +1,5 @@
 #include "config/SettingsFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,31 +21,12 @@
 #include "core/WholeFileReplace.h"
 #include "engine/ModWaveTable.h"
 #include "hub/MainForm.h"
+#include "platform/files/PlainFile.h"
 
 namespace {
 
 const char* const kShapeOptions[6] = {"Sine", "Square", "TriUp", "TriDown", "Sawtooth", "HalfSine"};
 const char* const kVolBarsOptions[3] = {"optGUIVolWaveform", "optGUIVolBarsSingle", "optGUIVolBarsMultiple"};
-
-// The whole file; false, with errno set, when it cannot be opened or a read fails. Never waits for a
-// writer (a pipe put in the file's place).
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, size_t(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return n == 0;
-  }
-}
 
 std::string TrimBlanks(const std::string& s) {
   const auto a = s.find_first_not_of(' ');
@@ -296,10 +273,12 @@ void LoadSettingsStart(const std::string& UsingFileName) {
   f.SetEnabled(false);
   std::string text;
   // A file that cannot be read is not replaced at the end of the run: it may hold settings worth keeping.
-  const bool read = ReadWholeFile(path, text);
-  if (!read) {
-    LogText("ERROR: Failed to read config: " + Quoted(UsingFileName) + " (" + std::to_string(errno) + ": " +
-            std::strerror(errno) + ") - it will be left as it is.");
+  int error = 0;
+  const files::Open read = files::ReadPlainFile(path, text, &error);
+  if (read != files::Open::Done) {
+    const std::string why = read == files::Open::NotPlain ? files::OpenFailureText(read, error)
+                                                          : std::to_string(error) + ": " + std::strerror(error);
+    LogText("ERROR: Failed to read config: " + Quoted(UsingFileName) + " (" + why + ") - it will be left as it is.");
     text.clear();
   }
   for (const std::string& raw : SplitLines(text)) {
@@ -309,7 +288,7 @@ void LoadSettingsStart(const std::string& UsingFileName) {
   }
   f.SetEnabled(true);
   MWSRebuild();
-  Hub().SettingsFileRead = read;
+  Hub().SettingsFileRead = read == files::Open::Done;
   LogIndentDec("LoadSettingsStart() - END");
 }
 

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "config/SettingsForm.h"
@@ -15,6 +14,7 @@
 #include "core/PathHelpers.h"
 #include "core/TextUtils.h"
 #include "hub/MainForm.h"
+#include "platform/files/PlainFile.h"
 
 namespace {
 
@@ -47,14 +47,12 @@ std::string LangFilePath(const std::string& path) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (ok) {
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (!ok) LogText("WARNING: Could not write language file: " + path);
-  return ok;
+  // A pipe or device in the file's place is a file that cannot be written: never waited on, left as it is.
+  int error = 0;
+  const files::Open written = files::WritePlainFile(path, text, 0666, &error);
+  if (written == files::Open::Done) return true;
+  LogText("WARNING: Could not write language file: " + path + " - " + files::OpenFailureText(written, error));
+  return false;
 }
 
 void ReadOrExportLangFile(const std::string& file, const std::string& defaultText, std::string& out,

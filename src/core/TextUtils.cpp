@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include "hub/MainForm.h"
+#include "platform/files/PlainFile.h"
 
 std::string GetSettingName(const std::string& SaveLine) {
   auto blank = SaveLine.find(' ');
@@ -145,10 +144,9 @@ bool DirExists(const std::string& path) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-  if (!FileExists(path)) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Only an ordinary file: a pipe or device in its place reads as missing rather than waiting.
+  std::string raw;
+  if (files::ReadPlainFile(path, raw) != files::Open::Done) return {};
   if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
   // Every line end (CR LF, lone CR, lone LF) becomes CR LF.
   std::string text;
@@ -169,11 +167,9 @@ std::string ReadTextFile(const std::string& path) {
 
 std::vector<uint8_t> ReadBinaryFile(const std::string& path) {
   // Only an ordinary file: a folder or a pipe in its place gives nothing rather than waiting.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string raw;
+  if (files::ReadPlainFile(path, raw) != files::Open::Done) return {};
+  return std::vector<uint8_t>(raw.begin(), raw.end());
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "output/PITDump.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "config/SettingsForm.h"
 #include "config/SettingsWindow.h"
@@ -14,6 +14,7 @@
 #include "core/StartupControls.h"
 #include "hub/MainForm.h"
 #include "output/SpeakerPorts.h"
+#include "platform/files/PlainFile.h"
 
 namespace {
 
@@ -133,9 +134,8 @@ void SavePITDump() {
   MainForm& h = Hub();
   h.PITDumpRecording = false;
   const std::string path = GetProgramFolder() + "/pitdump.bin";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out && h.PITDumpCount > 0)
-    out.write(reinterpret_cast<const char*>(h.PITDumpBuffer.data()), h.PITDumpCount);
-  out.close();
-  if (!out) LogText("ERROR: Could not write \"" + path + "\".");
+  // A pipe or device in the file's place is a file that cannot be written: never waited on.
+  const size_t count = std::min(h.PITDumpBuffer.size(), static_cast<size_t>(std::max(h.PITDumpCount, 0)));
+  const std::string bytes(h.PITDumpBuffer.begin(), h.PITDumpBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+  if (files::WritePlainFile(path, bytes) != files::Open::Done) LogText("ERROR: Could not write \"" + path + "\".");
 }

@@ -2,6 +2,8 @@
 // that would leave image/skin/, image-list pictures missing everywhere, the about line, the pens and
 // brushes of a skin change and the window's rounded outline.
 #include <QImage>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -165,6 +167,42 @@ TEST_F(Skin, PicturesMissingFromBothSkins) {
                                       path),
             1);
   EXPECT_EQ(MainWindow().picScrollFront.Picture(), before);
+}
+
+// A pipe where a picture should be is never opened (the start would wait on it for ever): in the chosen
+// skin the picture comes from Default, in Default itself the target keeps its picture and the log says so,
+// with no box. A folder there is still reported as a missing file.
+TEST_F(Skin, APipeWhereAPictureShouldBeIsLeftOutWithoutABox) {
+  const fs::path skins = folder / "image/skin";
+  const fs::path shipped = fs::read_symlink(skins / "Default");
+  fs::remove(skins / "Default");
+  fs::copy(shipped, skins / "Default", fs::copy_options::recursive);
+  fs::create_directories(skins / "Piped/menu");
+  for (const fs::path& pipe : {skins / "Piped/backmain.bmp", skins / "Piped/menu/tick.bmp",
+                               skins / "Default/posfront.bmp", skins / "Default/menu/tick_invert.bmp"}) {
+    fs::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  }
+  const ctl::BitmapPtr before = MainWindow().picScrollFront.Picture();
+  const gdi::COLORREF background = Pixel(630, 300);
+  LoadSkin("Piped");
+  EXPECT_TRUE(boxes.empty());
+  const std::string posfront = (skins / "Default/posfront.bmp").string();
+  EXPECT_EQ(CountLinesWith(Log(), "WARNING: \"" + posfront + "\" is not a plain file (a pipe, a socket or a device) - "
+                                  "the skin image is left as it was."),
+            1);
+  EXPECT_EQ(MainWindow().picScrollFront.Picture(), before);
+  EXPECT_EQ(Pixel(630, 300), background) << "the background from Default";
+  EXPECT_EQ(CountLinesWith(Log(), "WARNING: Image list picture"), 1) << "tick_invert.bmp, in neither skin";
+  for (const char* pipe : {"Piped/backmain.bmp", "Piped/menu/tick.bmp", "Default/posfront.bmp"})
+    EXPECT_EQ(fs::status(skins / pipe).type(), fs::file_type::fifo) << pipe;
+
+  fs::remove(skins / "Default/posfront.bmp");
+  fs::create_directory(skins / "Default/posfront.bmp");
+  LoadSkin("Default");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Prompt, FormatLangText(GetLangMessage(18), "posfront.bmp", "Default", false, true) + CRLF +
+                                 posfront + CRLF + CRLF + GetLangMessage(16));
 }
 
 TEST_F(Skin, TheAboutLineDoublesEveryBlankAndStandsTopRight) {

@@ -1,9 +1,13 @@
 // The Standard MIDI File reader: what it reads from good files, and clean failures on bad ones.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <future>
 
 #include "platform/midifile/MidiFileReader.h"
 #include "SongFixture.h"
@@ -246,6 +250,18 @@ TEST(MidiFileReader, OpensFromDiskAndReportsUnreadableFiles) {
   EXPECT_EQ(r.ErrorNumber(), MidiFileReader::kCannotRead);
   EXPECT_FALSE(r.Open(dir.string()));  // a folder
   EXPECT_EQ(r.ErrorNumber(), MidiFileReader::kCannotRead);
+  EXPECT_EQ(r.ErrorText(), "Not a readable file");
+  // a pipe is refused, never waited on (a writer of the test's own ends a wait that only a hang would take)
+  const std::string pipe = (dir / "pipe.mid").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto opened = std::async(std::launch::async, [&] { return r.Open(pipe); });
+  if (opened.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+    ADD_FAILURE() << "the reader waits for the pipe's writer";
+    ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  EXPECT_FALSE(opened.get());
+  EXPECT_EQ(r.ErrorNumber(), MidiFileReader::kCannotRead);
+  EXPECT_EQ(r.ErrorText(), "Not a readable file");
   fs::remove_all(dir);
 }
 

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/PlainFile.h"
 
 namespace {
 uint32_t Read32(const uint8_t* p) {
@@ -47,15 +50,19 @@ bool MidiFileReader::Open(const std::string& path) {
   errorNumber_ = kNoError;
   errorText_.clear();
   systemError_ = 0;
-  FILE* f = std::fopen(path.c_str(), "rb");
+  // An open that never waits: a pipe or device named as the song is refused, not waited on.
+  const files::Opened opened = files::OpenPlainForReading(path);
+  if (opened.result == files::Open::NotPlain) return Fail(kCannotRead, "Not a readable file");
+  FILE* f = opened.result == files::Open::Done ? ::fdopen(opened.fd, "rb") : nullptr;
   if (f == nullptr) {
-    const int code = errno;
+    const int code = opened.result == files::Open::Done ? errno : opened.error;
+    if (opened.fd >= 0) ::close(opened.fd);
     Fail(kCannotRead, "Cannot open the file: " + std::string(std::strerror(code)));
     systemError_ = code;
     return false;
   }
   struct stat st {};
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fileno(f), &st) != 0) {
     std::fclose(f);
     return Fail(kCannotRead, "Not a readable file");
   }

@@ -47,12 +47,16 @@ QImage ToQImage(const ctl::Bitmap& bitmap, int32_t mask);
 ctl::BitmapPtr ToBitmap(const QImage& image);
 
 // Loads a picture file (BMP, ICO, PNG, ...). On failure: null, with the classic loader's error number
-// (53 file not found, 481 unsupported or damaged picture) and a description.
+// (53 file not found, 75 the file cannot be opened, 481 unsupported or damaged picture) and a description.
+// A pipe, socket or device in the file's place is never opened: 53, marked NotPlainFile.
 struct PictureLoadError {
   int Number = 0;
   std::string Description;
+  bool NotPlainFile = false;
 };
 ctl::BitmapPtr LoadPictureFile(const std::string& path, PictureLoadError* error = nullptr);
+// The same as a Qt image (null on failure).
+QImage LoadPictureImage(const std::string& path, PictureLoadError* error = nullptr);
 
 // Qt colour of a model colour value (red in the lowest byte); fallback for -1.
 QColor ModelColour(int32_t colour, QColor fallback);

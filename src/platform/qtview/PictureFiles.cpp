@@ -1,11 +1,12 @@
 // Pictures between the models, Qt and files.
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/files/PlainFile.h"
 #include "platform/qtview/ControlViews.h"
 
 namespace qtview {
@@ -20,12 +21,10 @@ uint32_t LittleEndian(const QByteArray& bytes, int at, int size) {
 
 // A BMP file that ends before its header or its pixel data does. Qt's reader fills in what is missing
 // and reports success; a damaged file must fail instead.
-bool BmpEndsEarly(const QString& file) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return false;  // the reader reports it
-  const QByteArray head = in.read(54);
+bool BmpEndsEarly(const QByteArray& file) {
+  const QByteArray head = file.left(54);
   if (!head.startsWith("BM")) return false;
-  const int64_t size = in.size();
+  const int64_t size = file.size();
   if (head.size() < 18) return true;
   const uint32_t infoSize = LittleEndian(head, 14, 4);
   if (infoSize != 12 && infoSize < 40) return false;  // a header the reader does not know: it says so itself
@@ -83,26 +82,40 @@ ctl::BitmapPtr ToBitmap(const QImage& image) {
   return out;
 }
 
-ctl::BitmapPtr LoadPictureFile(const std::string& path, PictureLoadError* error) {
-  QString file = QString::fromStdString(path);
-  QFileInfo info(file);
-  if (!info.isFile()) {
-    if (error) *error = {53, "File not found"};
-    return nullptr;
-  }
-  QImageReader reader(file);
-  reader.setDecideFormatFromContent(true);
-  const QImage img = BmpEndsEarly(file) ? QImage() : reader.read();
-  if (img.isNull()) {
-    // A file that exists but cannot be opened is not a picture problem.
-    if (reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError) {
+QImage LoadPictureImage(const std::string& path, PictureLoadError* error) {
+  // The bytes come through an open that never waits (a pipe or device in the file's place is refused);
+  // the reader then decodes them in memory.
+  std::string bytes;
+  switch (files::ReadPlainFile(path, bytes)) {
+    case files::Open::Done: break;
+    case files::Open::Missing:
+      if (error) *error = {53, "File not found"};
+      return {};
+    case files::Open::NotPlain:
+      if (QFileInfo(QString::fromStdString(path)).isDir()) {
+        if (error) *error = {53, "File not found"};
+      } else if (error) {
+        *error = {53, "Not a plain file", true};
+      }
+      return {};
+    case files::Open::Failed:
+      // A file that exists but cannot be opened is not a picture problem.
       if (error) *error = {75, "Path/File access error"};
-    } else if (error) {
-      *error = {481, "Invalid picture"};
-    }
-    return nullptr;
+      return {};
   }
-  return ToBitmap(img);
+  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  bytes.clear();
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QImage img = BmpEndsEarly(data) ? QImage() : reader.read();
+  if (img.isNull() && error) *error = {481, "Invalid picture"};
+  return img;
+}
+
+ctl::BitmapPtr LoadPictureFile(const std::string& path, PictureLoadError* error) {
+  const QImage img = LoadPictureImage(path, error);
+  return img.isNull() ? nullptr : ToBitmap(img);
 }
 
 }  // namespace qtview

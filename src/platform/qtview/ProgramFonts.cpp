@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <set>
 
+#include "platform/files/PlainFile.h"
+
 const std::vector<ProgramFontFile>& ProgramFontFiles() {
   static const std::vector<ProgramFontFile> files = {
       {"ComicNeue-Regular.otf", "Comic Neue", "sorabeni-puchi"},
@@ -26,7 +28,11 @@ std::vector<std::string> LoadProgramFonts(const std::string& programFolder) {
   for (const ProgramFontFile& f : ProgramFontFiles()) {
     std::string path = programFolder + "/fonts/" + f.File;
     if (loaded.count(path)) continue;
-    if (!haveGui || QFontDatabase::addApplicationFont(QString::fromStdString(path)) < 0) {
+    // The bytes come through an open that never waits: a pipe or device in the font's place is a font that
+    // cannot be read (the font database would open the name itself, and wait on a pipe for ever).
+    std::string bytes;
+    if (!haveGui || files::ReadPlainFile(path, bytes) != files::Open::Done ||
+        QFontDatabase::addApplicationFontFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) < 0) {
       missing.push_back(f.File);
       continue;
     }

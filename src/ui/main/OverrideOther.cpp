@@ -9,6 +9,7 @@
 #include "core/PathHelpers.h"
 #include "engine/ChannelSetters.h"
 #include "hub/MainForm.h"
+#include "platform/qtview/ControlViews.h"
 #include "ui/main/ChannelColours.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/OverrideOtherView.h"
@@ -24,7 +25,7 @@ std::unique_ptr<OverrideOtherForm>& Holder() {
 }
 
 QImage LoadSliderPicture(const std::string& name) {
-  QImage picture(QString::fromStdString(GetProgramFolder() + "/image/" + name));
+  const QImage picture = qtview::LoadPictureImage(GetProgramFolder() + "/image/" + name);
   if (picture.isNull()) LogText("WARNING: Slider picture '" + name + "' could not be loaded - using the plain look.");
   return picture;
 }
