@@ -18,6 +18,20 @@
 
 std::string DebugLogPath() { return GetProgramFolder() + "/debuglog.txt"; }
 
+int OpenDebugLog(int flags) {
+  // A pipe would hold every line until someone reads it (or, without a reader, the open itself).
+  int fd = ::open(DebugLogPath().c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 std::string LogTimeStamp() {
   time_t now = ::time(nullptr);
   tm local{};
@@ -109,7 +123,7 @@ void LogText(const std::string& TextToLog, bool NoNewLine) {
   // into the same file at the same moment (a start handing its song over): lines are appended, never
   // written at a place found earlier, and the lock keeps a continuation's line end and the line after
   // it together.
-  int fd = ::open(DebugLogPath().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = OpenDebugLog(O_RDWR | O_APPEND | O_CREAT);
   if (fd < 0) {
     hub.LogFailedNow += 1;
     return;

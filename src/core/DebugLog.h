@@ -18,5 +18,8 @@ bool LockDebugLog(int fd);
 void NoteOwnLogEnd(int fd);
 // The full path of the log file.
 std::string DebugLogPath();
+// Opens the log with `flags` (O_CREAT makes it, 0644) so that the open cannot wait: a pipe or socket in its
+// place is a log that cannot be written (-1, errno EINVAL); a device such as /dev/null is written as before.
+int OpenDebugLog(int flags);
 // The line prefix for a time of day: "HH:MM:SS - ".
 std::string LogTimeStamp();

@@ -23,7 +23,7 @@ namespace {
 const char* const kUpdateHost = "localhost";  // the maker's update server
 
 void AppendToLog(const std::string& bytes) {
-  int fd = ::open(DebugLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = OpenDebugLog(O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return;
   LockDebugLog(fd);  // a running instance may be continuing its last line
   if (::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size())) NoteOwnLogEnd(fd);
@@ -68,7 +68,7 @@ std::string DownloadAddress() { return std::string("http://") + kUpdateHost + ":
 void PreLogText(const std::string& text) { AppendToLog(LogTimeStamp() + text + "\r\n"); }
 
 void ClearPreLog() {
-  int fd = ::open(DebugLogPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = OpenDebugLog(O_WRONLY | O_CREAT);
   if (fd < 0) return;
   LockDebugLog(fd);  // not in the middle of another instance's line
   if (::ftruncate(fd, 0) == 0) NoteOwnLogEnd(fd);

@@ -4,6 +4,7 @@
 // left out, and the pipe is left as it was. (A missing font stops the start with its report, so a pipe in
 // its place does the same.) Every place gets a window run of its own, all started together: a start that
 // waits on a pipe waits for ever, so the test's one deadline ends them all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -124,6 +125,33 @@ TEST_P(PipesInProgramFolder, EachIsAFileThatCannotBeReadOrWritten) {
     EXPECT_TRUE(IsPipe(row.Pipe())) << "the pipe is left as it was";
   }
 }
+
+// The debug log is opened for every line: a pipe in its place (nobody reading it, or a reader that stops)
+// would stop the start at its first line. It is a log that cannot be written; the song plays to its end.
+class PipeAsTheDebugLog : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PipeAsTheDebugLog, IsALogThatCannotBeWritten) {
+  ProgramFolder pf(GetParam());
+  WriteSong(pf.Path("song.mid"), {{0, 300, 60}, {300, 300, 64}});
+  const std::string log = pf.Path("debuglog.txt");
+  unlink(log.c_str());
+  ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+  // a reader that holds the pipe open and never reads: lines would fill it and then wait for good
+  const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const RunResult r = pf.Run({"/console", "/nosound", pf.Path("song.mid")}, kHangMs);
+  char byte = 0;
+  const ssize_t got = read(reader, &byte, 1);
+  close(reader);
+  ASSERT_FALSE(r.timedOut) << "the start waits on the pipe";
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Has(r.out, "Finished.")) << r.out;
+  EXPECT_LE(got, 0) << "nothing is written into the pipe";
+  EXPECT_TRUE(IsPipe(log)) << "the pipe is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PipeAsTheDebugLog, ::testing::ValuesIn(BothExecutables()),
+                         [](const auto& info) { return ExeLabel(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Both, PipesInProgramFolder,
                          ::testing::Combine(::testing::ValuesIn(BothExecutables()), ::testing::Bool()),

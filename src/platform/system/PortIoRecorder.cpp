@@ -46,7 +46,9 @@ class RecordingPortIo final : public PortIo {
 }  // namespace
 
 std::unique_ptr<PortIo> OpenRecordingPortIo(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Non-blocking: a pipe with nobody reading it is refused at once rather than waited on, and a reader that
+  // falls behind costs records, never the music.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return nullptr;
   return std::make_unique<RecordingPortIo>(fd, path);
 }
