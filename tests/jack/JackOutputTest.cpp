@@ -189,6 +189,44 @@ TEST(JackOutput, ServerGoneMidRunKeepsTheMixerGoingAndIsReported) {
   ResetHub();
 }
 
+// A server held up for longer than the loss wait (a machine too busy to run it) is taken for lost, and taken
+// up again as soon as it asks for sound: the log and the status line say both, and the sound goes on.
+TEST(JackOutput, AServerHeldUpIsTakenForLostAndTakenUpAgainWhenItAsksForSound) {
+  JackServer server;
+  if (!server.Started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(server.WaitReady()) << "the JACK server did not come up";
+  QTemporaryDir dir;
+  FreshHubIn(dir);
+  Hub().LoggingOn = true;
+  ASSERT_NO_FATAL_FAILURE(StartJackWithASine());
+  ASSERT_TRUE(StopWholly(server.Pid())) << "the JACK server did not stop";
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{server.Pid()};
+  ASSERT_TRUE(DeviceTakenForLost());
+  CheckSoundDeviceLost();
+  ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);
+  EXPECT_TRUE(Eventually([] {
+    bool lost = true;
+    mixer::SystemGetDeviceLost(Hub().FMODSystem, lost);
+    return !lost;
+  })) << "the device stays taken for lost";
+  CheckSoundDeviceLost();
+  const std::string log = ReadWholeFile(dir.path().toStdString() + "/debuglog.txt");
+  const std::string device = cbSoundDriverModel().Text();
+  EXPECT_EQ(Count(log, "ERROR: The sound device stopped: '" + device + "'."), 1) << log;
+  EXPECT_EQ(Count(log, "The sound device is playing again: '" + device + "'."), 1) << log;
+  EXPECT_EQ(Hub().InfoText.find("The sound device stopped"), std::string::npos);
+  // what the device plays is mixed again: the ring runs ahead of the device, not on the mixer's own clock
+  const int64_t before = BlocksMixed();
+  EXPECT_TRUE(Eventually([&] { return BlocksMixed() - before >= 100; }));
+  FMODShutDown();
+  EXPECT_EQ(Hub().FMODSystem, 0);
+  SetProgramFolderForTests("");
+  ResetHub();
+}
+
 // The user picks another device while the sound plays on JACK, and the server stops (as a hung one) before
 // Apply: the stop and the device given up at its close are told of by the name of the JACK device, not the
 // one picked next. Once the server goes on, the close given up on ends and closes the client.

@@ -283,8 +283,9 @@ class JackXrunWatch {
   std::atomic<int> count_{0};
 };
 
-// A JACK client of the test's own that records the loudest sample its audio input has got, and counts its
-// periods. Its callback touches nothing but atomics, so libjack may stop it anywhere.
+// A JACK client of the test's own that records the loudest sample its audio input has got, counts its
+// periods and keeps the last of them in which it heard something. Its callback touches nothing but atomics,
+// so libjack may stop it anywhere.
 class JackRecorder {
  public:
   JackRecorder() {
@@ -312,6 +313,10 @@ class JackRecorder {
     return true;
   }
   float Peak() const { return peak_.load(); }
+  uint64_t Periods() const { return periods_.load(); }
+  // The number of the last period whose input reached kHeard (counted from 1; 0 while none has).
+  uint64_t LastHeardPeriod() const { return lastHeard_.load(); }
+  static constexpr float kHeard = 0.01f;
   // Whether a port of that full name is there now.
   bool PortExists(const std::string& name) const { return client_ && jack_port_by_name(client_, name.c_str()); }
 
@@ -319,10 +324,11 @@ class JackRecorder {
   static int Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<JackRecorder*>(arg);
     const auto* in = static_cast<const float*>(jack_port_get_buffer(self->input_, frames));
-    float peak = self->peak_.load();
-    for (jack_nframes_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(in[i]));
-    self->peak_.store(peak);
-    self->periods_.fetch_add(1);
+    float loudest = 0;
+    for (jack_nframes_t i = 0; i < frames; ++i) loudest = std::max(loudest, std::fabs(in[i]));
+    if (loudest > self->peak_.load()) self->peak_.store(loudest);
+    const uint64_t period = self->periods_.fetch_add(1) + 1;
+    if (loudest >= kHeard) self->lastHeard_.store(period);
     return 0;
   }
 
@@ -330,6 +336,7 @@ class JackRecorder {
   jack_port_t* input_ = nullptr;
   std::atomic<float> peak_{0};
   std::atomic<uint64_t> periods_{0};
+  std::atomic<uint64_t> lastHeard_{0};
 };
 
 // The list entry whose text contains `part`, or -1.
@@ -840,8 +847,9 @@ TEST_P(MidiDevices, AServerThatStopsAnsweringNeitherHangsClosingNorKeepsThePorts
 
 // The JACK server ends (signing off, or killed) and starts again under the same name while the sound and
 // both MIDI directions are open on it. The program drops its client of the old server at once: Apply
-// brings the sound back on the new one, a rescan lists the new server's ports, and the reopened ports
-// carry messages both ways, twice in a row.
+// brings the sound back on the new one (a client of the new server hears it, and still does once the server
+// has run for three seconds), a rescan lists the new server's ports, and the reopened ports carry messages
+// both ways, twice in a row.
 TEST_P(MidiDevices, AServerRestartedUnderItsNameGetsTheSoundAndBothDirectionsBack) {
   if (GetParam().api != RtMidi::UNIX_JACK) GTEST_SKIP() << "a JACK server's own case";
   MainForm& H = Hub();
@@ -856,6 +864,7 @@ TEST_P(MidiDevices, AServerRestartedUnderItsNameGetsTheSoundAndBothDirectionsBac
     ASSERT_TRUE(server_.Restart(signal)) << "the JACK server did not come up again";
     peer_ = MakePeer(GetParam().api, "Peer", "test keyboard", "test synth");
     watch_ = std::make_unique<JackXrunWatch>();
+    JackRecorder recorder;
 
     // as a user would: "No sound", then the JACK entry again, and Apply
     ctl::ComboBox& drivers = SF().Cbo("cbSoundDriver");
@@ -894,17 +903,17 @@ TEST_P(MidiDevices, AServerRestartedUnderItsNameGetsTheSoundAndBothDirectionsBac
       EXPECT_EQ(got[0], note);
     }
     EXPECT_TRUE(RunEventsUntil([&] { return FinalMixPeak() > 0.01f; })) << "the note is not heard";
-    peer_->Play({0x80, 60, 0});
 
-    // the new server keeps asking for sound: three seconds of its periods go by without the device being
-    // taken for lost (which a stall of two seconds would do)
-    const auto client = jackio::JackClient::Current();
-    const uint64_t periods = client->Periods();
-    ASSERT_TRUE(RunEventsUntil([&] { return client->Periods() >= periods + 3 * 44100 / 256; }));
-    bool lost = true;
-    mixer::SystemGetDeviceLost(H.FMODSystem, lost);
-    EXPECT_FALSE(lost);
-    EXPECT_FALSE(client->ServerGone());
+    // the held note reaches the new server, and still does after three seconds of its periods. (A machine
+    // too busy to run the server for two seconds has the device taken for lost meanwhile, and taken up again
+    // as soon as the server asks for sound: the note is heard then.)
+    ASSERT_TRUE(recorder.Listen("Korvil:outport 0"));
+    EXPECT_TRUE(RunEventsUntil([&] { return recorder.LastHeardPeriod() > 0; }))
+        << "the new server does not get the sound";
+    const uint64_t later = recorder.Periods() + 3 * 44100 / 256;
+    EXPECT_TRUE(RunEventsUntil([&] { return recorder.LastHeardPeriod() >= later; }))
+        << "the sound stopped reaching the new server";
+    peer_->Play({0x80, 60, 0});
   }
 }
 
