@@ -23,6 +23,34 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Removes the folders that FreshTestFolder made once their test has ended, so that runs leave nothing in
+// the temporary directory.
+class MadeFoldersRemover : public ::testing::EmptyTestEventListener {
+ public:
+  void Add(const fs::path& folder) { made_.push_back(folder); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ec;
+    for (const fs::path& folder : made_) fs::remove_all(folder, ec);
+    made_.clear();
+  }
+
+ private:
+  std::vector<fs::path> made_;
+};
+
+MadeFoldersRemover& Remover() {
+  static MadeFoldersRemover* remover = [] {
+    auto* listener = new MadeFoldersRemover;  // the listener list owns it
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+  }();
+  return *remover;
+}
+
+}  // namespace
+
 fs::path FreshTestFolder(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = prefix + "-" + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid());
@@ -32,6 +60,7 @@ fs::path FreshTestFolder(const std::string& prefix) {
   const fs::path folder = fs::temp_directory_path() / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
+  Remover().Add(folder);
   return folder;
 }
 

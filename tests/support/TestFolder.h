@@ -7,7 +7,7 @@
 #include "core/MsgBox.h"
 
 // A folder in the temporary directory named after the running test and this process (parallel runs
-// never share one), emptied and made afresh.
+// never share one), emptied and made afresh; it is removed once the test has ended.
 std::filesystem::path FreshTestFolder(const std::string& prefix);
 
 // A fresh test folder with the built program folder's data linked in (not its log or settings): the
