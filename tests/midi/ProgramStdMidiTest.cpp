@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "support/SmfWriter.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(ProgramStdMidi, ConsoleRunWritesEveryMessage) {
   w.NoteOn(t, 0, 1, 60, 100);
   w.ControlChange(t, 10, 1, 7, 0x80 - 1);
   w.NoteOff(t, 100, 1, 60);
-  const std::string song = testing::TempDir() + "stdmidi_song.mid";
+  const std::string song = (FreshTestFolder("stdmidi") / "song.mid").string();
   ASSERT_TRUE(w.Save(song));
 
   const std::string expected =

@@ -38,6 +38,7 @@ class CapturedStdout {
     std::ifstream in(path_, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
+    ::unlink(path_.c_str());
     return ss.str();
   }
   ~CapturedStdout() {
