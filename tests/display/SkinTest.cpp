@@ -32,6 +32,16 @@ void WritePicture(const fs::path& path, int w, int h, QColor colour) {
 
 int FallbackWarnings(const std::vector<std::string>& log) { return CountLinesWith(log, "' from 'Default' instead."); }
 
+// Makes the test folder's Default skin a copy of the shipped one (not a link to it), so that a test may take
+// pictures out of it or put others in; the skins folder.
+fs::path OwnDefaultSkin(const fs::path& folder) {
+  const fs::path skins = folder / "image/skin";
+  const fs::path shipped = fs::read_symlink(skins / "Default");
+  fs::remove(skins / "Default");
+  fs::copy(shipped, skins / "Default", fs::copy_options::recursive);
+  return skins;
+}
+
 TEST_F(Skin, DefaultLoadsWithoutWarningsAndGivesEveryTargetItsPicture) {
   EXPECT_EQ(CountLinesWith(Log(), "WARNING"), 0);
   MainWindowModel& W = MainWindow();
@@ -144,10 +154,7 @@ TEST_F(Skin, ANameThatLeavesTheSkinFolderFallsBackToDefault) {
 
 TEST_F(Skin, PicturesMissingFromBothSkins) {
   // a Default skin of the test's own, without the tick glyph
-  const fs::path skins = folder / "image/skin";
-  const fs::path shipped = fs::read_symlink(skins / "Default");
-  fs::remove(skins / "Default");
-  fs::copy(shipped, skins / "Default", fs::copy_options::recursive);
+  const fs::path skins = OwnDefaultSkin(folder);
   fs::remove(skins / "Default/menu/tick.bmp");
   fs::remove(skins / "Default/posfront.bmp");
   const ctl::BitmapPtr before = MainWindow().picScrollFront.Picture();
@@ -173,10 +180,7 @@ TEST_F(Skin, PicturesMissingFromBothSkins) {
 // skin the picture comes from Default, in Default itself the target keeps its picture and the log says so,
 // with no box. A folder there is still reported as a missing file.
 TEST_F(Skin, APipeWhereAPictureShouldBeIsLeftOutWithoutABox) {
-  const fs::path skins = folder / "image/skin";
-  const fs::path shipped = fs::read_symlink(skins / "Default");
-  fs::remove(skins / "Default");
-  fs::copy(shipped, skins / "Default", fs::copy_options::recursive);
+  const fs::path skins = OwnDefaultSkin(folder);
   fs::create_directories(skins / "Piped/menu");
   for (const fs::path& pipe : {skins / "Piped/backmain.bmp", skins / "Piped/menu/tick.bmp",
                                skins / "Default/posfront.bmp", skins / "Default/menu/tick_invert.bmp"}) {

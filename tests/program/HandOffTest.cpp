@@ -181,12 +181,15 @@ TEST(HandOff, AWindowWhoseRuntimeFolderWasMadeAgainIsReachedAgain) {
     struct stat st{};
     ASSERT_TRUE(WaitUntil([&] { return lstat(t.Socket().c_str(), &st) == 0; }, kHangMs)) << t.pf.Log();
     EXPECT_TRUE(t.Logged("WARNING: The socket for command lines of later starts is gone from its folder"));
-    if (!atOnce) EXPECT_TRUE(t.Logged("Listening for command lines of later starts.")) << t.pf.Log();
+    if (!atOnce) {
+      EXPECT_TRUE(t.Logged("Listening for command lines of later starts.")) << t.pf.Log();
+    }
 
     ProgramFolder laterFolder(KORVIL_BIN_OPT);
     const std::string song = t.pf.Path("songs/tune.mid");
-    if (HandedTo(first->Pid(), laterFolder, song, t.pf.RuntimeDir()))
+    if (HandedTo(first->Pid(), laterFolder, song, t.pf.RuntimeDir())) {
       EXPECT_TRUE(t.WaitLogged("LoadNewMIDI(" + song + ")")) << t.pf.Log();
+    }
 
     first->Signal(SIGTERM);
     EXPECT_EQ(first->Wait(kHangMs), 0) << first->Err();
@@ -240,9 +243,10 @@ TEST(HandOff, TwoWindowsThatMetAfterTheRuntimeFolderWasMadeAgainLeaveThePlaceToT
     for (int i = 0; i < 2; ++i) {
       const std::string song = t.pf.Path("songs/later" + std::to_string(i) + ".mid");
       WriteSong(song, {{0, 200, 67 + i}});
-      if (HandedTo(left.Pid(), laterFolder, song, t.pf.RuntimeDir()))
+      if (HandedTo(left.Pid(), laterFolder, song, t.pf.RuntimeDir())) {
         EXPECT_TRUE(WaitUntil([&] { return Has(leftFolder.Log(), "LoadNewMIDI(" + song + ")"); }, kHangMs))
             << i << leftFolder.Log();
+      }
     }
 
     BackgroundRun& last = firstEnds ? second : *first;

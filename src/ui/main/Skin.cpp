@@ -30,8 +30,7 @@ void ReportSkinPicFailure(const qtview::PictureLoadError& failed, const std::str
   if (failed.NotPlainFile) {
     // Something other than a file where the picture should be (a pipe, say) is no damaged skin the user
     // must be told of at start: the window keeps the picture it had.
-    LogText("WARNING: " + std::string(1, '"') + path + '"' +
-            " is not a plain file (a pipe, a socket or a device) - the skin image is left as it was.");
+    LogText("WARNING: \"" + path + "\" is not a plain file (a pipe, a socket or a device) - the skin image is left as it was.");
     return;
   }
   std::string message, word;
