@@ -1,8 +1,10 @@
 #include "engine/SongLoader.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "config/SettingsForm.h"
 #include "core/Console.h"
@@ -72,6 +74,24 @@ std::string CannotOpenText(const std::string& path, int systemError) {
   if (firstLineEnd != std::string::npos) text.resize(firstLineEnd);
   return text + "\r\n" + std::strerror(systemError);
 }
+
+// The song's event list takes some 40 bytes an event: a huge file where memory is short finds no room for it.
+// Then no song is loaded (the old one is gone already) and false is returned.
+bool DecodeSongWithinMemory(MidiFileReader& reader, MainForm& H, const SongDecodeHooks& hooks, int64_t& messageTotal) {
+  try {
+    messageTotal = DecodeSong(reader, H, hooks);
+    return true;
+  } catch (const std::bad_alloc&) {
+    H.EventData1 = {};
+    H.EventData2 = {};
+    H.EventStatus = {};
+    H.EventTimeMs = {};
+    H.EventText = {};
+    H.EventCount = 0;
+    H.EventIndex = 0;
+    return false;
+  }
+}
 }  // namespace
 
 void SetOpenFileDialogForTests(std::function<std::string(const std::string&, const std::string&)> dialog) {
@@ -114,11 +134,14 @@ bool LoadNewMIDI(const std::string& path) {
     errorNumber = MidiFileReader::kTooLarge;
   }
 
-  if (!opened) {
-    LogText("Failed to open MIDI file! (Error number " + std::to_string(errorNumber) + ": " +
-            ReplaceAll(errorText, "\n", " - ") + ")");
-    CustMsgBox(CannotOpenText(path, MIDIFile.SystemError()), 48, 0, FormatLangText(GetLangMessage(23)));
+  auto reportFailedOpen = [&path](int32_t number, const std::string& text, int systemError) {
+    LogText("Failed to open MIDI file! (Error number " + std::to_string(number) + ": " + ReplaceAll(text, "\n", " - ") +
+            ")");
+    CustMsgBox(CannotOpenText(path, systemError), 48, 0, FormatLangText(GetLangMessage(23)));
     SetTransportEnabled(false);
+  };
+  if (!opened) {
+    reportFailedOpen(errorNumber, errorText, MIDIFile.SystemError());
   } else {
     H.MIDIFilePath = path;
     W.lblTitlebar.SetCaption(ReplaceAll(path, "/", " / "));
@@ -164,25 +187,33 @@ bool LoadNewMIDI(const std::string& path) {
       const int64_t percent = count > 1 ? int64_t(double(position) / double(count - 1) * 100.0) : 0;
       SetInfoText("Decoding events... " + std::to_string(percent) + "%", true, true, H.UsingDoEvents, true);
     };
-    const int64_t messageTotal = DecodeSong(MIDIFile, H, hooks);
-
-    LogText("Decoded " + Thousands(messageTotal) + " MIDI messages to " + Thousands(H.EventCount) + " events.");
-    SetTransportEnabled(true);
-    cmdRewind_Click();
-    if (H.EventCount > 0) H.DurationMs = H.EventTimeMs[size_t(H.EventCount - 1)];
-    LogText("Duration is ~" + FormatFixed(H.DurationMs / 1000.0, 3) + " seconds.");
-    if (!H.RunningInvisible) BuildSeekTable();
-    H.EventIndex = 0;
+    int64_t messageTotal = 0;
+    const bool decoded = DecodeSongWithinMemory(MIDIFile, H, hooks, messageTotal);
+    if (decoded) {
+      LogText("Decoded " + Thousands(messageTotal) + " MIDI messages to " + Thousands(H.EventCount) + " events.");
+      SetTransportEnabled(true);
+      cmdRewind_Click();
+      if (H.EventCount > 0) H.DurationMs = H.EventTimeMs[size_t(H.EventCount - 1)];
+      LogText("Duration is ~" + FormatFixed(H.DurationMs / 1000.0, 3) + " seconds.");
+      if (!H.RunningInvisible) BuildSeekTable();
+      H.EventIndex = 0;
+    }
     for (size_t k = 0; k < keys.size(); ++k) cTmr().SetEnabled(keys[k], wasEnabled[k]);
     W.SetEnabled(true);
     W.cmdBrowse.SetEnabled(true);
-    if (H.UsingSDIMM) {
-      int32_t width = 0, height = 0;
-      ClearDebugMIDIMessagesForm();
-      GetDebugMIDIMessagesFormInnerSize(width, height);
-      SetSDIMMFormSize(width, height);
+    if (!decoded) {
+      opened = false;
+      reportFailedOpen(MidiFileReader::kCannotRead, "Cannot read the file: " + std::string(std::strerror(ENOMEM)),
+                       ENOMEM);
+    } else {
+      if (H.UsingSDIMM) {
+        int32_t width = 0, height = 0;
+        ClearDebugMIDIMessagesForm();
+        GetDebugMIDIMessagesFormInnerSize(width, height);
+        SetSDIMMFormSize(width, height);
+      }
+      if (AutoPlayTicked() && W.cmdPlay.Enabled()) cmdPlay_Click();
     }
-    if (AutoPlayTicked() && W.cmdPlay.Enabled()) cmdPlay_Click();
   }
 
   MIDIFile.Close();

@@ -59,7 +59,10 @@ void cmdStop_Click() {
   LogIndentInc("'Stop' clicked - START");
   StopPlayback(true);
   if (MainWindowShown()) MainWindow().cmdPlay.SetFocus();
-  if (H.WriteWAVInProgress) MainWindow().SetEnabled(false);
+  if (H.WriteWAVInProgress) {
+    H.RenderStopClicked = true;
+    MainWindow().SetEnabled(false);
+  }
   LogIndentDec("'Stop' clicked - END");
 }
 

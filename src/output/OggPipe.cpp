@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +41,20 @@ int64_t NowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+OGGPipeWaitHook& WaitHook() {
+  static OGGPipeWaitHook hook;
+  return hook;
+}
+
+// Calls the wait hook when kLookEveryMs have passed since its last call; false when it ends the wait.
+bool KeepWaiting(OGGPipeWait wait, int64_t waitedMs, int64_t& lastLook) {
+  const OGGPipeWaitHook hook = WaitHook();  // a copy: the events it runs may set another
+  const int64_t now = NowMs();
+  if (!hook || now - lastLook < kLookEveryMs) return true;
+  lastLook = now;
+  return hook(wait, waitedMs);
 }
 
 bool StartsWith(const std::string& s, const char* head) { return s.compare(0, std::strlen(head), head) == 0; }
@@ -89,6 +104,8 @@ void SetNonBlocking(int fd) {
 
 }  // namespace
 
+void OGGPipeWhileWaiting(OGGPipeWaitHook hook) { WaitHook() = std::move(hook); }
+
 bool NamesSystemError(const std::string& line) {
   for (int code = 1; code < 256; ++code) {
     const std::string text = std::strerror(code);
@@ -126,6 +143,7 @@ int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
   if (p.child.inFd < 0 || p.broken || p.stalled) return 0;
   size_t done = 0;
   int64_t lastTaken = NowMs();
+  int64_t lastLook = lastTaken;
   while (done < size) {
     // Waits for room in the encoder's input, reading its standard error meanwhile.
     pollfd fds[2] = {{p.child.inFd, POLLOUT, 0}, {p.child.errFd, POLLIN, 0}};
@@ -140,6 +158,7 @@ int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
       // No room yet: the program that is ending waits no longer, and an encoder that has taken nothing for
       // so long has stopped.
       if (proc::WaitsEndEarly()) break;
+      if (!KeepWaiting(OGGPipeWait::Write, NowMs() - lastTaken, lastLook) || proc::WaitsEndEarly()) break;
       if (NowMs() - lastTaken >= int64_t(kEncoderTakesNothingSeconds) * 1000) {
         p.stalled = true;
         break;
@@ -169,27 +188,46 @@ int64_t OGGPipeBytesTaken() { return Pipe().bytesTaken; }
 
 std::vector<std::string> OGGPipeErrorLines() { return Pipe().errorLines; }
 
-int32_t OGGPipeClose(int32_t ms) {
+int32_t OGGPipeFinish(int32_t limitMs, int32_t graceMs) {
   EncoderPipe& p = Pipe();
   proc::CloseFd(p.child.inFd);  // end of file: the encoder finishes the stream and ends by itself
   proc::CloseFd(p.child.outFd);
   int32_t result = -1;
   if (p.child.pid > 0) {
     int code = 0;
+    const int64_t start = NowMs();
+    int64_t deadline = start + std::max(limitMs, 0);
+    int64_t lastLook = start;
+    bool ending = false;
     // Its last words (a failure is often reported at the end) are read while it finishes.
-    auto waitReading = [&p, &code](int32_t limitMs) {
-      const int64_t deadline = NowMs() + limitMs;
-      for (;;) {
-        DrainErrors(p);
-        if (proc::Wait(p.child.pid, 0, code)) return true;
-        const int64_t left = deadline - NowMs();
-        if (left <= 0) return false;
-        if (p.child.errFd < 0) return proc::Wait(p.child.pid, int(left), code);
-        pollfd f{p.child.errFd, POLLIN, 0};
-        poll(&f, 1, int(left < 10 ? left : 10));
+    bool ended = false;
+    for (;;) {
+      DrainErrors(p);
+      if (proc::Wait(p.child.pid, 0, code)) {
+        ended = true;
+        break;
       }
-    };
-    if (waitReading(ms)) {
+      // The hook keeps its calls in the grace too (the window redraws); only its first false counts.
+      const bool keep = KeepWaiting(OGGPipeWait::Finish, NowMs() - start, lastLook);
+      if (!ending && (!keep || proc::WaitsEndEarly())) {
+        // The grace counts from now, and never stretches the limit.
+        ending = true;
+        deadline = std::min(deadline, NowMs() + std::max(graceMs, 0));
+      }
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      const int slice = int(std::min<int64_t>(left, p.child.errFd >= 0 ? 10 : kLookEveryMs));
+      if (p.child.errFd < 0) {
+        if (proc::Wait(p.child.pid, slice, code)) {
+          ended = true;
+          break;
+        }
+      } else {
+        pollfd f{p.child.errFd, POLLIN, 0};
+        poll(&f, 1, slice);
+      }
+    }
+    if (ended) {
       result = code;
     } else {
       // SIGTERM: a run started in a script's background passes SIGINT on ignored. One that ignores it, or
@@ -202,3 +240,5 @@ int32_t OGGPipeClose(int32_t ms) {
   proc::CloseFd(p.child.errFd);
   return result;
 }
+
+int32_t OGGPipeClose(int32_t ms) { return OGGPipeFinish(ms, ms); }

@@ -94,6 +94,14 @@ void KeepWhatWasWritten(std::FILE* out, int64_t dataBytes) {
     LogText("WARNING: The last, incomplete frame could not be cut from the file.");
 }
 
+// Stop clicked while the encoder takes nothing: once it has taken nothing for this long after the click, the
+// render ends as on the program's end (a working encoder takes each block within milliseconds).
+constexpr int64_t kStopLeavesAnIdleEncoderMs = 500;
+// The encoder still finishing its file this long after its input ended is told of.
+constexpr int64_t kEncoderFinishToldAfterMs = 2000;
+// Without a signal the encoder gets this long to finish the file once the render is asked to end.
+constexpr int32_t kEncoderGraceMs = 2000;
+
 // Why the encoder takes no more of the render, in the log.
 void LogEncoderLetDown() {
   if (OGGPipeStalled())
@@ -138,6 +146,15 @@ class ConsoleProgress {
   std::string total_, lastPos_, lastPercent_;
   clsPosConText pos_;
   clsPosConText percent_;
+};
+
+// The render's hook on the encoder's waits, for as long as the render lasts.
+class EncoderWaitHook {
+ public:
+  explicit EncoderWaitHook(OGGPipeWaitHook hook) { OGGPipeWhileWaiting(std::move(hook)); }
+  ~EncoderWaitHook() { OGGPipeWhileWaiting({}); }
+  EncoderWaitHook(const EncoderWaitHook&) = delete;
+  EncoderWaitHook& operator=(const EncoderWaitHook&) = delete;
 };
 
 // From the opening of the output file until it is whole (a WAV header that gives its length, an OGG stream
@@ -368,10 +385,31 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     int64_t n = 0, k = 0, y = 0, endedAt = -1;
     size_t fill = 0;
     bool encoderDied = false;
+    // While the encoder keeps the render waiting (a full pipe, the file's end) the window stays a window: its
+    // events run, so that its close and Stop are taken and it redraws.
+    hub.RenderStopClicked = false;
+    bool stopLeftEncoder = false;  // Stop was clicked while the encoder took nothing
+    bool finishTold = false;
+    const EncoderWaitHook waitHook([&](OGGPipeWait wait, int64_t waitedMs) {
+      RunPendingEvents();
+      if (wait == OGGPipeWait::Write && hub.RenderStopClicked && waitedMs >= kStopLeavesAnIdleEncoderMs) {
+        stopLeftEncoder = true;
+        return false;
+      }
+      if (wait == OGGPipeWait::Finish && !finishTold && waitedMs >= kEncoderFinishToldAfterMs) {
+        finishTold = true;
+        SetInfoText("Waiting for the OGG encoder to finish the file...", true, true, false, true);
+      }
+      return true;
+    });
     while (keepGoing) {
       // A signal that waits to be taken ends the render as well: its file is closed before anything else.
       if (hub.RenderStopRequested || TerminationSignalWaiting()) {
         LogText("Rendering stopped on request - the file ends here.");
+        break;
+      }
+      if (stopLeftEncoder) {
+        LogText("Rendering stopped: Stop was clicked while the OGG encoder took no sound - the file ends here.");
         break;
       }
       hub.LastUpdateTime = int64_t(RoundHalfEven(double(n) * 10000.0 / 44100.0));
@@ -439,7 +477,8 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     if (IsOGG) {
       // Three seconds of padding follow the music, and the cut takes them away again. A render stopped on
       // request ends its input where the music ends instead: the encoder ends the file there.
-      if (!encoderDied && !hub.RenderStopRequested && !TerminationAsked()) {
+      const bool whole = !encoderDied && !stopLeftEncoder && !hub.RenderStopRequested && !TerminationAsked();
+      if (whole) {
         std::vector<uint8_t> silence(176400, 0);
         OGGPipeWrite(silence);
         std::vector<uint8_t> noise(352800);
@@ -451,11 +490,17 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
           encoderDied = true;
         }
       }
-      int32_t code = OGGPipeClose(2000);
+      // A whole song's encoder finishes its file for as long as that takes on a slow folder (the program's end
+      // leaves it kEncoderGraceMs); one that was cut short has kEncoderGraceMs.
+      int32_t code = whole && !encoderDied ? OGGPipeFinish(EncoderFinishLimitMs(f), kEncoderGraceMs)
+                                           : OGGPipeClose(kEncoderGraceMs);
+      if (finishTold && code == 0) LogText("The OGG encoder has finished the file.");
       RunPendingEvents();
       if (encoderDied || code != 0) {
         const std::vector<std::string> said = OGGPipeErrorLines();
-        failure = OGGPipeStalled() ? "oggenc stopped taking the sound" : EncoderFailureReason(said, f, code);
+        // An encoder left by Stop because it took nothing has stopped taking the sound as well.
+        failure = OGGPipeStalled() || (stopLeftEncoder && code == -1) ? "oggenc stopped taking the sound"
+                                                                      : EncoderFailureReason(said, f, code);
         std::string lines;
         for (const std::string& line : said) lines += (lines.empty() ? " It said: " : " | ") + line;
         LogText(code == -1 ? "ERROR: The OGG encoder did not end by itself - it has been stopped." + lines
@@ -493,8 +538,13 @@ bool WriteWAV(const std::string& FileName, bool IsOGG, int32_t Quality, bool Res
     UpdateSCEnvAll(1);
   } while (false);
   if (fileMade && !written) RemoveHalfMadeFile(hub.WAVFileName);
-  if (!failure.empty()) ErrorBox(74, hub.WAVFileName, "", IsOGG, failure);
-  else if (written && tooLong) TooLongBox(hub.WAVFileName);
+  // A window being closed shows no box of its render: the log tells what became of the file.
+  if (!hub.ProgramIsEnding) {
+    if (!failure.empty())
+      ErrorBox(74, hub.WAVFileName, "", IsOGG, failure);
+    else if (written && tooLong)
+      TooLongBox(hub.WAVFileName);
+  }
 
   if (RestoreSound && soundRecreated) {
     int32_t driver = -1, device = -1;

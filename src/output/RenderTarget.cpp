@@ -5,11 +5,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/DebugLog.h"
@@ -122,6 +124,13 @@ std::string EncoderFailureReason(const std::vector<std::string>& encoderLines, c
   if (!encoderLines.empty()) return "oggenc: " + encoderLines.front();
   if (exitCode == -1) return "oggenc did not end by itself";
   return "oggenc: exit code " + std::to_string(exitCode);
+}
+
+int32_t EncoderFinishLimitMs(const std::string& file) {
+  struct stat st {};
+  const int64_t megabytes = stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) >> 20 : 0;
+  const int64_t seconds = kEncoderFinishesSeconds + megabytes * kEncoderFinishSecondsPerMegabyte;
+  return int32_t(std::min<int64_t>(seconds * 1000, std::numeric_limits<int32_t>::max()));
 }
 
 void CutOGG(const std::string& file, int64_t frames) {

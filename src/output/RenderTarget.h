@@ -25,6 +25,9 @@ int FullTargetReason(const std::string& path);
 // only its exit code ("oggenc: exit code 1"), or that it had to be stopped (exit code -1).
 std::string EncoderFailureReason(const std::vector<std::string>& encoderLines, const std::string& file,
                                  int32_t exitCode);
+// How long the encoder may take to finish `file` once its input has ended: kEncoderFinishesSeconds, and
+// kEncoderFinishSecondsPerMegabyte more for each megabyte the file holds by then.
+int32_t EncoderFinishLimitMs(const std::string& file);
 // Cuts the encoded file to exactly `frames` frames. Only a successful cut replaces the file; through a
 // link the file it points at is replaced, so the link stays; a device is left as the encoder wrote it. The
 // cutter runs in a process group of its own; one that has not ended after a time only a hang takes (or a

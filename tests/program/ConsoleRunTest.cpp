@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "ProgramRun.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/ToolRun.h"
 #include "core/TextUtils.h"
 
@@ -188,6 +189,39 @@ TEST_P(ConsoleRun, AWindowRunWithoutADisplayEndsWithOneLine) {
     ASSERT_GE(r.err.size(), c.lastLine.size()) << r.err;
     EXPECT_EQ(r.err.substr(r.err.size() - c.lastLine.size()), c.lastLine) << r.err;
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// A huge file named as the song where memory is short (1.5 GB of address space): one that is no MIDI file (a
+// video named by mistake) is refused from its first bytes with the reader's message; one that begins as a MIDI
+// file cannot be read, and the log says why. Neither is a run-time error. Sparse files of 1.9 GB.
+TEST_P(ConsoleRun, AHugeFileNamedAsTheSongIsRefusedWithoutARunTimeError) {
+  const struct {
+    const char* name;
+    std::string head;
+    const char* logged;
+  } rows[] = {{"video.mid", "", "(Error number 2: Not a Standard MIDI File (no MThd header))"},
+              {"huge.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\x76\xBF\xFF\xEA", 22),
+               "(Error number 1: Cannot read the file: Cannot allocate memory)"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramFolder pf(GetParam());
+    const std::string song = pf.Path(row.name);
+    ASSERT_TRUE(WriteFileBytes(song, row.head));
+    ASSERT_EQ(truncate(song.c_str(), off_t(1900) << 20), 0);
+    RunResult r;
+    {
+      const AddressSpaceLimit limit(rlim_t(1536) << 20);
+      ASSERT_TRUE(limit.Set());
+      r = pf.Run({"/console", song});
+    }
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string log = pf.Log();
+    EXPECT_TRUE(Has(log, std::string("Failed to open MIDI file! ") + row.logged)) << log;
+    EXPECT_FALSE(Has(log + r.err, "Run-time error")) << r.err;
+    EXPECT_TRUE(EndsWith(pf.LastLogLine(), kLastLogLine)) << pf.LastLogLine();
+    unlink(song.c_str());
   }
 }
 

@@ -89,3 +89,20 @@ TEST(OggEncoder, TheCutTakesFrameCountsPast32Bits) {
 }
 
 }  // namespace
+
+// The encoder finishing a song's file is given half a minute, and a second more for each megabyte the file
+// holds: a file of a long song on a slow folder has the time its closing takes.
+TEST(OggEncoder, ItsFinishIsGivenTimeByTheSizeOfItsFile) {
+  const std::string dir = testing::TempDir() + "/korvil-finish-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::string file = dir + "/song.ogg";
+  ASSERT_TRUE(WriteFileBytes(file, "OggS"));
+  ASSERT_EQ(truncate(file.c_str(), off_t(100) << 20), 0);
+  const struct {
+    std::string path;
+    int32_t ms;
+  } rows[] = {{file, 130000}, {dir + "/missing.ogg", 30000}, {"/dev/null", 30000}};
+  for (const auto& row : rows) EXPECT_EQ(EncoderFinishLimitMs(row.path), row.ms) << row.path;
+  unlink(file.c_str());
+  rmdir(dir.c_str());
+}

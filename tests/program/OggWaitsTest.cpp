@@ -1,5 +1,6 @@
 // The programs an OGG render waits on, the encoder and then the cutter, played by stand-ins in the program
-// folder's tools: an encoder that takes no sound, a cutter that never ends, a cutter that takes a second.
+// folder's tools: an encoder that takes no sound, one that takes a while to finish its file, a cutter that
+// never ends, a cutter that takes a second.
 // Signalled or not, by SIGTERM or by the terminal's Ctrl+C to the run's process group, the run ends; no
 // encoder or cutter is left running and nothing is left beside the file.
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include "BackgroundRun.h"
 #include "ProgramRun.h"
+#include "StandIns.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -35,60 +37,34 @@ struct Row {
   int status;  // the run's exit status
 };
 
-// Ignores the three signals, as a hung program may, and so does the program it waits on; takes no sound;
-// writes the start of a file.
-const char kDeafEncoder[] =
-    "trap '' TERM INT HUP\n"
-    "while [ \"$1\" != \"-o\" ]; do shift; done\n"
-    "printf 'OggS' >\"$2\"\n"
-    "while :; do sleep 600; done\n";
-// The same as a cutter: it writes a little of its output (the second argument) and never ends.
+// kDeafEncoder as a cutter: it writes a little of its output (the second argument) and never ends.
 const char kEndlessCutter[] =
     "trap '' TERM INT HUP\n"
     "printf 'OggS' >\"$2\"\n"
+    "while :; do sleep 600; done\n";
+// The real encoder, which then takes five seconds more, as on a folder slow to close a file.
+const char kEncoderSlowToFinish[] =
+    "/usr/bin/oggenc \"$@\"\n"
+    "code=$?\n"
+    "sleep 5\n"
+    "exit $code\n";
+// An encoder whose file is huge (100 GB, sparse), which would give it more than a day to finish: it takes all
+// the sound, says when its input has ended, and then hangs.
+const char kEncoderOfAHugeFileThatHangs[] =
+    "while [ \"$1\" != \"-o\" ]; do shift; done\n"
+    "truncate -s 100G \"$2\"\n"
+    "cat >/dev/null\n"
+    ": >\"$(dirname \"$0\")/../oggenc.input-ended\"\n"
     "while :; do sleep 600; done\n";
 // A working cutter that takes a second over it.
 const char kSlowCutter[] =
     "sleep 1\n"
     "exec vcut \"$@\"\n";
 
-// Puts a script in the place of tools/NAME; it writes its process id to NAME.pid as it starts.
-void PlaceStandIn(const ProgramFolder& pf, const std::string& name, const std::string& body) {
-  const std::string path = pf.Path("tools/" + name), pidFile = pf.Path(name + ".pid");
-  ASSERT_EQ(unlink(path.c_str()), 0);
-  ASSERT_TRUE(WriteFileBytes(path, "#!/bin/sh\necho $$ >\"" + pidFile + ".new\"; mv \"" + pidFile + ".new\" \"" +
-                                       pidFile + "\"\n" + body));
-  ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-}
-
-pid_t StandInPid(const ProgramFolder& pf, const std::string& name) {
-  const std::string text = ReadFileBytes(pf.Path(name + ".pid"));
-  return text.empty() ? 0 : pid_t(std::stol(text));
-}
-
-// Nothing of the process group is left, not even a process waiting to be reaped.
-bool GroupGone(pid_t group) { return kill(-group, 0) != 0 && errno == ESRCH; }
-
-// A stand-in's process group that the run left running fails the test, and goes.
-void ExpectGroupGone(const ProgramFolder& pf, const std::string& name) {
-  const pid_t pid = StandInPid(pf, name);
-  ASSERT_GT(pid, 0);
-  const bool gone = WaitUntil([pid] { return GroupGone(pid); }, kHangMs);
-  EXPECT_TRUE(gone) << name << " was left running";
-  if (!gone) kill(-pid, SIGKILL);
-}
-
 // Nothing but the file itself is left of the render: no half-made cut beside it.
 void ExpectNothingBeside(const ProgramFolder& pf) {
   for (const std::string& name : ListDir(pf.Dir()))
     EXPECT_TRUE(name == "out.ogg" || name.rfind("out.ogg", 0) != 0) << name;
-}
-
-// One note a second.
-void WriteLongSong(const std::string& path, int seconds) {
-  std::vector<SongNote> notes;
-  for (int s = 0; s < seconds; ++s) notes.push_back({s * 1000, 500, 48 + s % 24});
-  WriteSong(path, notes, 8);
 }
 
 // Frames of an OGG file, as oggdec decodes them (0 when it cannot).
@@ -133,7 +109,7 @@ TEST_P(OggWaits, AnEncoderThatTakesNoSoundIsStoppedAndItsFileRemoved) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ProgramFolder pf(GetParam());
-    WriteLongSong(pf.Path("long.mid"), 600);
+    WriteNoteASecondSong(pf.Path("long.mid"), 600);
     ASSERT_NO_FATAL_FAILURE(PlaceStandIn(pf, "oggenc", kDeafEncoder));
     const RunEnd end = RenderSignalledAt(pf, GetParam(), row, pf.Path("long.mid"), "oggenc");
     EXPECT_EQ(end.status, row.status);
@@ -147,6 +123,50 @@ TEST_P(OggWaits, AnEncoderThatTakesNoSoundIsStoppedAndItsFileRemoved) {
     EXPECT_TRUE(Has(log, "ERROR: The OGG encoder did not end by itself - it has been stopped.")) << log;
     EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
     EXPECT_FALSE(PathExists(pf.Path("out.ogg"))) << "the half-made file is left";
+    ExpectGroupGone(pf, "oggenc");
+    ExpectNothingBeside(pf);
+  }
+}
+
+TEST_P(OggWaits, AnEncoderSlowToFinishItsFileIsWaitedForUnlessASignalComes) {
+  struct SlowRow {
+    const char* name;
+    const char* encoder;
+    bool sigterm;  // sent once the encoder's input has ended
+    int status;
+  };
+  // Without a signal the whole song is kept, cut to its length; a signal during the wait gives the encoder two
+  // seconds, then it is stopped and its file removed.
+  const SlowRow rows[] = {{"no signal", kEncoderSlowToFinish, false, 0},
+                          {"SIGTERM during the wait", kEncoderOfAHugeFileThatHangs, true, 1}};
+  for (const SlowRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramFolder pf(GetParam());
+    WriteSong(pf.Path("s.mid"), {{0, 700, 69}, {1000, 700, 72}}, 8);
+    ASSERT_EQ(pf.Run({"/console", "/writewavonly", "[s.wav]", pf.Path("s.mid")}).exitCode, 0);
+    const WavData wav = ReadWav(pf.Path("s.wav"));
+    ASSERT_TRUE(wav.valid);
+    ASSERT_NO_FATAL_FAILURE(PlaceStandIn(pf, "oggenc", row.encoder));
+    BackgroundRun run(pf, pf.Path(GetParam().substr(GetParam().rfind('/') + 1)),
+                      {"/console", "/writeoggonly", "4", "[out.ogg]", pf.Path("s.mid")});
+    if (row.sigterm) {
+      ASSERT_TRUE(WaitUntil([&] { return PathExists(pf.Path("oggenc.input-ended")); }, kHangMs))
+          << "the encoder's input never ended" << pf.Log() << run.Err();
+      run.Signal(SIGTERM);
+    }
+    const int status = run.Wait(kHangMs);
+    ASSERT_NE(status, -1) << "the run hangs" << pf.Log() << run.Err();
+    EXPECT_EQ(status, row.status) << pf.Log() << run.Err();
+    const std::string log = pf.Log();
+    EXPECT_EQ(Has(log, "ERROR: The OGG encoder did not end by itself - it has been stopped."), row.sigterm) << log;
+    if (row.sigterm) {
+      EXPECT_FALSE(PathExists(pf.Path("out.ogg"))) << "the file of an encoder that was stopped is left";
+    } else {
+      // The wait is told of while it lasts.
+      EXPECT_TRUE(Has(log, "Waiting for the OGG encoder to finish the file...")) << log;
+      EXPECT_EQ(OggFrames(pf, pf.Path("out.ogg")), wav.left.size()) << "not the whole song, cut to its length";
+    }
+    EXPECT_NE(pf.LastLogLine().find(kLastLogLine), std::string::npos) << pf.LastLogLine();
     ExpectGroupGone(pf, "oggenc");
     ExpectNothingBeside(pf);
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/midifile/MidiFileReader.h"
 #include "SongFixture.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/SmfWriter.h"
 
 namespace {
@@ -284,4 +286,49 @@ TEST(MidiFileReader, HostileCorpusFailsCleanly) {
   }
   EXPECT_GE(hostile, 6);
   EXPECT_GE(valid, 2);
+}
+
+// A file named as the song by mistake (a video of gigabytes) is refused from its first bytes, and one that
+// begins as a MIDI file but finds no memory to be read into, or none for its table of messages, cannot be
+// read: where memory is short, none of them ends the program. Sparse files of 1.9 GB, read with a limit on the
+// address space far below their size, and a file of 8 MB whose table takes 20 MB, with 16 MB to spare.
+TEST(MidiFileReader, AHugeFileIsJudgedByItsHeadAndOneWithoutRoomCannotBeRead) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korvil-huge-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  constexpr off_t kSize = off_t(1900) << 20;
+  auto sparse = [&](const std::string& name, const std::string& head) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << head;
+    EXPECT_EQ(::truncate(path.c_str(), kSize), 0);
+    return path;
+  };
+  const std::string video = sparse("video.mid", "");
+  // A header and the head of a track chunk that claims the rest of the file.
+  const std::string midi =
+      sparse("huge.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\x76\xBF\xFF\xEA", 22));
+  {
+    const AddressSpaceLimit limit(AddressSpaceLimit::InUse() + (rlim_t(256) << 20));
+    ASSERT_TRUE(limit.Set());
+    MidiFileReader r;
+    EXPECT_FALSE(r.Open(video));
+    EXPECT_EQ(r.ErrorNumber(), MidiFileReader::kNotMidi) << r.ErrorText();
+    EXPECT_FALSE(r.Open(midi));
+    EXPECT_EQ(r.ErrorNumber(), MidiFileReader::kCannotRead);
+    EXPECT_EQ(r.ErrorText(), "Cannot read the file: Cannot allocate memory");
+    EXPECT_EQ(r.SystemError(), ENOMEM);
+  }
+  const std::string many = (dir / "many.mid").string();
+  std::ofstream(many, std::ios::binary) << ManyProgramChangesFile(4u << 20);
+  {
+    const AddressSpaceLimit limit(AddressSpaceLimit::InUse() + (rlim_t(16) << 20));
+    ASSERT_TRUE(limit.Set());
+    MidiFileReader r;
+    EXPECT_FALSE(r.Open(many));
+    EXPECT_EQ(r.ErrorText(), "Cannot read the file: Cannot allocate memory");
+  }
+  MidiFileReader r;
+  EXPECT_TRUE(r.Open(many)) << "the file itself is good";
+  r.Close();
+  fs::remove_all(dir);
 }

@@ -81,6 +81,16 @@ SmfWriter ControllerSong(const std::vector<CC>& events, uint32_t endTick) {
   return w;
 }
 
+std::string ManyProgramChangesFile(uint32_t count) {
+  std::string track("\0\xC0\x05", 3);
+  track.reserve(size_t(count) * 2 + 8);
+  for (uint32_t i = 1; i < count; ++i) track.append("\0\x05", 2);
+  track.append("\0\xFF\x2F\0", 4);
+  std::string file("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18);
+  for (int shift = 24; shift >= 0; shift -= 8) file += char((track.size() >> shift) & 0xFF);
+  return file + track;
+}
+
 std::string Chars(std::initializer_list<int> bytes) {
   std::string s;
   for (int b : bytes) s.push_back(char(b));

@@ -52,5 +52,9 @@ struct CC {
 };
 SmfWriter ControllerSong(const std::vector<CC>& events, uint32_t endTick);
 
+// The bytes of a format-0 file of `count` program changes at tick 0, two bytes each (running status): a file
+// of few bytes a message, which the reader's and the song's tables take many times over.
+std::string ManyProgramChangesFile(uint32_t count);
+
 // A text of byte values, one character per byte (as sysex and meta texts hold them).
 std::string Chars(std::initializer_list<int> bytes);

@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "SongFixture.h"
 #include "config/SettingsForm.h"
@@ -12,6 +15,7 @@
 #include "engine/SongLoader.h"
 #include "engine/Transport.h"
 #include "platform/system/FpTraps.h"
+#include "support/AddressSpaceLimit.h"
 #include "ui/main/ChannelOverrides.h"
 #include "ui/main/MainWindowModel.h"
 
@@ -267,6 +271,39 @@ TEST_F(SongTest, FilesThatCannotBeOpenedLeaveNoSongAndNoWayToReadOutsideIt) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].Prompt, "This file cannot be found:\r\n" + PathOf("nothing-here.mid"));
   EXPECT_EQ(Hub().EventCount, 2);
+}
+
+// A song whose file the reader takes, but whose event list (some 40 bytes an event) finds no room where memory
+// is short, cannot be read: no song is loaded, the user is told, and the next song loads as any other.
+TEST_F(SongTest, ASongWithoutRoomForItsEventsCannotBeReadAndTheNextLoads) {
+  // Four million program changes of two bytes each (running status): 8 MB of file, some 30 MB read in, some
+  // 170 MB of events.
+  std::ofstream(PathOf("many.mid"), std::ios::binary) << ManyProgramChangesFile(4u << 20);
+
+  SmfWriter good(0, 480);
+  good.NoteOn(good.AddTrack(), 480, 0, 60, 1);
+  ASSERT_FALSE(Load(good));
+  boxes_.clear();
+  MainForm& H = Hub();
+  {
+    const AddressSpaceLimit limit(AddressSpaceLimit::InUse() + (rlim_t(100) << 20));
+    ASSERT_TRUE(limit.Set());
+    EXPECT_FALSE(LoadNewMIDI(PathOf("many.mid")));
+  }
+  EXPECT_TRUE(Logged("Failed to open MIDI file! (Error number 1: Cannot read the file: Cannot allocate memory)"));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].Prompt.find(std::strerror(ENOMEM)), std::string::npos) << boxes_[0].Prompt;
+  EXPECT_EQ(H.EventCount, 0);
+  EXPECT_TRUE(H.EventText.empty());
+  MainWindowModel& W = MainWindow();
+  EXPECT_EQ(W.Caption(), "[No file loaded] - Korvil-tan");
+  EXPECT_FALSE(W.cmdPlay.Enabled());
+  EXPECT_TRUE(W.Enabled());
+  EXPECT_TRUE(W.cmdBrowse.Enabled());
+
+  ASSERT_FALSE(Load(good));
+  EXPECT_EQ(H.DurationMs, 500);
+  EXPECT_TRUE(W.cmdPlay.Enabled());
 }
 
 TEST_F(SongTest, EveryLoadUnmutesAllSixteenChannelsWhenTheSettingAsks) {

@@ -1,6 +1,8 @@
 #include "platform/midifile/MidiFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -57,9 +59,7 @@ bool MidiFileReader::Open(const std::string& path) {
   if (f == nullptr) {
     const int code = opened.result == files::Open::Done ? errno : opened.error;
     if (opened.fd >= 0) ::close(opened.fd);
-    Fail(kCannotRead, "Cannot open the file: " + std::string(std::strerror(code)));
-    systemError_ = code;
-    return false;
+    return FailSystem("Cannot open the file: ", code);
   }
   struct stat st {};
   if (fstat(fileno(f), &st) != 0) {
@@ -70,21 +70,40 @@ bool MidiFileReader::Open(const std::string& path) {
     std::fclose(f);
     return Fail(kTooLarge, "The file is too large to be a MIDI file");
   }
-  // Read what is there rather than trusting the size, in case the file changes under us.
-  std::vector<uint8_t> data(size_t(st.st_size));
+  // The head is judged before the rest is read: a file that is no MIDI file (a video named by mistake) is
+  // refused from its first bytes, whatever its size.
+  uint8_t head[kHeadBytes] = {};
   errno = 0;
-  size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+  const size_t headGot = std::fread(head, 1, sizeof head, f);
+  if (std::ferror(f) != 0) {
+    const int code = errno != 0 ? errno : EIO;
+    std::fclose(f);
+    return FailSystem("Cannot read the file: ", code);
+  }
+  if (!CheckHead(head, headGot, uint64_t(st.st_size))) {
+    std::fclose(f);
+    return false;
+  }
+  // Read what is there rather than trusting the size, in case the file changes under us.
+  std::vector<uint8_t> data;
+  try {
+    data.resize(size_t(st.st_size));
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    return FailSystem("Cannot read the file: ", ENOMEM);
+  }
+  const size_t kept = std::min(headGot, data.size());
+  std::copy(head, head + kept, data.begin());
+  errno = 0;
+  size_t got = kept;
+  if (headGot == sizeof head && data.size() > kept) got += std::fread(data.data() + kept, 1, data.size() - kept, f);
   const int readErrno = errno != 0 ? errno : EIO;
   bool readError = std::ferror(f) != 0;
   std::fclose(f);
-  if (readError) {
-    Fail(kCannotRead, "Cannot read the file: " + std::string(std::strerror(readErrno)));
-    systemError_ = readErrno;
-    return false;
-  }
+  if (readError) return FailSystem("Cannot read the file: ", readErrno);
   data.resize(got);
   bytes_ = std::move(data);
-  return Parse();
+  return ParseWithinMemory();
 }
 
 bool MidiFileReader::OpenBytes(const uint8_t* data, size_t size) {
@@ -93,8 +112,41 @@ bool MidiFileReader::OpenBytes(const uint8_t* data, size_t size) {
   errorText_.clear();
   systemError_ = 0;
   if (size > kMaxFileBytes) return Fail(kTooLarge, "The file is too large to be a MIDI file");
-  bytes_.assign(data, data + size);
-  return Parse();
+  try {
+    bytes_.assign(data, data + size);
+  } catch (const std::bad_alloc&) {
+    return FailSystem("Cannot read the file: ", ENOMEM);
+  }
+  return ParseWithinMemory();
+}
+
+bool MidiFileReader::FailSystem(const std::string& what, int code) {
+  Fail(kCannotRead, what + std::strerror(code));
+  systemError_ = code;
+  return false;
+}
+
+bool MidiFileReader::ParseWithinMemory() {
+  // The message table takes a few bytes a message: a big file may find no room for it.
+  try {
+    return Parse();
+  } catch (const std::bad_alloc&) {
+    return FailSystem("Cannot read the file: ", ENOMEM);
+  }
+}
+
+bool MidiFileReader::CheckHead(const uint8_t* head, size_t got, uint64_t fileSize) {
+  if (got < 4 || std::memcmp(head, "MThd", 4) != 0) return Fail(kNotMidi, "Not a Standard MIDI File (no MThd header)");
+  if (got < kHeadBytes) return Fail(kTruncated, "The MThd header is cut short");
+  const uint32_t headerLength = Read32(&head[4]);
+  if (headerLength < 6) return Fail(kBadHeader, "The MThd header is too short");
+  if (headerLength > fileSize - 8) return Fail(kTruncated, "The MThd header is cut short");
+  const uint32_t format = Read16(&head[8]);
+  const uint32_t division = Read16(&head[12]);
+  if (format > 2) return Fail(kBadHeader, "Unknown MIDI file format " + std::to_string(format));
+  if (division & 0x8000) return Fail(kTimeCodeDivision, "Time-code (SMPTE) division is not supported");
+  if (division == 0) return Fail(kBadHeader, "The header gives 0 ticks per quarter note");
+  return true;
 }
 
 void MidiFileReader::Close() {
@@ -115,19 +167,11 @@ void MidiFileReader::Close() {
 
 bool MidiFileReader::Parse() {
   const uint32_t size = uint32_t(bytes_.size());
-  if (size < 4 || std::memcmp(bytes_.data(), "MThd", 4) != 0)
-    return Fail(kNotMidi, "Not a Standard MIDI File (no MThd header)");
-  if (size < 14) return Fail(kTruncated, "The MThd header is cut short");
-  uint32_t headerLength = Read32(&bytes_[4]);
-  if (headerLength < 6) return Fail(kBadHeader, "The MThd header is too short");
-  if (headerLength > size - 8) return Fail(kTruncated, "The MThd header is cut short");
-  uint32_t format = Read16(&bytes_[8]);
-  uint32_t trackCount = Read16(&bytes_[10]);
-  uint32_t division = Read16(&bytes_[12]);
-  if (format > 2) return Fail(kBadHeader, "Unknown MIDI file format " + std::to_string(format));
-  if (division & 0x8000)
-    return Fail(kTimeCodeDivision, "Time-code (SMPTE) division is not supported");
-  if (division == 0) return Fail(kBadHeader, "The header gives 0 ticks per quarter note");
+  if (!CheckHead(bytes_.data(), std::min<size_t>(bytes_.size(), kHeadBytes), size)) return false;
+  const uint32_t headerLength = Read32(&bytes_[4]);
+  const uint32_t format = Read16(&bytes_[8]);
+  const uint32_t trackCount = Read16(&bytes_[10]);
+  const uint32_t division = Read16(&bytes_[12]);
   format_ = int32_t(format);
   division_ = int32_t(division);
 

@@ -33,7 +33,9 @@ class MidiFileReader {
 
   MidiFileReader() = default;
 
-  // Reads and checks the file. False when it failed: ErrorNumber() and ErrorText() tell why.
+  // Reads and checks the file. False when it failed: ErrorNumber() and ErrorText() tell why. A file whose
+  // first bytes are no MIDI header is refused from those alone; one that finds no memory to be read into
+  // cannot be read (ENOMEM).
   bool Open(const std::string& path);
   // The same from bytes in memory (the bytes are copied).
   bool OpenBytes(const uint8_t* data, size_t size);
@@ -89,8 +91,17 @@ class MidiFileReader {
     bool valid = false;
   };
 
+  // The header chunk's start: all that is read of a file before it is judged a MIDI file.
+  static constexpr size_t kHeadBytes = 14;
+
   bool Parse();
+  bool ParseWithinMemory();
+  // The first bytes of a file of fileSize bytes (got of them, at most kHeadBytes) begin a MIDI file this
+  // reader accepts; else the failure is set.
+  bool CheckHead(const uint8_t* head, size_t got, uint64_t fileSize);
   bool Fail(int32_t number, const std::string& text);
+  // kCannotRead with the system's text for code after what.
+  bool FailSystem(const std::string& what, int code);
   bool ScanTrack(uint32_t begin, uint32_t end, int32_t trackNumber, bool store, uint32_t& count);
   Current Decode(uint32_t offset, uint8_t status) const;
 
