@@ -94,12 +94,12 @@ void KeepWhatWasWritten(std::FILE* out, int64_t dataBytes) {
     LogText("WARNING: The last, incomplete frame could not be cut from the file.");
 }
 
-// Stop clicked while the encoder takes nothing: once it has taken nothing for this long after the click, the
-// render ends as on the program's end (a working encoder takes each block within milliseconds).
+// Once Stop has been clicked, a write that has waited this long for an encoder that takes nothing ends the
+// render as the program's end does (a working encoder takes each block within milliseconds).
 constexpr int64_t kStopLeavesAnIdleEncoderMs = 500;
 // The encoder still finishing its file this long after its input ended is told of.
 constexpr int64_t kEncoderFinishToldAfterMs = 2000;
-// Without a signal the encoder gets this long to finish the file once the render is asked to end.
+// An encoder whose render was cut short (a signal, the window's close, Stop) gets this long to end the file.
 constexpr int32_t kEncoderGraceMs = 2000;
 
 // Why the encoder takes no more of the render, in the log.
