@@ -291,7 +291,8 @@ TEST(MidiFileReader, HostileCorpusFailsCleanly) {
 // A file named as the song by mistake (a video of gigabytes) is refused from its first bytes, and one that
 // begins as a MIDI file but finds no memory to be read into, or none for its table of messages, cannot be
 // read: where memory is short, none of them ends the program. Sparse files of 1.9 GB, read with a limit on the
-// address space far below their size, and a file of 8 MB whose table takes 20 MB, with 16 MB to spare.
+// address space far below their size, and a file of 32 MB whose table takes 80 MB, with 48 MB to spare (each
+// part of the table is too big to come from memory the process has freed and kept).
 TEST(MidiFileReader, AHugeFileIsJudgedByItsHeadAndOneWithoutRoomCannotBeRead) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("korvil-huge-" + std::to_string(::getpid()));
@@ -319,9 +320,9 @@ TEST(MidiFileReader, AHugeFileIsJudgedByItsHeadAndOneWithoutRoomCannotBeRead) {
     EXPECT_EQ(r.SystemError(), ENOMEM);
   }
   const std::string many = (dir / "many.mid").string();
-  std::ofstream(many, std::ios::binary) << ManyProgramChangesFile(4u << 20);
+  std::ofstream(many, std::ios::binary) << ManyProgramChangesFile(16u << 20);
   {
-    const AddressSpaceLimit limit(AddressSpaceLimit::InUse() + (rlim_t(16) << 20));
+    const AddressSpaceLimit limit(AddressSpaceLimit::InUse() + (rlim_t(48) << 20));
     ASSERT_TRUE(limit.Set());
     MidiFileReader r;
     EXPECT_FALSE(r.Open(many));

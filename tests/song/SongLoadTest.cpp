@@ -277,7 +277,7 @@ TEST_F(SongTest, FilesThatCannotBeOpenedLeaveNoSongAndNoWayToReadOutsideIt) {
 // is short, cannot be read: no song is loaded, the user is told, and the next song loads as any other.
 TEST_F(SongTest, ASongWithoutRoomForItsEventsCannotBeReadAndTheNextLoads) {
   // Four million program changes of two bytes each (running status): 8 MB of file, some 30 MB read in, some
-  // 170 MB of events.
+  // 170 MB of events, of which the texts alone take 128 MB, more than the 100 MB to spare.
   std::ofstream(PathOf("many.mid"), std::ios::binary) << ManyProgramChangesFile(4u << 20);
 
   SmfWriter good(0, 480);
