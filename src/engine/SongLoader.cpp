@@ -77,18 +77,19 @@ std::string CannotOpenText(const std::string& path, int systemError) {
 
 // The song's event list takes some 40 bytes an event: a huge file where memory is short finds no room for it.
 // Then no song is loaded (the old one is gone already) and false is returned.
-bool DecodeSongWithinMemory(MidiFileReader& reader, MainForm& H, const SongDecodeHooks& hooks, int64_t& messageTotal) {
+bool DecodeSongWithinMemory(MidiFileReader& reader, SongState& song, const SongDecodeHooks& hooks,
+                            int64_t& messageTotal) {
   try {
-    messageTotal = DecodeSong(reader, H, hooks);
+    messageTotal = DecodeSong(reader, song, hooks);
     return true;
   } catch (const std::bad_alloc&) {
-    H.EventData1 = {};
-    H.EventData2 = {};
-    H.EventStatus = {};
-    H.EventTimeMs = {};
-    H.EventText = {};
-    H.EventCount = 0;
-    H.EventIndex = 0;
+    song.EventData1 = {};
+    song.EventData2 = {};
+    song.EventStatus = {};
+    song.EventTimeMs = {};
+    song.EventText = {};
+    song.EventCount = 0;
+    song.EventIndex = 0;
     return false;
   }
 }

@@ -158,6 +158,7 @@ int32_t OGGPipeWrite(const uint8_t* data, size_t size) {
       // No room yet: the program that is ending waits no longer, and an encoder that has taken nothing for
       // so long has stopped.
       if (proc::WaitsEndEarly()) break;
+      // The window's events that the hook runs may begin the end.
       if (!KeepWaiting(OGGPipeWait::Write, NowMs() - lastTaken, lastLook) || proc::WaitsEndEarly()) break;
       if (NowMs() - lastTaken >= int64_t(kEncoderTakesNothingSeconds) * 1000) {
         p.stalled = true;

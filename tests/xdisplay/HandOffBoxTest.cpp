@@ -21,18 +21,6 @@ enum class Failed { OwnSong, HandedSong };
 
 class HandOffDuringABox : public ::testing::TestWithParam<std::tuple<std::string, Failed>> {};
 
-// The id of the shown window whose whole title is `title`; "" when none appears before a hang's deadline.
-QString WaitForWindow(const std::string& display, const QString& title) {
-  QString id;
-  WaitUntil(
-      [&] {
-        id = Xdotool(display, {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
-        return !id.isEmpty();
-      },
-      kHangMs);
-  return id;
-}
-
 // Answers the box `id` with Return; true once no box is shown. A key pressed before the box had the focus is
 // lost: one box still up a while after the key is answered again (never sooner, or a second Return could reach
 // the main window after the box).
@@ -68,7 +56,7 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
                                               env);
     EXPECT_EQ(failing->Wait(kHangMs), 0) << failing->Err();
   }
-  const QString box = WaitForWindow(x.Display(), "MIDI file");
+  const QString box = WaitForWindow(x.Display(), "MIDI file", kHangMs);
   ASSERT_FALSE(box.isEmpty()) << "no box\n" << pf.Log() << "\nthe window's standard error:\n" << window.Err()
                               << "\nthe X server:\n" << x.Log();
 
@@ -92,7 +80,7 @@ TEST_P(HandOffDuringABox, TheHandedSongPlaysOnceTheBoxIsAnswered) {
   // far, and while it is up the title still names what the window has loaded.
   BackgroundRun again(pf, pf.Path(exe), {pf.Path("more notes.mid")}, "", env);
   EXPECT_EQ(again.Wait(kHangMs), 0) << again.Err();
-  const QString second = WaitForWindow(x.Display(), "MIDI file");
+  const QString second = WaitForWindow(x.Display(), "MIDI file", kHangMs);
   ASSERT_FALSE(second.isEmpty()) << "no second box" << pf.Log();
   EXPECT_FALSE(Xdotool(x.Display(), {"search", "--onlyvisible", "--name", "^handed - Korvil-tan$"}).isEmpty())
       << "the handed song is no longer loaded: "

@@ -21,18 +21,6 @@ enum class Clicked { CloseSpot, Stop };
 
 class RenderWaitingOnEncoder : public ::testing::TestWithParam<std::tuple<std::string, Clicked>> {};
 
-// The id of the shown window whose whole title is `title`; "" when none appears before a hang's deadline.
-QString WaitForWindow(const std::string& display, const QString& title) {
-  QString id;
-  WaitUntil(
-      [&] {
-        id = Xdotool(display, {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
-        return !id.isEmpty();
-      },
-      kHangMs);
-  return id;
-}
-
 TEST_P(RenderWaitingOnEncoder, TheWindowTakesTheClickAndTheRenderEnds) {
   const auto& [path, clicked] = GetParam();
   ProgramFolder pf(path);
@@ -45,7 +33,7 @@ TEST_P(RenderWaitingOnEncoder, TheWindowTakesTheClickAndTheRenderEnds) {
                     {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display()});
   ASSERT_TRUE(WaitUntil([&] { return StandInPid(pf, "oggenc") > 0; }, kHangMs))
       << "the encoder was never started" << pf.Log() << run.Err();
-  const QString window = WaitForWindow(x.Display(), "long - Korvil-tan");
+  const QString window = WaitForWindow(x.Display(), "long - Korvil-tan", kHangMs);
   ASSERT_FALSE(window.isEmpty()) << "no window appeared" << pf.Log();
   // By now the encoder's input is full and the render waits for room in it.
   usleep(3000000);

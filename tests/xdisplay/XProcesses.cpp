@@ -121,3 +121,14 @@ QString Xdotool(const std::string& display, const QStringList& args) {
   if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+QString WaitForWindow(const std::string& display, const QString& title, int timeoutMs) {
+  QString id;
+  WaitUntil(
+      [&] {
+        id = Xdotool(display, {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
+        return !id.isEmpty();
+      },
+      timeoutMs);
+  return id;
+}

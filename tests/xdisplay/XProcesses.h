@@ -58,3 +58,6 @@ QProcessEnvironment DisplayEnvironment(const std::string& display);
 
 // Runs xdotool against display; its output, or "" when it failed.
 QString Xdotool(const std::string& display, const QStringList& args);
+// The id of the shown window whose whole title is `title`; "" when none appears within timeoutMs (a time
+// only a hang reaches).
+QString WaitForWindow(const std::string& display, const QString& title, int timeoutMs);

@@ -96,7 +96,7 @@ bool MidiFileReader::Open(const std::string& path) {
   std::copy(head, head + kept, data.begin());
   errno = 0;
   size_t got = kept;
-  if (headGot == sizeof head && data.size() > kept) got += std::fread(data.data() + kept, 1, data.size() - kept, f);
+  if (data.size() > kept) got += std::fread(data.data() + kept, 1, data.size() - kept, f);
   const int readErrno = errno != 0 ? errno : EIO;
   bool readError = std::ferror(f) != 0;
   std::fclose(f);
